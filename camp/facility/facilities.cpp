@@ -101,7 +101,7 @@ void camp_t::fill_guide(io_t& io, bool party, const command_row_t& row)
 
 std::shared_ptr<money_viewer_t> camp_t::make_money_viewer(system_t& system)
 {
-    return std::make_shared<static_money_viewer_t>(&system, currency::youkon);
+    return make_pre_shared<static_money_viewer_t>(&system, currency::youkon);
 }
 
 const underfoot_t* camp_t::pending_records()
@@ -179,7 +179,7 @@ std::shared_ptr<shop_t> shop_create(std::int32_t value, const std::vector<std::i
 
 std::shared_ptr<money_viewer_t> shop_t::make_money_viewer(system_t& system)
 {
-    return std::make_shared<dynamic_money_viewer_t>(&system, money_kind);
+    return make_pre_shared<dynamic_money_viewer_t>(&system, money_kind);
 }
 
 void shop_t::fill_guide(io_t&, bool party, const command_row_t& row)
@@ -213,7 +213,7 @@ void refinery_t::fill_guide(io_t&, bool party, const command_row_t& row)
 
 std::shared_ptr<money_viewer_t> refinery_t::make_money_viewer(system_t& system)
 {
-    return std::make_shared<dynamic_money_viewer_t>(&system, currency::money);
+    return make_pre_shared<dynamic_money_viewer_t>(&system, currency::money);
 }
 
 void storage_t::fill_guide(io_t&, bool party, const command_row_t& row)
@@ -231,12 +231,12 @@ void delivery_t::fill_guide(io_t&, bool party, const command_row_t& row)
 
 std::shared_ptr<money_viewer_t> storage_t::make_money_viewer(system_t& system)
 {
-    return std::make_shared<static_money_viewer_t>(&system, currency::money);
+    return make_pre_shared<static_money_viewer_t>(&system, currency::money);
 }
 
 std::shared_ptr<money_viewer_t> delivery_t::make_money_viewer(system_t& system)
 {
-    return std::make_shared<static_money_viewer_t>(&system, currency::money);
+    return make_pre_shared<static_money_viewer_t>(&system, currency::money);
 }
 
 void barn_t::fill_guide(io_t&, bool, const command_row_t& row)

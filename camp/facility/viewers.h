@@ -1,8 +1,9 @@
 #pragma once
 // The least forms of the facility's viewers. The party menus' viewers (the status panel, the
 // money counter and the description balloon with its backdrop) derive from these and replace
-// them; a camp works without any of them.
+// them; a camp works without any of them. Each is made with make_pre_shared.
 #include "camp/node/switch_listener.h"
+#include "camp/viewer/base_viewer.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,9 +17,7 @@ struct item_t;
 
 namespace halvex::camp {
 
-class system_t;
-
-class status_viewer_t : public on_switch_player_t {
+class status_viewer_t : public base_status_viewer_t, public on_switch_player_t {
 public:
     // A remark about a party member shown on the viewer's panels; mode 3 for members whose
     // info marks them, else 1.
@@ -27,7 +26,8 @@ public:
         std::int32_t mode = 1;
     };
 
-    explicit status_viewer_t(system_t* system) : system(system) {}
+    // `rect`: the panel's frame; none when empty.
+    explicit status_viewer_t(system_t* system, const widget::rect_t& rect = {}) : base_status_viewer_t(system, rect) {}
     // Reads the game state again.
     virtual void refresh() {}
     void refresh_after_switch() override { refresh(); }
@@ -35,16 +35,16 @@ public:
     virtual std::int32_t shown_member() { return 0; }
     // Puts the remark on the panel of `character` (0: the panels without a character).
     virtual void attach_remark(const std::shared_ptr<remarkable_t>&, std::int32_t /*character*/) {}
-
-    system_t* system;
 };
 
 // The party's amount of the facility's currency: kind 0 money, 1 the exchange currency item,
 // 2 the youkon. The trade and refine menus read it, show a new amount and commit it.
-class money_viewer_t {
+class money_viewer_t : public base_status_viewer_t {
 public:
-    money_viewer_t(system_t* system, std::int32_t kind) : system(system), kind(kind) {}
-    virtual ~money_viewer_t() = default;
+    money_viewer_t(system_t* system, std::int32_t kind, const widget::rect_t& rect = {})
+        : base_status_viewer_t(system, rect), kind(kind)
+    {
+    }
 
     // What the game state holds now.
     virtual std::int64_t current_amount() const { return 0; }
@@ -58,11 +58,10 @@ public:
         return nullptr;
     }
 
-    system_t* system;
     std::int32_t kind;
 };
 
-class balloon_viewer_t : public std::enable_shared_from_this<balloon_viewer_t> {
+class balloon_viewer_t : public base_viewer_t {
 public:
     // The translucent backing a menu holds while the balloon is to be dimmed; it outlives its
     // viewer harmlessly, its reference then simply no longer resolving.
@@ -73,8 +72,7 @@ public:
         double stamp; // seconds
     };
 
-    explicit balloon_viewer_t(system_t* system) : system(system) {}
-    virtual ~balloon_viewer_t() = default;
+    explicit balloon_viewer_t(system_t* system) : base_viewer_t(system, balloon_depth) {}
     // The backdrop drawn behind the balloon (kind 0 or 1); none in the least form.
     virtual std::shared_ptr<draw::node_t> make_backdrop(int) { return nullptr; }
     // What a menu holds and draws while its row is focused; null when the viewer shows nothing.
@@ -90,8 +88,6 @@ public:
     }
     // A menu text's title and help (group 0 text `id`, its first and second texts).
     virtual std::shared_ptr<draw::node_t> show_ui_text(std::int32_t /*id*/) { return nullptr; }
-
-    system_t* system;
 };
 
 } // namespace halvex::camp

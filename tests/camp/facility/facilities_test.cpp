@@ -320,7 +320,7 @@ TEST_F(StatusRemark, GoesOnTheShownMembersPanelsOrOnThePanelsWithoutACharacter)
     system->status_viewer.reset();
     EXPECT_EQ(status_remark(*system), nullptr) << "no status viewer";
 
-    auto viewer = std::make_shared<remark_viewer_t>(system);
+    auto viewer = make_pre_shared<remark_viewer_t>(system);
     system->status_viewer = viewer;
     viewer->shown = 10;
     data::set_signed_variable(data::active_player, 10);

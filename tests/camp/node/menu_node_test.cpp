@@ -338,6 +338,8 @@ namespace {
 TEST_F(CampMenuNode, AMenuHiddenUnderAnotherReturnsToItsSavedRow)
 {
     fake_menu_t::options_t rows{6, {}, -1.0f, 0};
+    // The command menu's widget and the viewers' roots.
+    const std::size_t drawn = system->draws.live_count();
     auto parent = make_pre_shared_object<fake_menu_t>(system, command.lock()->path, rows);
     struct part_t : draw::node_t {
         void draw(draw::state_t&) override {}
@@ -352,7 +354,7 @@ TEST_F(CampMenuNode, AMenuHiddenUnderAnotherReturnsToItsSavedRow)
     parent->saved_scroll = 0.0f;
     EXPECT_TRUE(child->widget->grid()->IsFront()); // the root settles its order when asked
     EXPECT_TRUE(parent->description_widgets.empty()) << "hidden: its descriptions go";
-    EXPECT_EQ(system->draws.live_count(), 3u) << "the three menus' widgets, not the part";
+    EXPECT_EQ(system->draws.live_count(), drawn + 2) << "the two new menus' widgets, not the part";
     const int builds = parent->builds;
     child->kill();
     child.reset();

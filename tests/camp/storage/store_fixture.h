@@ -65,7 +65,7 @@ struct scripted_io_t : camp_io_t {
 template <class F> struct with_money_t : F {
     std::shared_ptr<money_viewer_t> make_money_viewer(system_t& system) override
     {
-        auto made = std::make_shared<fake_money_viewer_t>(&system, 0);
+        auto made = make_pre_shared<fake_money_viewer_t>(&system, 0);
         viewer = made.get();
         return made;
     }

@@ -58,14 +58,14 @@ struct fake_facility_t : facilitator_t {
     {
         calls.push_back("status");
         if (empty_viewers) return nullptr;
-        auto viewer = std::make_shared<counting_status_viewer_t>(&system);
+        auto viewer = make_pre_shared<counting_status_viewer_t>(&system);
         status = viewer.get();
         return viewer;
     }
     std::shared_ptr<money_viewer_t> make_money_viewer(system_t& system) override
     {
         calls.push_back("money");
-        return empty_viewers ? nullptr : std::make_shared<money_viewer_t>(&system, 0);
+        return empty_viewers ? nullptr : make_pre_shared<money_viewer_t>(&system, 0);
     }
     std::shared_ptr<balloon_viewer_t> make_balloon_viewer(system_t& system) override
     {

@@ -106,7 +106,7 @@ TEST_F(BalloonViewer, TheCampFacilitysCommandsShowNoHelp)
 
 TEST_F(BalloonViewer, TheBackingPartOutlivesItsViewer)
 {
-    auto viewer = std::make_shared<text_balloon_viewer_t>(nullptr);
+    auto viewer = make_pre_shared<text_balloon_viewer_t>(nullptr);
     const balloon_viewer_t::sheer_t sheer(viewer, 1.5);
     EXPECT_EQ(viewer.use_count(), 1) << "it holds the viewer weakly";
     EXPECT_EQ(sheer.viewer.lock(), viewer);
