@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+struct D3DFont_UserIcon;
+
 namespace halvex::camp {
 
 // One line of a balloon text and how far (in quarter lines) the next one starts below it.
@@ -42,6 +44,41 @@ public:
         std::shared_ptr<int> token;
         entry_t* entry = nullptr;
     };
+
+    // What every text of a content shares: the glyph icons (the pushed one, else the viewer's)
+    // and whether it is drawn in the dungeon (edged to stand out over the floor).
+    struct text_style_t {
+        std::shared_ptr<D3DFont_UserIcon> icon;
+        bool in_dungeon = false;
+    };
+    // A text at `indent` (steps of 10 units) on quarter line `line`; `align` -1 starts it at
+    // the indent, 1 ends it there. `tags` turns on the angle-bracket glyph tags.
+    struct text_part_t : part_t {
+        double indent = 0;
+        int line = 0;
+        int align = -1;
+        std::string text;
+        int advance = 4;
+        std::uint32_t colour = 0xFF000000;
+        bool tags = false;
+        text_style_t style;
+        void build(draw::has_children_t& root, widget_list_t& widgets) const override;
+    };
+    // A rule under quarter line `line` from `from` to `to` (steps of 10 units), `width` pixels
+    // at scale 1.
+    struct under_line_part_t : part_t {
+        double from = 0, to = 0;
+        int line = 0;
+        float width = 1;
+        std::uint32_t colour = 0xFF4937EC;
+        void build(draw::has_children_t& root, widget_list_t& widgets) const override;
+    };
+
+    // Appends the text to the content, split into its lines or whole, and answers the quarter
+    // line after it; a content without an entry takes nothing and answers `line`.
+    static int add_text(const content_t& content, int line, int align, std::string_view text, bool split, bool tags,
+                        double indent, const text_style_t& style);
+    static void add_under_line(const content_t& content, int line, double from, double to, float width);
 
     // Drops the contents no longer held and opens a new one on top.
     content_t begin_content();

@@ -69,6 +69,10 @@ public:
     void draw(draw::state_t& state) override;
 
     const basic_string_t<char>& text() const { return text_; }
+    std::uint32_t flags() const { return flags_; }
+    std::int32_t edge_mode() const { return edge_mode_; }
+    std::uint32_t edge_color() const { return edge_color_; }
+    const std::shared_ptr<D3DFont_UserIcon>& user_icon() const { return user_icon_; }
     std::uint32_t pixel_size() const { return pixel_size_; }
     const std::shared_ptr<D3DFont>& font() const { return font_; }
     float draw_offset_x() const { return offset_x_; }
