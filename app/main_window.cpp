@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/core_process.h"
+#include "app/cursor.h"
 #include "app/hooks.h"
 #include "app/process.h"
 #include "app/settings.h"
@@ -234,24 +235,34 @@ LRESULT main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam
 void EnableDialogBox(bool on)
 {
     auto& h = window_hooks();
-    auto device_mode = [&](bool mode) {
-        if (!h.set_dialog_box_mode) return;
-        const HRESULT hr = h.set_dialog_box_mode(mode);
+    const char* side = on ? "true" : "false";
+    // A negative result is an error, S_FALSE (also what a nested call answers) a warning.
+    auto report = [side](HRESULT hr) {
         if (FAILED(hr))
-            log_printf("EnableDialogBox(%s): %s: %s", mode ? "true" : "false", "SetDialogBoxMode", hresult_text(hr));
+            log_printf("EnableDialogBox(%s): %s: %s", side, "error", hresult_text(hr));
+        else if (hr == S_FALSE)
+            log_printf("EnableDialogBox(%s): %s: %s", side, "warning", hresult_text(hr));
+    };
+    auto device_mode = [&](bool mode) {
+        report(h.set_dialog_box_mode ? h.set_dialog_box_mode(mode) : S_OK);
+        set_cursor_kind(4);
     };
     if (on) {
-        if (dialog_box_depth++ == 0) {
-            pause_flag = 1;
-            dialog_flag = true;
-            device_mode(true);
+        if (dialog_box_depth++ != 0) {
+            report(S_FALSE);
+            return;
         }
+        pause_flag = 1;
+        dialog_flag = true;
+        device_mode(true);
     } else if (dialog_box_depth > 0) {
-        if (--dialog_box_depth == 0) {
-            dialog_flag = false;
-            if (!disguised()) pause_flag = 0;
-            device_mode(false);
+        if (--dialog_box_depth != 0) {
+            report(S_FALSE);
+            return;
         }
+        dialog_flag = false;
+        if (!disguised()) pause_flag = 0;
+        device_mode(false);
     }
 }
 

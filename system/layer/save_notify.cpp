@@ -12,6 +12,7 @@
 #include "system/save/game_save.h"
 #include "system/save/save_texts.h"
 #include "system/save/slot_table.h"
+#include "system/settings/settings_dialog.h"
 
 #include <cstdio>
 #include <lua.hpp>
@@ -198,6 +199,11 @@ void LoadAndNotify(int slot, int command, bool group, int ask, int notice, const
 
 void save_load_menu_command(int command, int ask, int notice)
 {
+    // The settings dialog's commands, one per page.
+    if (command >= 41011 && command <= 41015) {
+        open_settings_dialog(command);
+        return;
+    }
     if (const int slot = save_command_slot(UINT(command)); slot >= 0)
         SaveAndNotify(slot, command, false, ask, notice, nullptr);
     else if (const int load_slot = load_command_slot(UINT(command)); load_slot >= 0)

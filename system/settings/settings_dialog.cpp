@@ -1,0 +1,118 @@
+#include "system/settings/settings_dialog.h"
+
+#include "app/main_window.h"
+#include "menu/dialog/layout.h"
+#include "menu/dialog/modal.h"
+
+#include <map>
+#include <string>
+
+namespace halvex::system {
+
+// Captions: サウンド, メッセージ, ボイス, その他, 動作環境.
+const settings_page_t settings_pages[settings_page_count] = {
+    {41012, "\x83\x54\x83\x45\x83\x93\x83\x68", 126}, {41013, "\x83\x81\x83\x62\x83\x5a\x81\x5b\x83\x57", 119},
+    {41015, "\x83\x7b\x83\x43\x83\x58", 131},         {41014, "\x82\xbb\x82\xcc\x91\xbc", 115},
+    {41011, "\x93\xae\x8d\xec\x8a\xc2\x8b\xab", 117},
+};
+
+int settings_page_index = 0;
+
+namespace {
+
+// Pages sit in the tab control below its headers: 1 by 14 dialog units in.
+constexpr int settings_page_dx = dialog::unit_x_pixels(1);
+constexpr int settings_page_dy = dialog::unit_y_pixels(14);
+
+std::map<int, dialog::procedure_t>& page_procedures()
+{
+    static std::map<int, dialog::procedure_t> procedures;
+    return procedures;
+}
+
+int page_of_command(int command)
+{
+    for (int i = 0; i < settings_page_count; ++i)
+        if (settings_pages[i].command == command) return i;
+    return -1;
+}
+
+std::string layout_path(int dialog)
+{
+    return "dialog\\" + std::to_string(dialog) + ".json";
+}
+
+} // namespace
+
+void set_settings_page_procedure(int dialog, dialog::procedure_t procedure)
+{
+    page_procedures()[dialog] = std::move(procedure);
+}
+
+dialog::dialog_t* create_settings_page(dialog::dialog_t& frame, int command)
+{
+    const int index = page_of_command(command);
+    if (index < 0) return nullptr;
+    const settings_page_t& page = settings_pages[index];
+    dialog::template_t layout;
+    if (!dialog::load_layout(layout_path(page.dialog), layout)) return nullptr;
+    const auto it = page_procedures().find(page.dialog);
+    dialog::procedure_t procedure = it != page_procedures().end() ? it->second : dialog::procedure_t{};
+    const dialog::control_t* tab = frame.item(settings_tab_id);
+    const int x = (tab ? tab->rect.x : 0) + settings_page_dx, y = (tab ? tab->rect.y : 0) + settings_page_dy;
+    return frame.open_page(std::move(layout), std::move(procedure), x, y, 0);
+}
+
+long settings_dialog_proc(dialog::dialog_t& frame, const dialog::message_t& message)
+{
+    switch (message.message) {
+    case dialog::msg::init_dialog: {
+        if (dialog::control_t* tab = frame.item(settings_tab_id)) {
+            tab->items.clear();
+            for (const settings_page_t& page : settings_pages)
+                tab->items.push_back({page.caption, page.command});
+        }
+        if (const int index = page_of_command(static_cast<int>(message.param)); index >= 0) settings_page_index = index;
+        frame.set_pos(settings_tab_id, settings_page_index);
+        create_settings_page(frame, settings_pages[settings_page_index].command);
+        return 1;
+    }
+    case dialog::msg::notify:
+        if (message.id == settings_tab_id && message.code == dialog::code::tcn_selchange) {
+            // The old page stores its values as it goes, before the new one reads them.
+            frame.close_page();
+            const int index = frame.pos(settings_tab_id);
+            if (index >= 0 && index < settings_page_count) {
+                settings_page_index = index;
+                create_settings_page(frame, settings_pages[index].command);
+            }
+        }
+        return 0;
+    case dialog::msg::command:
+    case dialog::msg::close:
+        frame.close_page();
+        frame.end(0);
+        return 0;
+    default: return 0;
+    }
+}
+
+void open_settings_dialog(int command)
+{
+    dialog::template_t layout;
+    app::EnableDialogBox(true);
+    if (dialog::load_layout(layout_path(settings_dialog_id), layout)) {
+        dialog::dialog_t frame(std::move(layout), settings_dialog_proc);
+        const POINT origin = dialog::centred_origin(app::screen_size, frame.rect());
+        dialog::run_modal(frame, command, origin, {});
+    }
+    app::EnableDialogBox(false);
+    PostMessageA(app::main_window, app::settings_closed_message, 0, 0);
+}
+
+void offset_dialog_item(dialog::dialog_t& page, int id, int offset)
+{
+    page.move_item(id, 0, offset);
+}
+
+} // namespace halvex::system
