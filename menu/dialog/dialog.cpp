@@ -213,6 +213,8 @@ dialog_t* dialog_t::open_page(template_t layout, procedure_t procedure, int x, i
     page_y_ = y;
     page_ = std::make_unique<dialog_t>(std::move(layout), std::move(procedure));
     page_->open(param);
+    // The focus stays where it was; a page takes it by Tab or the mouse.
+    if (focus_) page_->focus_ = 0;
     return page_.get();
 }
 
@@ -495,11 +497,10 @@ void dialog_t::mouse_down(int x, int y)
     }
     int px = x, py = y;
     if (to_page(px, py)) {
+        const int before = page_->focus_;
         page_->mouse_down(px, py);
-        if (page_ && page_->captured_) {
-            page_captured_ = true;
-            focus_ = 0;
-        }
+        if (page_ && page_->focus_ && page_->focus_ != before) focus_ = 0;
+        if (page_ && page_->captured_) page_captured_ = true;
         return;
     }
     for (control_t& c : layout_.controls) {

@@ -133,6 +133,7 @@ public:
     int result() const { return result_; }
 
     int id() const { return layout_.id; }
+    const std::string& caption() const { return layout_.caption; }
     const rect_t& rect() const { return layout_.rect; }
     control_t* item(int id);
     const control_t* item(int id) const;
@@ -158,6 +159,7 @@ public:
     dialog_t* open_page(template_t layout, procedure_t procedure, int x, int y, long param);
     void close_page();
     dialog_t* page() { return page_.get(); }
+    const dialog_t* page() const { return page_.get(); }
     int page_x() const { return page_x_; }
     int page_y() const { return page_y_; }
 
@@ -175,6 +177,8 @@ public:
     void mouse_up(int x, int y);
     // The control with the keyboard focus (in the page when the page holds it), 0 for none.
     int focus() const;
+    // This dialog's own focused control: 0 while the focus is in its page (or elsewhere).
+    int own_focus() const { return focus_; }
     void set_focus(int id);
     // Pressed with the mouse and not yet released (a trackbar's thumb held, say).
     int captured() const { return captured_; }

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "menu/dialog/layout.h"
 #include "menu/dialog/modal.h"
+#include "menu/dialog/render.h"
 
 #include <map>
 #include <string>
@@ -104,7 +105,8 @@ void open_settings_dialog(int command)
     if (dialog::load_layout(layout_path(settings_dialog_id), layout)) {
         dialog::dialog_t frame(std::move(layout), settings_dialog_proc);
         const POINT origin = dialog::centred_origin(app::screen_size, frame.rect());
-        dialog::run_modal(frame, command, origin, {});
+        dialog::renderer_t renderer;
+        dialog::run_modal(frame, command, origin, [&] { renderer.draw(frame, origin.x, origin.y); });
     }
     app::EnableDialogBox(false);
     PostMessageA(app::main_window, app::settings_closed_message, 0, 0);

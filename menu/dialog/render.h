@@ -1,0 +1,30 @@
+#pragma once
+// Draws a dialog (and the page it hosts) in the game window: flat boxes in the menu layer's
+// colours and the gothic menu font, each control by its kind and state, the focused one
+// outlined. Pre-transformed and state-guarded, so it can draw over any frame.
+#include "menu/dialog/dialog.h"
+
+#include <memory>
+
+struct D3DFont;
+
+namespace dialog {
+
+class renderer_t {
+public:
+    renderer_t();
+    ~renderer_t();
+    renderer_t(const renderer_t&) = delete;
+    renderer_t& operator=(const renderer_t&) = delete;
+
+    // Draws the dialog with its top-left corner at (x, y) on the screen.
+    void draw(const dialog_t& dialog, int x, int y);
+
+private:
+    void draw_controls(const dialog_t& dialog, int x, int y);
+    void draw_control(const control_t& c, int x, int y, bool focused);
+    void text(const std::string& text, float x, float y, unsigned colour);
+    std::shared_ptr<D3DFont> font_;
+};
+
+} // namespace dialog
