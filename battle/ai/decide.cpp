@@ -2,6 +2,7 @@
 
 #include "base/seams.h"
 #include "battle/act/action.h"
+#include "battle/ai/ai_state.h"
 #include "battle/ai/candidates.h"
 #include "battle/ai/enemy_decider.h"
 #include "battle/ai/evaluation.h"
@@ -49,7 +50,7 @@ bool boost_active(const unit::unit_t& unit)
 {
     const system_t* battle = battle_of(unit);
     if (!battle) return false;
-    for (auto it = battle->boost_stack.rbegin(); it != battle->boost_stack.rend(); ++it)
+    for (auto it = ai_state(*battle).boost_stack.rbegin(); it != ai_state(*battle).boost_stack.rend(); ++it)
         if (const auto entry = it->lock()) return *entry >= 1;
     return false;
 }

@@ -3,6 +3,7 @@
 #include "battle/ai/evaluation.h"
 
 #include "base/log.h"
+#include "battle/ai/ai_state.h"
 #include "battle/ai/candidates.h"
 #include "battle/ai/movement_support.h"
 #include "battle/ai/weighted_pick.h"
@@ -103,7 +104,7 @@ bool reach_allows(evaluation_context_t& c, const candidates_t& candidates)
 std::optional<std::uint8_t> rule_mode_of(const unit::unit_t& unit)
 {
     const system_t* battle = battle_of(unit);
-    return battle ? battle->rule_mode : std::nullopt;
+    return battle ? ai_state(*battle).rule_mode : std::nullopt;
 }
 
 // Passive 98 forces one of the unit's skills on the battle's first turn.

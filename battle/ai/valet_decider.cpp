@@ -1,6 +1,7 @@
 #include "battle/ai/valet_decider.h"
 
 #include "battle/act/action.h"
+#include "battle/ai/ai_state.h"
 #include "battle/ai/candidates.h"
 #include "battle/ai/decide.h"
 #include "battle/ai/enemy_decider.h"
@@ -625,7 +626,7 @@ std::shared_ptr<unit::unit_t> second_leader(const unit::unit_t& valet)
 bool has_target_in_reach(const unit::unit_t& unit, const reach_record_t& reach)
 {
     const system_t* battle = battle_of(unit);
-    if (!battle || !battle->rule_mode || *battle->rule_mode != rule_mode_with_reach) return false;
+    if (!battle || !ai_state(*battle).rule_mode || *ai_state(*battle).rule_mode != rule_mode_with_reach) return false;
     const info::skillinf_t* attack = unit.attack_skill().skill;
     if (!attack) return false;
     const std::int32_t side_mode = attack->side_mode();

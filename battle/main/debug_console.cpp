@@ -19,6 +19,7 @@
 #include "battle/keycfg/binding_queries.h"
 #include "battle/main/floor_clearing.h"
 #include "battle/main/main_node.h"
+#include "battle/main/main_state.h"
 #include "battle/main/node_orderings.h"
 #include "battle/main/state_dump.h"
 #include "battle/system/floor_load.h"
@@ -298,7 +299,7 @@ bool radar_command(main_node_t& node, inputter::state_t& state)
     system_t& system = *node.system;
     for (std::size_t i = 0; i < std::size(words); ++i) {
         if (!data::typed_word_matches(words[i])) continue;
-        std::uint32_t& layers = system.view_settings.radar_layers;
+        std::uint32_t& layers = main_state(system).view_settings.radar_layers;
         bool on;
         if (i == 0) {
             layers = layers == 0 ? ~0u : 0u;
@@ -313,8 +314,8 @@ bool radar_command(main_node_t& node, inputter::state_t& state)
         log_state_line(system, label);
         play_console_se(system, on ? "se001" : "se002");
         state.accepts_input = 0;
-        system.refresh_view_settings();
-        show(system, system.interface->set_radar_display(system.view_settings.radar_display));
+        main_state(system).refresh_view_settings();
+        show(system, system.interface->set_radar_display(main_state(system).view_settings.radar_display));
         show(system, system.interface->update_markers(false));
         system.on_initialized_floor();
         return true;
@@ -449,7 +450,7 @@ bool player_command(main_node_t& node, inputter::state_t& state)
     }
     for (const auto& [word, label, delta] : {std::tuple{"lvu", "@LVU", 1}, std::tuple{"lvd", "@LVD", -1}}) {
         if (!data::typed_word_matches(word)) continue;
-        system.view_settings.level_keys = true;
+        main_state(system).view_settings.level_keys = true;
         change_level(node, state, delta, label);
         return true;
     }
@@ -474,7 +475,7 @@ bool save_command(system_t& system)
 bool escape_exit(main_node_t& node, inputter::state_t& state)
 {
     system_t& system = *node.system;
-    if (!system.escape_option) return false;
+    if (!main_state(system).escape_option) return false;
     const auto& di = di_application();
     const bool escape = (di.keyboard_state[DIK_ESCAPE] & 0x80) && !(di.keyboard_prev[DIK_ESCAPE] & 0x80);
     const bool right = (di.mouse_state.buttons[1] & 0x80) && !(di.mouse_state.buttons_prev[1] & 0x80);
@@ -564,7 +565,7 @@ bool run_debug_console(main_node_t& node, inputter::state_t& state)
         }
         if (!save_command(system) && !radar_command(node, state)) player_command(node, state);
     }
-    if (system.view_settings.level_keys) {
+    if (main_state(system).view_settings.level_keys) {
         if (data::typed_word_matches("uu"))
             change_level(node, state, 1, "@UU");
         else if (data::typed_word_matches("nn"))

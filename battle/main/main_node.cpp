@@ -2,6 +2,7 @@
 
 #include "battle/main/ask_box.h"
 #include "battle/main/floor_step.h"
+#include "battle/main/main_state.h"
 #include "battle/main/turn_flags.h"
 #include "battle/system/population.h"
 #include "battle/system/system.h"
@@ -69,7 +70,7 @@ main_node_t::main_node_t(system_t& system, turn_pair_t* loop_turn) : main_t(syst
 {
     // The opening has shown the floor as it stands.
     if (turn_stamp) *turn_stamp = {system.turn_pc, system.turn_en};
-    system.turn_view.shown_turn = system.turn_pc;
+    main_state(system).turn_view.shown_turn = system.turn_pc;
     const pointer_t* p = pointer;
     debug_lines.push_back(debugdraw::add_text([p](std::ostream& out) {
         out << (p->captured    ? "On Screen"

@@ -13,6 +13,7 @@
 #include "battle/main/ask_box.h"
 #include "battle/main/dungeon_io.h"
 #include "battle/main/main_node.h"
+#include "battle/main/main_state.h"
 #include "battle/main/shortcut_facility.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_text.h"
@@ -197,9 +198,9 @@ bool move_command(main_node_t& node, inputter::state_t& state, const move_reques
         }
         node.last_step_time = now_seconds();
         node.pending_pointer_target.reset();
-        if (!system.walk_token) system.walk_token = std::make_shared<std::int32_t>(0);
+        if (!main_state(system).walk_token) main_state(system).walk_token = std::make_shared<std::int32_t>(0);
         auto& iface = *system.interface;
-        iface.secondary_container.push(iface.token_callback(system.walk_token));
+        iface.secondary_container.push(iface.token_callback(main_state(system).walk_token));
         node.commit_walk(orders, *player, dash_flag(*player), state, &request.direction, nullptr);
         break;
     }
@@ -252,21 +253,21 @@ void use_as_player(main_node_t& node, unit::unit_t& player, inputter::state_t& s
     switch_hook_t dismiss, companion;
 
     if (flags & return_bit) {
-        if (system.return_member != current) target = system.return_member;
-        system.return_member = 0;
+        if (main_state(system).return_member != current) target = main_state(system).return_member;
+        main_state(system).return_member = 0;
         if (player.has_passive(passive_keeps_partner)) companion = companion_hook(system, target ? target : current);
     } else if (skill) {
         target = chosen_member(*skill, current);
         if (target != 0 && (flags & one_way_bit)) {
-            system.return_member = 0;
+            main_state(system).return_member = 0;
             one_way = true;
             follow = false;
-        } else if (target != 0 && system.return_member == 0) {
-            system.return_member = current;
+        } else if (target != 0 && main_state(system).return_member == 0) {
+            main_state(system).return_member = current;
         }
     }
     if (flags & remember_bit) {
-        system.return_member = current;
+        main_state(system).return_member = current;
         if (!(flags & return_bit)) {
             if (const auto bogey = std::exchange(system.bogey, nullptr)) dismiss = dismiss_hook(iface, bogey->id);
         }

@@ -11,6 +11,7 @@
 #include "battle/info/records.h"
 #include "battle/logic/conditions/condition_step.h"
 #include "battle/logic/core/action.h"
+#include "battle/logic/core/logic_state.h"
 #include "battle/logic/core/object_filters.h"
 #include "battle/logic/core/use.h"
 #include "battle/logic/executor/entries.h"
@@ -241,7 +242,7 @@ void run_reaction(turn_context_t& context, const reaction_t& record, reaction_st
 // records are left.
 void run_reactions(turn_context_t& context, std::int32_t group)
 {
-    reaction_queue_t& queue = context.system->reaction_queue;
+    reaction_queue_t& queue = logic::logic_state(*context.system).reaction_queue;
     while (!queue.empty()) {
         const std::unique_ptr<reaction_t> record = std::move(queue.front());
         queue.pop_front();
@@ -254,7 +255,7 @@ void run_reactions(turn_context_t& context, std::int32_t group)
 // actor is an enemy or whose skill is an attack; the records before it stay queued.
 void run_first_reaction(turn_context_t& context)
 {
-    reaction_queue_t& queue = context.system->reaction_queue;
+    reaction_queue_t& queue = logic::logic_state(*context.system).reaction_queue;
     for (auto it = queue.begin(); it != queue.end(); ++it) {
         const auto actor = (*it)->actor.lock(), target = (*it)->target.lock();
         if (!actor || !target) continue;
@@ -578,12 +579,12 @@ act::order_list_t run_turns(unit::unit_t& player, const choose_t& choose, bool c
     context.orders = &orders;
     context.services = &services;
     context.player = system->player_unit();
-    system->marked_unit.reset();
+    logic::logic_state(*system).marked_unit.reset();
     context.tracker = logic::make_move_tracker(system->units);
 
     bool item_popped = false;
     if (choose && !no_player_turn) {
-        system->reaction_queue.clear();
+        logic::logic_state(*system).reaction_queue.clear();
         context.last_actor = player.self();
         flick_weapon_t flick = flick_weapon_t::none;
         if (choose(orders, context.player_action, flick)) {
@@ -621,9 +622,10 @@ act::order_list_t run_turns(unit::unit_t& player, const choose_t& choose, bool c
         const turn_phase_t phase = phases[cursor];
         const std::int32_t g = phase.group;
         if (context.enemy_reacted && (g == 3 || g == 4)) context.enemy_reacted = false;
-        if (system->immediate_queue) {
+        if (logic::logic_state(*system).immediate_queue) {
             // The queue goes before its units act, so a unit they queue waits for the next boundary.
-            const std::unique_ptr<std::deque<std::int32_t>> queue = std::move(system->immediate_queue);
+            const std::unique_ptr<std::deque<std::int32_t>> queue =
+                std::move(logic::logic_state(*system).immediate_queue);
             for (const std::int32_t key : *queue) {
                 const auto it = system->units.find(key);
                 if (it == system->units.end() || !it->second) continue;
@@ -667,7 +669,7 @@ act::order_list_t run_turns(unit::unit_t& player, const choose_t& choose, bool c
                 sort_enemies(actors, floor);
         }
         const std::size_t noted_acted = context.acted.size(), noted_orders = orders.size();
-        system->reaction_queue.clear();
+        logic::logic_state(*system).reaction_queue.clear();
         for (const unit_ref_t& ref : actors) {
             const auto unit = ref.lock();
             if (!unit) continue;
@@ -686,7 +688,9 @@ act::order_list_t run_turns(unit::unit_t& player, const choose_t& choose, bool c
             leave_on_stop();
             break;
         }
-        if (system->immediate_queue || orders.size() > noted_orders || context.acted.size() > noted_acted) continue;
+        if (logic::logic_state(*system).immediate_queue || orders.size() > noted_orders ||
+            context.acted.size() > noted_acted)
+            continue;
         ++cursor;
     }
 

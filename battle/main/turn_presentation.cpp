@@ -2,8 +2,10 @@
 // spotted enemies and what an open turn shows (the turn number, the hiding units, the condition icons).
 #include "base/clock.h"
 #include "battle/act/hiding.h"
+#include "battle/logic/core/logic_state.h"
 #include "battle/logic/movement/movement.h"
 #include "battle/main/main_node.h"
+#include "battle/main/main_state.h"
 #include "battle/main/node_orderings.h"
 #include "battle/system/system.h"
 #include "battle/unit/npc.h"
@@ -33,11 +35,11 @@ void main_node_t::show_exclamation()
 {
     // An enemy lost from sight counts as lost only until this step: one that comes back later
     // is spotted anew.
-    system->lost_sight_ids.clear();
+    logic::logic_state(*system).lost_sight_ids.clear();
     // The spottings wait until the presentation has shown the enemies spotted (it holds the
     // alert token until then).
-    if (system->spotted_ids.empty() || !system->alert_token.expired()) return;
-    system->spotted_ids.clear();
+    if (logic::logic_state(*system).spotted_ids.empty() || !logic::logic_state(*system).alert_token.expired()) return;
+    logic::logic_state(*system).spotted_ids.clear();
     const auto player = system->player_unit();
     if (!player || !cell_is_open(*player)) return;
     const auto r = player->area();
@@ -48,7 +50,7 @@ void main_node_t::show_exclamation()
 
 void main_node_t::present_turn(const inputter::state_t& state)
 {
-    auto& view = system->turn_view;
+    auto& view = main_state(*system).turn_view;
     view.held_node.reset();
     const std::int32_t turn = system->turn_pc;
     if (view.shown_turn != turn) {

@@ -280,6 +280,12 @@ process::stepping::process_t<system_t>& battle_process()
     return process;
 }
 
+std::size_t detail::next_per_battle_key()
+{
+    static std::size_t next = 0;
+    return next++;
+}
+
 std::shared_ptr<system_t> current_battle()
 {
     return battle_process().system();

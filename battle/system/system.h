@@ -14,8 +14,8 @@
 #include "battle/system/lower_index.h"
 #include "battle/system/main_loop.h"
 #include "battle/system/pending_skills.h"
+#include "battle/system/per_battle.h"
 #include "battle/system/population.h"
-#include "battle/system/turn_view.h"
 #include "battle/unit/classes.h"
 #include "battle/unit/world.h"
 #include "core/core.h"
@@ -448,10 +448,6 @@ public:
     floor_state_t floor_state;
     floor_weather_t floor_weather;
     std::weak_ptr<main_t> main;
-    // The party member a switching skill returns to; 0 none.
-    std::int32_t return_member = 0;
-    // Made on the player's first walk; the facade holds it weakly.
-    std::shared_ptr<std::int32_t> walk_token;
     // Held while the turn's end may still be fast-forwarded; let go once the game waits for
     // the player (the turn end's presentation fills it later). Released by the speed factor,
     // a const query of the core.
@@ -465,16 +461,6 @@ public:
     bool miasma_last_stage = false;
     std::set<std::int32_t> lyki_ids, lyriki_ids;
     std::int32_t stage_rank = 0;
-    // Raised by the player's upkeep; past btConfig 104 the player loses a TP.
-    std::int32_t hunger_counter = 0;
-    // Filled by handed-over skills; the decision logic runs them. Fresh with every battle.
-    pending_skill_queue_t pending_skills;
-    // Set by the battle set-up: a dungeon kind other than 2 with the boost byte set trades the
-    // natural regeneration for a stronger one.
-    std::uint8_t dungeon_kind = 0, regen_boost = 0;
-    // While the newest live entry holds 1 or more, every enemy acts before it moves; whoever
-    // pushes an entry keeps it alive for as long as it counts.
-    std::vector<std::weak_ptr<std::int32_t>> boost_stack;
     std::array<std::uint8_t, 2> run_state{0, 0};
     std::array<pick_t, 4> picks{};
     std::map<std::int32_t, std::shared_ptr<unit::unit_t>> units;
@@ -502,8 +488,6 @@ public:
     bool finish_asap = false, save_disabled = false;
     std::int32_t turn_ex_snapshot = 0;
     bool first_turn = true;
-    // The mode byte of the battle's rule record, when a battle has one (none does yet).
-    std::optional<std::uint8_t> rule_mode;
     // The party chain: the valets behind the player, by chain key.
     std::map<chain_key_t, std::weak_ptr<unit::unit_t>> party_chain;
     std::int32_t chain_depth = 0;
@@ -514,56 +498,32 @@ public:
     std::unique_ptr<race_distributer_t> races;
     std::shared_ptr<void> enemy_cache, lower_cache;
     std::vector<std::weak_ptr<unit::unit_t>> marked_enemies;
-    // Enemies the player's view lost and spotted since the input handling last emptied the
-    // sets, and the alert token every spotting shares while anything still holds it.
-    std::set<std::int32_t> lost_sight_ids, spotted_ids;
-    std::weak_ptr<int> alert_token;
-    // Unit keys held at 1 HP that the turn driver runs at its next phase boundary; made on
-    // first need.
-    std::unique_ptr<std::deque<std::int32_t>> immediate_queue;
-    // Special-drop units the turn driver holds on to; a move or a defeat of one releases them.
-    std::vector<std::weak_ptr<unit::unit_t>> special_drop_pending;
-    // The units the uses of the current turn brought onto the floor; emptied when a turn starts.
-    std::vector<std::weak_ptr<unit::unit_t>> added_units;
-    // Objects that live as long as the battle (a retreat's token, so its presentation can wait on it).
-    std::vector<std::shared_ptr<void>> take_along;
-    // Set when a defeat is settled (the defeat results leave a boss's out).
-    bool defeat_seen = false;
-    // The uses the actions queued; the turn driver empties it. The reactions that uses the
-    // executor's entry started would queue are not kept: nothing would ever run them.
-    reaction_queue_t reaction_queue;
-    // The passive rolls: whether passives roll at all, and per skill id the decision serial of
-    // its last roll (a skill rolls at most once per decision).
-    bool passive_rolls_on = true;
-    std::map<std::int32_t, std::uint64_t> passive_roll_serials;
-    // The latest attack onlookers react to: {turn, attacking unit id}.
-    std::pair<std::int32_t, std::int32_t> attack_mark{0, 0};
     // The unit whose use ended last, when that use counts as its own action.
     std::shared_ptr<unit::unit_t> last_actor;
-    std::uint32_t setting_flags = 0; // bit 1: uses cost no MP; bit 5: no TP
-    // The unit a cover passive may move a blow to.
-    std::weak_ptr<unit::unit_t> marked_unit;
     std::shared_ptr<void> look_hold;
     double stop_factor = std::nan("");
     // Set once the battle's set-up has ended (the opening ran).
     bool initialized = false;
     // Set while a floor is prepared; the floor start presentation runs once and lets it go.
     std::shared_ptr<void> floor_start_pending;
-    turn_view_t turn_view;
-    // What the radar shows: its layer bits (0 map, 1 units, 2 portals, 3 traps, 4 fountains,
-    // 5 items), the value handed to the radar display, and whether the level keys work
-    // without the console key.
-    struct view_settings_t {
-        std::uint32_t radar_layers = 0;
-        std::int32_t radar_display = 0;
-        bool level_keys = false;
-    } view_settings;
-    void refresh_view_settings() { view_settings.radar_display = std::int32_t(view_settings.radar_layers); }
-    // Set at creation: Escape, the right button or pad button 2 end the floor.
-    bool escape_option = false;
     std::string checkpoint_caption;
     // Kept for the state record (battle_state.h).
     saved_state_t saved_state;
+
+    // The state of a library above (per_battle.h), made on first use.
+    template <class T> T& per_battle()
+    {
+        const std::size_t key = detail::per_battle_key<T>();
+        if (key >= per_battle_.size()) per_battle_.resize(key + 1);
+        auto& slot = per_battle_[key];
+        if (!slot) slot = std::make_unique<T>();
+        return static_cast<T&>(*slot);
+    }
+    // A read of a state not made yet makes it: the fresh state is what the battle started with.
+    template <class T> const T& per_battle() const { return const_cast<system_t*>(this)->per_battle<T>(); }
+
+private:
+    std::vector<std::unique_ptr<per_battle_state_t>> per_battle_;
 };
 
 // The process "Battle" and its current battle system (null when there is none).

@@ -1,6 +1,7 @@
 // 1,000 collecting walks over a unit's 40 passive records of one kind (each rolls its weight
 // once per decision, the winners are put in the passive order) beside 1,000 plain walks over
 // the same records gathering every one: what the rolls, the weights and the shuffle add.
+#include "battle/logic/core/logic_state.h"
 #include "battle/logic/passives/passive_walks.h"
 #include "battle/system/system.h"
 #include "ten_room_battle.h"
@@ -27,7 +28,7 @@ struct walk_scene_t {
             state.SkipWithError("no sample unit records");
             return;
         }
-        battle->passive_rolls_on = true;
+        logic::logic_state(*battle).passive_rolls_on = true;
         for (std::int32_t i = 0; i < records; ++i) {
             info::passiveinf_t& r = list[std::size_t(i)];
             r.set(0, 0x24000100 + i);

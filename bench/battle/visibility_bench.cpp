@@ -3,6 +3,7 @@
 // shows most objects, and walking a row of rooms), beside one plain walk over the same units
 // and objects.
 #include "battle/info/tables.h"
+#include "battle/logic/core/logic_state.h"
 #include "battle/logic/movement/visibility.h"
 #include "battle/logic/targeting/reach.h"
 #include "battle/system/system.h"
@@ -118,7 +119,7 @@ void BM_VisibilityRoomAndReachInTurnPerStep(benchmark::State& state)
             by_room(s, s.room);
         } else {
             by_reach(s);
-            s.battle->lost_sight_ids.clear(); // as the input handling does every frame
+            logic::logic_state(*s.battle).lost_sight_ids.clear(); // as the input handling does every frame
         }
     }
     state.SetItemsProcessed(state.iterations() * (unit_count + object_count));
@@ -143,7 +144,7 @@ void BM_VisibilityWalkingTheRowPerStep(benchmark::State& state)
             by_room(s, room);
         else
             by_reach(s);
-        s.battle->lost_sight_ids.clear(); // as the input handling does every frame
+        logic::logic_state(*s.battle).lost_sight_ids.clear(); // as the input handling does every frame
         if (x + dx < 2 || x + dx > 61) dx = -dx;
         x += dx;
     }

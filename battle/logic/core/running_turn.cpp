@@ -2,6 +2,7 @@
 
 #include "battle/data/dungeon_run.h"
 #include "battle/floor/floor.h"
+#include "battle/logic/core/logic_state.h"
 #include "battle/system/system.h"
 
 #include <deque>
@@ -16,7 +17,7 @@ system_t* running = nullptr;
 running_turn_t::running_turn_t(system_t& system)
 {
     running = &system;
-    system.added_units.clear();
+    logic::logic_state(system).added_units.clear();
 }
 
 running_turn_t::~running_turn_t()
@@ -31,19 +32,20 @@ system_t* running_turn()
 
 void note_added_unit(const std::shared_ptr<unit::unit_t>& unit)
 {
-    if (running) running->added_units.push_back(unit);
+    if (running) logic::logic_state(*running).added_units.push_back(unit);
 }
 
 void take_along(std::shared_ptr<void> object)
 {
-    if (running) running->take_along.push_back(std::move(object));
+    if (running) logic::logic_state(*running).take_along.push_back(std::move(object));
 }
 
 void queue_stepped_over(std::int32_t unit_id)
 {
     if (!running) return;
-    if (!running->immediate_queue) running->immediate_queue = std::make_unique<std::deque<std::int32_t>>();
-    running->immediate_queue->push_back(unit_id);
+    if (!logic::logic_state(*running).immediate_queue)
+        logic::logic_state(*running).immediate_queue = std::make_unique<std::deque<std::int32_t>>();
+    logic::logic_state(*running).immediate_queue->push_back(unit_id);
 }
 
 bool floor_keeps_map()

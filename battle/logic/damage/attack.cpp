@@ -6,6 +6,7 @@
 #include "battle/data/inventory.h"
 #include "battle/data/item.h"
 #include "battle/info/records.h"
+#include "battle/logic/core/logic_state.h"
 #include "battle/logic/core/streams.h"
 #include "battle/logic/core/unit_sides.h"
 #include "battle/logic/core/use.h"
@@ -106,7 +107,8 @@ std::int32_t attack_t::evades(fighter_t& t)
         const std::int32_t partner_kind = kind_id == 10 ? 20 : kind_id == 20 ? 10 : 0;
         t.substitute_race = partner_kind;
         if (partner_kind != 0) {
-            const std::shared_ptr<unit::unit_t> remembered = system ? system->marked_unit.lock() : nullptr;
+            const std::shared_ptr<unit::unit_t> remembered =
+                system ? logic::logic_state(*system).marked_unit.lock() : nullptr;
             const bool fits = remembered && remembered->hp() >= 1.0 && remembered->current_race &&
                               remembered->current_race->key() == partner_kind;
             t.substitute_value = fits ? remembered->id : 0;

@@ -7,6 +7,7 @@
 #include "battle/info/tables.h"
 #include "battle/logic/conditions/condition_sinks.h"
 #include "battle/logic/core/action.h"
+#include "battle/logic/core/logic_state.h"
 #include "battle/logic/core/params.h"
 #include "battle/logic/core/streams.h"
 #include "battle/logic/core/unit_sides.h"
@@ -245,8 +246,9 @@ bool apply_damage(action_t& attack, act::unit_t& shown, fighter_t& receiver, fig
         hp_after = 1.0;
         survived = true;
         if (auto* system = battle_of(rv)) {
-            if (!system->immediate_queue) system->immediate_queue = std::make_unique<std::deque<std::int32_t>>();
-            system->immediate_queue->push_back(rv.id);
+            if (!logic::logic_state(*system).immediate_queue)
+                logic::logic_state(*system).immediate_queue = std::make_unique<std::deque<std::int32_t>>();
+            logic::logic_state(*system).immediate_queue->push_back(rv.id);
         }
         if (ai_t* ai = ai_of(rv)) {
             if (const ai_t* from = ai_of(c)) {

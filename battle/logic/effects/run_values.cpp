@@ -7,6 +7,7 @@
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
 #include "battle/logic/conditions/conditions.h"
+#include "battle/logic/core/logic_state.h"
 #include "battle/logic/core/unit_sides.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_text_table.h"
@@ -43,7 +44,7 @@ void log_change(act::action_t& act, std::int32_t text_id, const unit::unit_t& u,
 
 bool reset_hunger_t::before_compute(const targets_t&)
 {
-    if (system) system->hunger_counter = 0;
+    if (system) logic::logic_state(*system).hunger_counter = 0;
     return true;
 }
 
@@ -55,7 +56,7 @@ void handover_t::after_compute(const targets_t&, std::int32_t)
     auto entry = std::make_unique<pending_skill_t>();
     entry->skill = skill;
     entry->value = effect->param(1);
-    system->pending_skills.push(std::move(entry));
+    logic::logic_state(*system).pending_skills.push(std::move(entry));
 }
 
 bool append_vital_t::is_hit(fighter_t& target)

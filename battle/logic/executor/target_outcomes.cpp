@@ -12,6 +12,7 @@
 #include "battle/logic/core/fighter.h"
 #include "battle/logic/core/floor_states.h"
 #include "battle/logic/core/geometry.h"
+#include "battle/logic/core/logic_state.h"
 #include "battle/logic/core/streams.h"
 #include "battle/logic/core/unit_sides.h"
 #include "battle/logic/core/use.h"
@@ -110,9 +111,9 @@ bool counter_skills(outcome_context_t& c, fighter_t& target)
         if (!skill) continue;
         const std::int32_t side_mode = skill_side_mode(*skill);
         if ((side_mode & side_mode_at_user) && different_sides)
-            queue_reaction(c.system->reaction_queue, tu, &c.user, skill, text_counter_skill);
+            queue_reaction(logic::logic_state(*c.system).reaction_queue, tu, &c.user, skill, text_counter_skill);
         else if (side_mode & side_mode_untargeted)
-            queue_reaction(c.system->reaction_queue, tu, nullptr, skill, text_counter_skill);
+            queue_reaction(logic::logic_state(*c.system).reaction_queue, tu, nullptr, skill, text_counter_skill);
         else
             continue;
         if (entry.extra != 0) give_counter_condition(c.order, target, entry);
@@ -127,8 +128,8 @@ void onlookers(outcome_context_t& c, unit::unit_t& tu)
 {
     battle::system_t& system = *c.system;
     const std::int32_t turn = system.turn_pc;
-    if (system.attack_mark.first != turn || (ally_byte(c.user) == 0) != (ally_byte(tu) == 0))
-        system.attack_mark = {turn, c.user.id};
+    if (logic::logic_state(system).attack_mark.first != turn || (ally_byte(c.user) == 0) != (ally_byte(tu) == 0))
+        logic::logic_state(system).attack_mark = {turn, c.user.id};
     const auto player = system.get_player_unit();
     const std::int32_t kind = tu.current_race ? tu.current_race->key() : 0;
     for (const auto& [id, u] : system.units) {
@@ -136,10 +137,12 @@ void onlookers(outcome_context_t& c, unit::unit_t& tu)
         ai_t* ai = ai_of(*u);
         if (!ai) continue;
         if (u.get() == &c.user) {
-            ai->attack_mark = system.attack_mark;
+            ai->attack_mark = logic::logic_state(system).attack_mark;
             continue;
         }
-        if (!u->has_hp() || !u->has_passive(passive_onlooker) || ai->attack_mark == system.attack_mark) continue;
+        if (!u->has_hp() || !u->has_passive(passive_onlooker) ||
+            ai->attack_mark == logic::logic_state(system).attack_mark)
+            continue;
         if (player && u->area() != player->area() && area_gap(player->area(), u->area()) > player->sight().range)
             continue;
         const std::int32_t reach = area_gap(u->area(), c.user.area());
@@ -152,9 +155,9 @@ void onlookers(outcome_context_t& c, unit::unit_t& tu)
             if (std::int16_t(entry->arg(2) & 0xFFFF) >= reach) candidates.push_back(skill);
         }
         if (candidates.empty()) continue;
-        ai->attack_mark = system.attack_mark;
+        ai->attack_mark = logic::logic_state(system).attack_mark;
         const skillinf_t* picked = candidates[std::size_t(ai->random_c() % candidates.size())];
-        queue_reaction(system.reaction_queue, *u, u.get(), picked, text_onlooker);
+        queue_reaction(logic::logic_state(system).reaction_queue, *u, u.get(), picked, text_onlooker);
     }
 }
 
@@ -284,7 +287,7 @@ void settle_target(outcome_context_t& c, fighter_t& target, act::subject_t& r)
     if (reacts && opposed && tu.has_passive(passive_counter)) {
         const double p = passive_value_sum(tu, passive_counter);
         if (p >= 1.0 || stream_chance(counter_stream, p)) {
-            queue_reaction(c.system->reaction_queue, tu, &c.user, nullptr, 0);
+            queue_reaction(logic::logic_state(*c.system).reaction_queue, tu, &c.user, nullptr, 0);
             skip = true;
         }
     }

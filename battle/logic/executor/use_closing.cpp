@@ -11,6 +11,7 @@
 #include "battle/floor/geometry.h"
 #include "battle/info/records.h"
 #include "battle/logic/core/fighter.h"
+#include "battle/logic/core/logic_state.h"
 #include "battle/logic/core/object_filters.h"
 #include "battle/logic/core/unit_sides.h"
 #include "battle/logic/core/use.h"
@@ -289,7 +290,8 @@ std::int32_t close_use(outcome_context_t& c, closing_t& k, std::int32_t result)
         pay_valet_tp(order, c.user, *own);
     note_placement(c);
     if (own && user_is_player && !waived) {
-        if (auto* p = dynamic_cast<unit::player_unit_t*>(&c.user)) pay_player(c, *p, c.system->setting_flags);
+        if (auto* p = dynamic_cast<unit::player_unit_t*>(&c.user))
+            pay_player(c, *p, logic::logic_state(*c.system).setting_flags);
         if (c.use.item_id != 0) {
             if (!order.carried) order.carried = std::make_unique<std::vector<std::int32_t>>();
             const auto floor_item = c.use.floor_item.lock();

@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/floor/floor.h"
+#include "battle/logic/core/logic_state.h"
 #include "battle/logic/core/unit_sides.h"
 #include "battle/logic/targeting/reach.h"
 #include "battle/system/system.h"
@@ -63,13 +64,13 @@ std::int32_t room_of_object(const stratum::floor_t* floor, const unit::object_t&
 void note_shown(visibility_batch& batch, system_t& system, unit::enemy_unit_t& enemy)
 {
     if (!counts_for_sightings(enemy)) return;
-    const bool was_lost = system.lost_sight_ids.erase(enemy.id) != 0;
+    const bool was_lost = logic::logic_state(system).lost_sight_ids.erase(enemy.id) != 0;
     if (was_lost || enemy.holds_condition(sighting_disguise) || enemy.is_hidden()) return;
-    system.spotted_ids.insert(enemy.id);
-    std::shared_ptr<int> alert = system.alert_token.lock();
+    logic::logic_state(system).spotted_ids.insert(enemy.id);
+    std::shared_ptr<int> alert = logic::logic_state(system).alert_token.lock();
     if (!alert) {
         alert = std::make_shared<int>(0);
-        system.alert_token = alert;
+        logic::logic_state(system).alert_token = alert;
     }
     batch.shown_tokens.push_back(std::move(alert));
 }
@@ -77,8 +78,8 @@ void note_shown(visibility_batch& batch, system_t& system, unit::enemy_unit_t& e
 void note_hidden(system_t& system, const unit::unit_t& u)
 {
     if (!counts_for_sightings(u)) return;
-    system.lost_sight_ids.insert(u.id);
-    system.spotted_ids.erase(u.id);
+    logic::logic_state(system).lost_sight_ids.insert(u.id);
+    logic::logic_state(system).spotted_ids.erase(u.id);
 }
 
 // apply_visibility for an object that is the unit `u` (null for a floor object) of `system`

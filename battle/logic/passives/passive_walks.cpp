@@ -4,6 +4,7 @@
 #include "battle/info/record_lookups.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
+#include "battle/logic/core/logic_state.h"
 #include "battle/logic/core/unit_sides.h"
 #include "battle/logic/core/use.h"
 #include "battle/logic/passives/passive_predicates_support.h"
@@ -116,8 +117,9 @@ bool walk_skill_unlocked(battle::system_t& system, std::int32_t skill_id)
 // The quick decision of one record: 0 skip, 1 the full weight decides against `draw`, 2 take.
 int quick_decision(situational_weight_t& w, std::int32_t skill_id, double& draw)
 {
-    if (!(w.base > 0.0) || !w.system || !w.system->passive_rolls_on) return 0;
-    const auto [entry, added] = w.system->passive_roll_serials.try_emplace(skill_id, decision_serial);
+    if (!(w.base > 0.0) || !w.system || !logic::logic_state(*w.system).passive_rolls_on) return 0;
+    const auto [entry, added] =
+        logic::logic_state(*w.system).passive_roll_serials.try_emplace(skill_id, decision_serial);
     if (!added) {
         if (entry->second == decision_serial) return 0;
         entry->second = decision_serial;
@@ -213,7 +215,7 @@ bool any_passive_matches(const unit::unit_t& unit, std::int32_t kind, const hit_
 
 reaction_queue_t* zone_list_of(battle::system_t& system, const use_t& record)
 {
-    return record.started ? nullptr : &system.reaction_queue;
+    return record.started ? nullptr : &logic::logic_state(system).reaction_queue;
 }
 
 void add_zone_entry(reaction_queue_t& list, unit::unit_t& object, std::int32_t value, std::int32_t side,
@@ -241,7 +243,8 @@ void add_zone_entry_for(const use_t& record, unit::unit_t& object, std::int32_t 
 bool passive_147_applies(unit::unit_t& unit)
 {
     battle::system_t* system = battle_of(unit);
-    return system && any_passive_matches(unit, 147, passive::zone_entry_t{&system->reaction_queue, unit});
+    return system &&
+           any_passive_matches(unit, 147, passive::zone_entry_t{&logic::logic_state(*system).reaction_queue, unit});
 }
 
 bool passive_applies_to_zone(unit::unit_t& unit, std::int32_t kind, const use_t& record)

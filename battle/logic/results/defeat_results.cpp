@@ -19,6 +19,7 @@
 #include "battle/info/tables.h"
 #include "battle/logic/conditions/conditions.h"
 #include "battle/logic/core/floor_states.h"
+#include "battle/logic/core/logic_state.h"
 #include "battle/logic/core/streams.h"
 #include "battle/logic/core/unit_sides.h"
 #include "battle/logic/results/dp_gauge.h"
@@ -369,7 +370,7 @@ void defeat_results(unit::unit_t* killer, unit::unit_t& defeated, const info::sk
     if (!system) return;
 
     if (special_drop(defeated)) {
-        system->special_drop_pending.clear();
+        logic::logic_state(*system).special_drop_pending.clear();
         if (kind == defeat_without_rewards || no_reward(defeated)) return;
         if (stream_chance(stream_t::run_engine, bt_config_get_real(155, 0.1)))
             drop_new_item(*system, defeated, pick_special_drop(*system), callbacks);
@@ -388,7 +389,7 @@ void defeat_results(unit::unit_t* killer, unit::unit_t& defeated, const info::sk
         const std::int32_t kind_id = defeated.race ? defeated.race->key() : 0;
         const bool first_kill = !data::game_records().kill.ensure_decoded().contains(kind_id);
         if (!boss) {
-            system->defeat_seen = true;
+            logic::logic_state(*system).defeat_seen = true;
             data::game_records().kill.edit().insert(kind_id);
         }
 
@@ -492,7 +493,7 @@ void settle_defeated_units(act::action_t& action, unit::unit_t* killer, unit::un
 {
     system_t* system = battle_of(defeated);
     if (!system || special_drop(defeated)) return;
-    system->defeat_seen = true;
+    logic::logic_state(*system).defeat_seen = true;
     const settle_result_set_t results(action);
     defeat_callbacks_t callbacks = results.callbacks();
     // The settling presents its drops itself.

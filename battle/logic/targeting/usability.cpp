@@ -6,6 +6,7 @@
 #include "battle/info/record_predicates.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
+#include "battle/logic/core/logic_state.h"
 #include "battle/logic/core/unit_sides.h"
 #include "battle/logic/passives/passive_predicates_usability.h"
 #include "battle/logic/targeting/reach.h"
@@ -204,7 +205,7 @@ bool can_use_skill_now(const unit::unit_t& unit, const info::skillinf_t& record)
 {
     if (!can_use_skill(unit, record)) return false;
     const system_t* system = battle_of(unit);
-    if (system && (system->setting_flags & mp_waived_bit)) return true;
+    if (system && (logic::logic_state(*system).setting_flags & mp_waived_bit)) return true;
     const std::int32_t mp = data::party_mp();
     const std::int32_t need = record.mp_cost() == any_mp ? std::max(mp, 1) : record.mp_cost();
     return mp >= need;

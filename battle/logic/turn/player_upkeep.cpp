@@ -11,6 +11,7 @@
 #include "battle/logic/conditions/condition_step.h"
 #include "battle/logic/core/action.h"
 #include "battle/logic/core/floor_states.h"
+#include "battle/logic/core/logic_state.h"
 #include "battle/logic/damage/hp_effects.h"
 #include "battle/logic/results/defeat_results.h"
 #include "battle/logic/results/dp_gauge.h"
@@ -124,21 +125,22 @@ void hunger_and_regeneration(system_t& system, unit::player_unit_t& player, act:
     data::battle_state_record_t& state = *data::battle_state_record();
     const std::int32_t tp_before = state.last_tp;
     state.last_tp = tp_now;
-    const bool boost = system.dungeon_kind != 2 && system.regen_boost != 0;
+    const bool boost = logic::logic_state(system).dungeon_kind != 2 && logic::logic_state(system).regen_boost != 0;
     double factor = boost ? 2.0 : 0.0;
     const bool starving = player.get_tp() <= 0;
     if (starving) {
         if (tp_before >= tp_now) {
             factor += 1.0;
-            system.hunger_counter = 0;
+            logic::logic_state(system).hunger_counter = 0;
         }
     } else if (tp_before < tp_now) {
         // The TP rose since the last upkeep: hunger starts over.
-        system.hunger_counter = 0;
+        logic::logic_state(system).hunger_counter = 0;
     } else if (!(system_floor_flags(system) & info::floorinf_t::no_hunger_bit)) {
-        system.hunger_counter = clamped_to_i32(std::int64_t(system.hunger_counter) + hunger_rate(system, player));
-        if (system.hunger_counter >= bt_config_get_int(104, 200)) {
-            system.hunger_counter = 0;
+        logic::logic_state(system).hunger_counter =
+            clamped_to_i32(std::int64_t(logic::logic_state(system).hunger_counter) + hunger_rate(system, player));
+        if (logic::logic_state(system).hunger_counter >= bt_config_get_int(104, 200)) {
+            logic::logic_state(system).hunger_counter = 0;
             lose_tp(list, player);
         }
     }
@@ -213,7 +215,7 @@ void player_turn_upkeep(unit::unit_t& unit, act::order_list_t& list, const unit:
     if (sacrifice < 0) {
         sacrifice = 1;
         data::set_signed_variable(25, 1);
-        system->hunger_counter = 0;
+        logic::logic_state(*system).hunger_counter = 0;
     } else if (seen && !player->has_passive(no_upkeep_passive) && player->hp() >= 1.0) {
         hunger_and_regeneration(*system, *player, list, tally);
     }

@@ -268,6 +268,9 @@ TEST(PlayThrough, TheSamplePlaysFromItsFirstPageToItsEnd)
     ASSERT_NE(frames, log.end());
     EXPECT_LT(std::stoul(frames->substr(8)), frame_cap) << "the sample did not end by itself";
     for (const auto& line : log) {
+        // A dialog opened inside another (the disguise's editor asking before it ends) notes
+        // that dialog-box mode was already on; that is no fault of the sample.
+        if (line.rfind("EnableDialogBox(", 0) == 0 && line.ends_with("): warning: S_FALSE")) continue;
         const std::string l = lower(line);
         EXPECT_TRUE(l.find("not found") == std::string::npos && l.find("warning") == std::string::npos &&
                     l.find("error") == std::string::npos)

@@ -1,3 +1,4 @@
+#include "battle/ai/ai_state.h"
 #include "decide_fixture.h"
 
 using namespace halvex::battle;
@@ -69,7 +70,7 @@ TEST_F(EnemyDecider, AnEnemyThatMovesFirstEvaluatesOnlyWhenNoStepIsTaken)
     EXPECT_EQ(decide(*boxed, 2, true, false), 5);
     EXPECT_EQ(decide(*plain), 5);
     const auto boost = std::make_shared<std::int32_t>(1);
-    battle->boost_stack.push_back(boost);
+    ai_state(*battle).boost_stack.push_back(boost);
     battle->units[open->id] = open;
     EXPECT_EQ(decide(*open), 5);
     EXPECT_EQ(evaluations.size(), 3u);
@@ -291,11 +292,11 @@ TEST_F(EnemyDecider, TheNewestLiveBoostEntryDecides)
     const auto u = walker(enemy_kind, {2, 2});
     EXPECT_FALSE(logic::boost_active(*u)) << "an empty stack";
     const auto strong = std::make_shared<std::int32_t>(1);
-    battle->boost_stack.push_back(strong);
-    battle->boost_stack.push_back(std::make_shared<std::int32_t>(5)); // expired at once
+    ai_state(*battle).boost_stack.push_back(strong);
+    ai_state(*battle).boost_stack.push_back(std::make_shared<std::int32_t>(5)); // expired at once
     EXPECT_TRUE(logic::boost_active(*u)) << "the expired entry is passed over";
     const auto weak = std::make_shared<std::int32_t>(0);
-    battle->boost_stack.push_back(weak);
+    ai_state(*battle).boost_stack.push_back(weak);
     EXPECT_FALSE(logic::boost_active(*u)) << "the newest live entry holds 0";
 }
 

@@ -7,6 +7,7 @@
 #include "battle/data/party_record.h"
 #include "battle/floor/floor.h"
 #include "battle/logic/core/fighter.h"
+#include "battle/logic/core/logic_state.h"
 #include "battle/logic/core/running_turn.h"
 #include "battle/logic/core/use.h"
 #include "battle/logic/executor/effect_factory.h"
@@ -65,14 +66,14 @@ TEST_F(battle_hooks_test, UnitsAUseAddsJoinTheTurnsListUntilTheTurnEnds)
         const auto token = std::make_shared<std::int32_t>(0);
         EXPECT_TRUE(logic::present_new_units(*order, {first}, true, 0, false, token));
         EXPECT_EQ(added_actors(), 1u);
-        ASSERT_EQ(battle->added_units.size(), 1u);
-        EXPECT_EQ(battle->added_units[0].lock(), first);
+        ASSERT_EQ(logic::logic_state(*battle).added_units.size(), 1u);
+        EXPECT_EQ(logic::logic_state(*battle).added_units[0].lock(), first);
     }
     logic::present_new_units(*order, {second}, true, 0, false, nullptr);
-    EXPECT_EQ(battle->added_units.size(), 1u) << "no list is fed once the turn ended";
+    EXPECT_EQ(logic::logic_state(*battle).added_units.size(), 1u) << "no list is fed once the turn ended";
 
     const turn_hooks_t next(*battle);
-    EXPECT_TRUE(battle->added_units.empty()) << "every turn starts a list of its own";
+    EXPECT_TRUE(logic::logic_state(*battle).added_units.empty()) << "every turn starts a list of its own";
 }
 
 TEST_F(battle_hooks_test, ARetreatsTokenLivesWithTheBattle)
@@ -80,11 +81,11 @@ TEST_F(battle_hooks_test, ARetreatsTokenLivesWithTheBattle)
     {
         const turn_hooks_t hooks(*battle);
         EXPECT_TRUE(use(logic::effect_kind::retreat));
-        ASSERT_EQ(battle->take_along.size(), 1u);
+        ASSERT_EQ(logic::logic_state(*battle).take_along.size(), 1u);
     }
     EXPECT_EQ(logic::running_turn(), nullptr) << "the turn no longer names its battle";
     order.reset();
-    EXPECT_EQ(battle->take_along[0].use_count(), 1) << "only the battle holds it now";
+    EXPECT_EQ(logic::logic_state(*battle).take_along[0].use_count(), 1) << "only the battle holds it now";
 }
 
 TEST_F(battle_hooks_test, ANewDetectorLevelClearsThePartysMapValue)

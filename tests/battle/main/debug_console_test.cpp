@@ -11,6 +11,7 @@
 #include "battle/info/tables.h"
 #include "battle/main/debug_console.h"
 #include "battle/main/main_node.h"
+#include "battle/main/main_state.h"
 #include "battle/main/state_dump.h"
 #include "battle/text/bt_text.h"
 #include "battle/unit/logic.h"
@@ -238,7 +239,7 @@ TEST_F(debug_console_test, WinLeavesThroughTheFloorsExit)
 
 TEST_F(debug_console_test, RadarWordsToggleTheirLayers)
 {
-    auto& layers = battle->view_settings.radar_layers;
+    auto& layers = main_state(*battle).view_settings.radar_layers;
     EXPECT_FALSE(type("rmap"));
     EXPECT_EQ(layers, 0x01u);
     type("rmap");
@@ -251,7 +252,7 @@ TEST_F(debug_console_test, RadarWordsToggleTheirLayers)
     EXPECT_EQ(layers, 0u);
     type("opm");
     EXPECT_EQ(layers, ~0u);
-    EXPECT_EQ(battle->view_settings.radar_display, std::int32_t(~0u));
+    EXPECT_EQ(main_state(*battle).view_settings.radar_display, std::int32_t(~0u));
 }
 
 TEST_F(debug_console_test, SaveFlipsTheScenariosSaveSwitchUnlessTheBattleForbidsSaving)
@@ -293,7 +294,7 @@ TEST_F(debug_console_test, LevelKeysWorkWithoutTheConsoleKeyOnceSet)
     on_floor(5001, 0);
     const int level = player->level();
     type("lvu");
-    EXPECT_TRUE(battle->view_settings.level_keys);
+    EXPECT_TRUE(main_state(*battle).view_settings.level_keys);
     EXPECT_EQ(player->level(), level) << "a floor without experience keeps levels";
     EXPECT_TRUE(sounds().empty()) << "and does not heal";
 
@@ -309,7 +310,7 @@ TEST_F(debug_console_test, EscapeEndsTheFloorOnlyWithTheEscapeOption)
     auto& di = di_application();
     di.keyboard_state[DIK_ESCAPE] = 0x80;
     EXPECT_FALSE(type("", false));
-    battle->escape_option = true;
+    main_state(*battle).escape_option = true;
     EXPECT_TRUE(type("", false));
     EXPECT_EQ(result().result, 1);
     EXPECT_EQ(sounds(), strings{"se002"});

@@ -9,6 +9,7 @@
 #include "battle/logic/core/use.h"
 #include "battle/main/dungeon_io.h"
 #include "battle/main/main_node.h"
+#include "battle/main/main_state.h"
 #include "battle/main/player_commands.h"
 #include "battle/main/shortcut_facility.h"
 #include "battle/text/bt_text.h"
@@ -177,10 +178,10 @@ TEST_F(player_commands_test, EachMoveKindCommitsItsCommandAndGuardsTheRepeat)
         EXPECT_FALSE(node->right_click_armed);
         EXPECT_EQ(state.accepts_input, c.done ? 0 : 1);
     }
-    ASSERT_TRUE(battle->walk_token) << "the first walk makes the token";
-    const auto token = battle->walk_token;
+    ASSERT_TRUE(main_state(*battle).walk_token) << "the first walk makes the token";
+    const auto token = main_state(*battle).walk_token;
     move_command(*node, state, {move_request_t::walk, 9});
-    EXPECT_EQ(battle->walk_token, token) << "later walks keep it";
+    EXPECT_EQ(main_state(*battle).walk_token, token) << "later walks keep it";
 }
 
 TEST_F(player_commands_test, ABlockedWalkOrAttackIsRefusedWithoutUsingTheInput)
@@ -273,7 +274,7 @@ TEST_F(player_commands_test, ASwitchingSkillHandsTheUseToTheChosenMember)
          }) {
         SCOPED_TRACE(c.name);
         set_party(c.party);
-        battle->return_member = c.return_before;
+        main_state(*battle).return_member = c.return_before;
         switches.clear();
         node->last_command = 0;
         state.accepts_input = 1;
@@ -286,7 +287,7 @@ TEST_F(player_commands_test, ASwitchingSkillHandsTheUseToTheChosenMember)
         u.skill = &changed;
         use_as_player(*node, *player, state, u);
         EXPECT_EQ(switches, c.switched);
-        EXPECT_EQ(battle->return_member, c.return_after);
+        EXPECT_EQ(main_state(*battle).return_member, c.return_after);
         EXPECT_EQ(node->last_command, c.used ? 4 : 0) << "the use was carried out";
         EXPECT_EQ(state.accepts_input, 0);
     }
@@ -306,7 +307,7 @@ TEST_F(player_commands_test, AFailedSwitchFallsBackToThePlayerAndStillDismissesT
     use_as_player(*node, *player, state, u);
     EXPECT_EQ(switches, (std::vector<switch_call_t>{{20, 4, true}}));
     EXPECT_FALSE(battle->bogey) << "the remembering switch takes the bogey out";
-    EXPECT_EQ(battle->return_member, units::player_kind);
+    EXPECT_EQ(main_state(*battle).return_member, units::player_kind);
     EXPECT_EQ(node->last_command, 4) << "the given player carried the use out";
     const auto& nodes = calls(battle->interface->secondary_container);
     const auto fade = std::find_if(nodes.begin(), nodes.end(), [](const auto& n) { return n->command == "fade"; });

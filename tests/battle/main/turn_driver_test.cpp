@@ -6,6 +6,7 @@
 #include "battle/data/game_records.h"
 #include "battle/data/item_selection.h"
 #include "battle/info/tables.h"
+#include "battle/logic/core/logic_state.h"
 #include "battle/logic/turn/player_upkeep.h"
 #include "battle/main/main_node.h"
 #include "battle/main/turn_driver.h"
@@ -315,13 +316,13 @@ TEST_F(turn_driver_test, ImmediateUnitsActAtTheNextPhaseBoundary)
 {
     const auto at_once = foe(mains::at_once_kind, {12, 12});
     const auto plain = foe(units::enemy_kind, {15, 15});
-    battle->immediate_queue =
+    logic::logic_state(*battle).immediate_queue =
         std::make_unique<std::deque<std::int32_t>>(std::deque<std::int32_t>{at_once->id, plain->id, 999});
     results[at_once->id] = {0, 0};
     turn();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls[0], (call_t{at_once->id, 0, 1})) << "first, before any pass, in mode 0";
-    EXPECT_FALSE(battle->immediate_queue);
+    EXPECT_FALSE(logic::logic_state(*battle).immediate_queue);
     EXPECT_EQ(passes_of(plain->id), (std::vector<std::int32_t>{1})) << "a unit without the flag waits for its pass";
 }
 
@@ -386,7 +387,7 @@ TEST_F(turn_driver_test, AReactionTurnsAsItsChoiceSaysAndAnnouncesItsLine)
             r->target = player;
             r->skill = find_skillinf_by_key(reaction_skill);
             r->extra = extra;
-            battle->reaction_queue.push_back(std::move(r));
+            logic::logic_state(*battle).reaction_queue.push_back(std::move(r));
             return true;
         };
     };
@@ -508,7 +509,7 @@ TEST_F(turn_driver_test, AUnitSteppedOverActsAtTheNextBoundary)
     const auto immediate = std::find(decisions.begin(), decisions.end(), std::pair{stepped->id, false});
     ASSERT_NE(immediate, decisions.end()) << "the unit stepped over was run from the queue";
     EXPECT_EQ(immediate[-1].first, stomper->id) << "right after the step that queued it";
-    EXPECT_FALSE(battle->immediate_queue);
+    EXPECT_FALSE(logic::logic_state(*battle).immediate_queue);
 }
 
 // A unit's step that puts the player on a trap ends the turn at once, for the main node to

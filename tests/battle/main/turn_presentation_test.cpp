@@ -4,9 +4,11 @@
 #include "base/clock.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/info/tables.h"
+#include "battle/logic/core/logic_state.h"
 #include "battle/logic/executor/target_outcomes.h"
 #include "battle/logic/open_floor.h"
 #include "battle/main/main_node.h"
+#include "battle/main/main_state.h"
 #include "battle/main/node_orderings.h"
 #include "battle/main/turn_flags.h"
 #include "battle/main/use_queues.h"
@@ -207,23 +209,23 @@ TEST_F(turn_presentation_test, TheExclamationWaitsForTheAlertTokenAndShowsOnlyOn
 {
     begin_turn();
     auto alert = std::make_shared<int>(0);
-    battle->spotted_ids = {42};
-    battle->lost_sight_ids = {43};
-    battle->alert_token = alert;
+    logic::logic_state(*battle).spotted_ids = {42};
+    logic::logic_state(*battle).lost_sight_ids = {43};
+    logic::logic_state(*battle).alert_token = alert;
     secondary().clear();
     step();
-    EXPECT_EQ(battle->spotted_ids.size(), 1u) << "the presentation still holds the alert token";
-    EXPECT_TRUE(battle->lost_sight_ids.empty()) << "every step forgets the enemies lost from sight";
+    EXPECT_EQ(logic::logic_state(*battle).spotted_ids.size(), 1u) << "the presentation still holds the alert token";
+    EXPECT_TRUE(logic::logic_state(*battle).lost_sight_ids.empty()) << "every step forgets the enemies lost from sight";
 
     alert.reset();
     step();
-    EXPECT_TRUE(battle->spotted_ids.empty());
+    EXPECT_TRUE(logic::logic_state(*battle).spotted_ids.empty());
     EXPECT_EQ(count("pop_exclamation"), 0u) << "a closed cell shows nothing";
     EXPECT_TRUE(node->is_idle());
 
     ASSERT_TRUE(draw_floor(*battle, {"##########", "#........#", "#........#", "#........#", "#........#", "#........#",
                                      "#........#", "#........#", "#........#", "##########"}));
-    battle->spotted_ids = {42};
+    logic::logic_state(*battle).spotted_ids = {42};
     const double before = now_seconds();
     step();
     ASSERT_EQ(count("pop_exclamation"), 1u);
@@ -239,7 +241,7 @@ TEST_F(turn_presentation_test, TheExclamationWaitsForTheAlertTokenAndShowsOnlyOn
 
 TEST_F(turn_presentation_test, AnOpenTurnLetsTheHeldNodeGoShowsItsNumberAndItsIconsOnce)
 {
-    auto& view = battle->turn_view;
+    auto& view = main_state(*battle).turn_view;
     const auto fallen = place(enemy(units::enemy_kind, 1, 0x0100, battle.get()), {9, 9});
     place(enemy(units::enemy_kind, 1, 0x0100, battle.get()), {10, 10});
     fallen->set_hp_limited(0.0, false);
@@ -279,7 +281,7 @@ TEST_F(turn_presentation_test, InPhaseOneAnOpenTurnAsksTheHidingUnitsAgain)
     hiders.push_back(std::shared_ptr<units::unit_t>(enemy(units::hider_kind, 1, 0x0100, battle.get()))); // gone
     hiders.push_back(hider);
     begin_turn();
-    auto& view = battle->turn_view;
+    auto& view = main_state(*battle).turn_view;
     for (const std::int32_t phase : {2, 1}) {
         SCOPED_TRACE(phase);
         view.phase = phase;

@@ -6,6 +6,7 @@
 #include "battle/info/tables.h"
 #include "battle/logic/executor/entries.h"
 #include "battle/main/main_node.h"
+#include "battle/system/per_battle.h"
 #include "battle/system/queries.h"
 #include "script/scenario/scenario_state.h"
 #include "system_fixture.h"
@@ -227,6 +228,36 @@ TEST_F(BattleSystemTest, ASecondInitializeReplacesOnlyAnUnheldBattle)
     lua_getglobal(L, "btl_backuped_resource");
     EXPECT_TRUE(lua_isnil(L, -1));
     lua_pop(L, 1);
+}
+
+namespace {
+struct counter_state_t : per_battle_state_t {
+    int count = 0;
+    std::shared_ptr<int> held = std::make_shared<int>(0);
+};
+struct other_state_t : per_battle_state_t {
+    int count = 10;
+};
+} // namespace
+
+TEST_F(BattleSystemTest, ALibrarysStateIsMadeOnFirstUseAndGoesWithItsBattle)
+{
+    btl_initialize(true, false);
+    auto first = current_battle();
+    ASSERT_NE(first, nullptr);
+    const system_t& seen = *first;
+    EXPECT_EQ(seen.per_battle<counter_state_t>().count, 0) << "a read makes the fresh state";
+    first->per_battle<counter_state_t>().count = 3;
+    first->per_battle<other_state_t>().count += 1;
+    EXPECT_EQ(first->per_battle<counter_state_t>().count, 3) << "each library keeps its own";
+    EXPECT_EQ(first->per_battle<other_state_t>().count, 11);
+    std::weak_ptr<int> held = first->per_battle<counter_state_t>().held;
+
+    first.reset();
+    btl_initialize(true, false);
+    EXPECT_TRUE(held.expired()) << "the state went with its battle";
+    EXPECT_EQ(current_battle()->per_battle<counter_state_t>().count, 0) << "a new battle starts afresh";
+    btl_release();
 }
 
 TEST_F(BattleSystemTest, ABattleOutlivingItsScriptStateStoresNoBackup)

@@ -3,6 +3,7 @@
 #include "battle/act/orders.h"
 #include "battle/act/suborders.h"
 #include "battle/logic/attack_fixture.h"
+#include "battle/logic/core/logic_state.h"
 #include "battle/logic/core/unit_sides.h"
 #include "battle/logic/damage/attack.h"
 #include "battle/logic/damage/damage.h"
@@ -124,8 +125,8 @@ TEST_F(attack_test, CoverMovesTheBlowToTheRememberedPartner)
     for (const bool remembered : {true, false}) {
         SCOPED_TRACE(remembered ? "the remembered unit is of the partner kind" : "nobody remembered");
         use_act.reset();
-        battle->marked_unit.reset();
-        if (remembered) battle->marked_unit = hero;
+        logic::logic_state(*battle).marked_unit.reset();
+        if (remembered) logic::logic_state(*battle).marked_unit = hero;
         const auto e = foe(cover_kind);
         logic::fighter_t& t = record(e);
         EXPECT_FALSE(strike(user, t, row));
@@ -167,13 +168,13 @@ TEST_F(attack_test, AnAttackerThatActsAtOnceIsOnlyHeldWhenOthersHurtIt)
     const info::skillinf_t row = row_with(500.0f);
     EXPECT_TRUE(strike(user, target, row));
     EXPECT_EQ(e->hp(), 1.0);
-    ASSERT_TRUE(battle->immediate_queue);
-    EXPECT_EQ(battle->immediate_queue->size(), 1u);
+    ASSERT_TRUE(logic::logic_state(*battle).immediate_queue);
+    EXPECT_EQ(logic::logic_state(*battle).immediate_queue->size(), 1u);
     EXPECT_EQ(ai_of(*e)->rank, 1);
     {
         SCOPED_TRACE("a held unit is not attacked by others");
         EXPECT_FALSE(strike(user, target, row));
-        EXPECT_EQ(battle->immediate_queue->size(), 1u);
+        EXPECT_EQ(logic::logic_state(*battle).immediate_queue->size(), 1u);
     }
     {
         SCOPED_TRACE("every such hit is held and queued");
@@ -181,7 +182,7 @@ TEST_F(attack_test, AnAttackerThatActsAtOnceIsOnlyHeldWhenOthersHurtIt)
         logic::passive_view_t view{nullptr, hero.get()};
         EXPECT_TRUE(logic::apply_damage(a, logic::subject_of(*use_act, *e), target, user, view, {1.0, 500.0}));
         EXPECT_EQ(e->hp(), 1.0);
-        EXPECT_EQ(battle->immediate_queue->size(), 2u);
+        EXPECT_EQ(logic::logic_state(*battle).immediate_queue->size(), 2u);
     }
 
     SCOPED_TRACE("hurt by itself it is only marked down");
@@ -196,7 +197,7 @@ TEST_F(attack_test, AnAttackerThatActsAtOnceIsOnlyHeldWhenOthersHurtIt)
     EXPECT_TRUE(logic::apply_damage(a, s, self_record, self_record, view, {self->hp(), 500.0}));
     EXPECT_EQ(self->hp(), 100.0);
     EXPECT_EQ(s.defeat_mark, 1);
-    EXPECT_EQ(battle->immediate_queue->size(), 2u);
+    EXPECT_EQ(logic::logic_state(*battle).immediate_queue->size(), 2u);
 }
 
 TEST_F(attack_test, TurnedBackAttackHurtsTheUserAndIsAnnouncedOncePerCauser)

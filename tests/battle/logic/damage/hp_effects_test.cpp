@@ -4,6 +4,7 @@
 #include "battle/logic/condition_fixture.h"
 #include "battle/logic/conditions/conditions.h"
 #include "battle/logic/core/fighter.h"
+#include "battle/logic/core/logic_state.h"
 #include "battle/logic/damage/hp_effects.h"
 #include "battle/unit/logic.h"
 #include "battle/unit/lower.h"
@@ -423,7 +424,7 @@ TEST_F(HpEffectsTest, EnteringAPinchQueuesNoPassive148Reaction)
     tally.delta = -std::int32_t(u->max_hp() * 0.95);
     EXPECT_FALSE(logic::apply_turn_hp(list, *u, tally, nullptr));
     ASSERT_TRUE(u->is_in_pinch());
-    EXPECT_TRUE(battle->reaction_queue.empty()) << "no reaction for the turn driver";
+    EXPECT_TRUE(logic::logic_state(*battle).reaction_queue.empty()) << "no reaction for the turn driver";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "battle/act/suborders.h"
 #include "battle/data/party_record.h"
 #include "battle/floor/geometry.h"
+#include "battle/logic/core/logic_state.h"
 #include "battle/logic/core/running_turn.h"
 #include "battle/logic/effects/bombs.h"
 #include "battle/logic/item_effects_fixture.h"
@@ -147,7 +148,7 @@ TEST_F(bombs_test, ARetreatEndsTheBattleOnceAndKeepsItsToken)
     result.edit().result = -1;
     result.ensure_encoded();
     const logic::running_turn_t turn(*battle);
-    const auto& kept = battle->take_along;
+    const auto& kept = logic::logic_state(*battle).take_along;
     auto& retreat = action<logic::retreat_t>(row3(retreat_kind, 0, 0), hero);
     EXPECT_TRUE(before(retreat));
     EXPECT_EQ(result.ensure_decoded().result, 1);

@@ -3,6 +3,7 @@
 #include "battle/act/orders.h"
 #include "battle/act/suborders.h"
 #include "battle/data/dungeon_run.h"
+#include "battle/logic/core/logic_state.h"
 #include "battle/logic/effect_row_fixture.h"
 #include "battle/logic/effects/run_values.h"
 
@@ -164,34 +165,34 @@ TEST_F(run_values_test, HpAboveTheMaximumIsCutBeforeTheBonusRises)
 
 TEST_F(run_values_test, TheHungerCounterStartsOver)
 {
-    battle->hunger_counter = 150;
+    logic::logic_state(*battle).hunger_counter = 150;
     auto& reset = action_of<logic::reset_hunger_t>(player_here(), vital_row(0, none_value));
     EXPECT_TRUE(reset.before_compute({}));
-    EXPECT_EQ(battle->hunger_counter, 0);
+    EXPECT_EQ(logic::logic_state(*battle).hunger_counter, 0);
 }
 
 TEST_F(run_values_test, HandedOverSkillsQueueByTheirValueAndUnknownOnesNot)
 {
-    EXPECT_TRUE(battle->pending_skills.entries.empty()) << "a new battle starts with none";
+    EXPECT_TRUE(logic::logic_state(*battle).pending_skills.entries.empty()) << "a new battle starts with none";
     hand_over(0x22000499, 7);
-    EXPECT_TRUE(battle->pending_skills.entries.empty()) << "a skill the table lacks";
+    EXPECT_TRUE(logic::logic_state(*battle).pending_skills.entries.empty()) << "a skill the table lacks";
 
     hand_over(handed_skill, 5);
     hand_over(other_handed_skill, 9);
     hand_over(handed_skill, 1);
-    ASSERT_EQ(battle->pending_skills.entries.size(), 3u);
-    const halvex::battle::pending_skill_t* top = battle->pending_skills.top();
+    ASSERT_EQ(logic::logic_state(*battle).pending_skills.entries.size(), 3u);
+    const halvex::battle::pending_skill_t* top = logic::logic_state(*battle).pending_skills.top();
     EXPECT_EQ(top->skill->id(), other_handed_skill);
     EXPECT_EQ(top->value, 9);
     EXPECT_EQ(top->a, 0);
     EXPECT_EQ(top->b, -1);
     EXPECT_FALSE(top->done);
 
-    battle->pending_skills.entries.clear();
-    battle->pending_skills.lowest_first = true;
+    logic::logic_state(*battle).pending_skills.entries.clear();
+    logic::logic_state(*battle).pending_skills.lowest_first = true;
     for (std::int32_t value : {5, 9, 1, 3})
         hand_over(handed_skill, value);
-    EXPECT_EQ(battle->pending_skills.top()->value, 1);
+    EXPECT_EQ(logic::logic_state(*battle).pending_skills.top()->value, 1);
 }
 
 } // namespace

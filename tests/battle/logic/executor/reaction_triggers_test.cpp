@@ -5,6 +5,7 @@
 #include "battle/act/orders.h"
 #include "battle/info/tables.h"
 #include "battle/logic/core/fighter.h"
+#include "battle/logic/core/logic_state.h"
 #include "battle/logic/core/use.h"
 #include "battle/logic/executor/target_outcomes.h"
 #include "battle/logic/logic_battle_fixture.h"
@@ -91,7 +92,7 @@ protected:
                 bool afflicted = false, std::optional<logic::fighter_t::zone_callback_t> callback = {})
     {
         ++decision_serial;
-        battle->reaction_queue.clear();
+        logic::logic_state(*battle).reaction_queue.clear();
         const auto& row = *::find_skillinf_by_key(blow);
         logic::use_t use(&row);
         use.started = started;
@@ -127,7 +128,7 @@ TEST_F(ReactionTriggersTest, AHurtOrAfflictedPlayersSupportIsQueuedUnlessTheUseW
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         settle(*foe, player, k.started, k.dealt);
-        auto& queue = battle->reaction_queue;
+        auto& queue = logic::logic_state(*battle).reaction_queue;
         ASSERT_EQ(queue.size(), k.queued ? 1u : 0u);
         if (!k.queued) continue;
         EXPECT_EQ(queue[0]->actor.lock(), player);
@@ -137,8 +138,9 @@ TEST_F(ReactionTriggersTest, AHurtOrAfflictedPlayersSupportIsQueuedUnlessTheUseW
 
     hold(player, helped_when_afflicted);
     settle(*foe, player, false, 0.0, true);
-    ASSERT_EQ(battle->reaction_queue.size(), 1u) << "an afflicted player calls for help though unhurt";
-    EXPECT_EQ(battle->reaction_queue[0]->skill->id(), helping_skill);
+    ASSERT_EQ(logic::logic_state(*battle).reaction_queue.size(), 1u)
+        << "an afflicted player calls for help though unhurt";
+    EXPECT_EQ(logic::logic_state(*battle).reaction_queue[0]->skill->id(), helping_skill);
 }
 
 TEST_F(ReactionTriggersTest, AZoneCallbackComesBeforeTheSupportTriggers)
@@ -146,9 +148,9 @@ TEST_F(ReactionTriggersTest, AZoneCallbackComesBeforeTheSupportTriggers)
     const auto foe = boss(sure_boss);
     hold(player, helped_when_hurt);
     settle(*foe, player, false, 4.0, false, logic::fighter_t::zone_callback_t{foe, 7});
-    ASSERT_EQ(battle->reaction_queue.size(), 1u) << "the support trigger waits";
-    EXPECT_EQ(battle->reaction_queue[0]->actor.lock(), foe);
-    EXPECT_EQ(battle->reaction_queue[0]->extra, zone_line);
+    ASSERT_EQ(logic::logic_state(*battle).reaction_queue.size(), 1u) << "the support trigger waits";
+    EXPECT_EQ(logic::logic_state(*battle).reaction_queue[0]->actor.lock(), foe);
+    EXPECT_EQ(logic::logic_state(*battle).reaction_queue[0]->extra, zone_line);
 }
 
 TEST_F(ReactionTriggersTest, ABossCountersAStartedUseWithTheFirstSkillThatPassesItsChance)
@@ -174,11 +176,11 @@ TEST_F(ReactionTriggersTest, ABossCountersAStartedUseWithTheFirstSkillThatPasses
         settle(*player, target, k.started, k.dealt);
         battle->units.erase(target->id);
         if (!k.skill) {
-            EXPECT_TRUE(battle->reaction_queue.empty());
+            EXPECT_TRUE(logic::logic_state(*battle).reaction_queue.empty());
             continue;
         }
-        ASSERT_EQ(battle->reaction_queue.size(), 1u);
-        const auto& reaction = *battle->reaction_queue[0];
+        ASSERT_EQ(logic::logic_state(*battle).reaction_queue.size(), 1u);
+        const auto& reaction = *logic::logic_state(*battle).reaction_queue[0];
         EXPECT_EQ(reaction.actor.lock(), target);
         EXPECT_EQ(reaction.target.lock(), k.at_player ? player : nullptr);
         EXPECT_EQ(reaction.skill->id(), k.skill);
@@ -190,7 +192,7 @@ TEST_F(ReactionTriggersTest, ACounterEntryGivesItsConditionToTheBoss)
 {
     const auto target = boss(steeling_boss);
     settle(*player, target, true, 5.0);
-    ASSERT_EQ(battle->reaction_queue.size(), 1u);
+    ASSERT_EQ(logic::logic_state(*battle).reaction_queue.size(), 1u);
     const auto held = target->held_conditions();
     EXPECT_NE(std::find(held.begin(), held.end(), steeled), held.end()) << "the boss steels itself as it counters";
 }

@@ -10,6 +10,7 @@
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
 #include "battle/logic/core/fighter.h"
+#include "battle/logic/core/logic_state.h"
 #include "battle/logic/core/unit_sides.h"
 #include "battle/logic/core/use.h"
 #include "battle/logic/executor/target_outcomes.h"
@@ -363,7 +364,7 @@ TEST_F(use_closing_test, AHurtPlayersZoneCallbackQueuesItsEntryFirst)
     const auto e = foe(enemy_kind, {6, 5});
     for (const bool started : {false, true}) {
         SCOPED_TRACE(started ? "started use" : "planned use");
-        battle->reaction_queue.clear();
+        logic::logic_state(*battle).reaction_queue.clear();
         logic::use_t use(&skill(touch_skill));
         use.started = started;
         const auto order = make_order(*e, skill(touch_skill));
@@ -374,7 +375,7 @@ TEST_F(use_closing_test, AHurtPlayersZoneCallbackQueuesItsEntryFirst)
         logic::outcome_context_t c{*order, *e, use, skill(touch_skill), user_record, no_effects, battle.get(), {}};
         act::subject_t& r = order->subjects.emplace_back(*player);
         logic::settle_target(c, target, r);
-        auto& queue = battle->reaction_queue;
+        auto& queue = logic::logic_state(*battle).reaction_queue;
         if (started) {
             EXPECT_TRUE(queue.empty()) << "a started use's reaction is not kept";
             continue;

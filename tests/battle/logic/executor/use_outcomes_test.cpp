@@ -6,6 +6,7 @@
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
 #include "battle/logic/core/fighter.h"
+#include "battle/logic/core/logic_state.h"
 #include "battle/logic/core/use.h"
 #include "battle/logic/executor/target_outcomes.h"
 #include "battle/logic/executor/use_closing.h"
@@ -163,7 +164,7 @@ TEST_F(use_outcomes_test, AnOnlookerReactsOnlyWithASkillItMayUse)
         const auto onlooker = foe(enemy_kind, {6, 6});
         ASSERT_TRUE(onlooker->add_condition(condition(onlooking), 5).changed);
         if (seal) ASSERT_TRUE(onlooker->add_condition(condition(sealed), 5).changed);
-        battle->reaction_queue.clear();
+        logic::logic_state(*battle).reaction_queue.clear();
         logic::use_t use(&watched);
         logic::fighter_t user_record(player), target_record(target);
         const auto order = make_order(*player);
@@ -171,7 +172,7 @@ TEST_F(use_outcomes_test, AnOnlookerReactsOnlyWithASkillItMayUse)
         logic::outcome_context_t c{*order, *player, use, watched, user_record, no_effects, battle.get(), {}};
         act::subject_t& r = order->subjects.emplace_back(*target);
         logic::settle_target(c, target_record, r);
-        EXPECT_EQ(battle->reaction_queue.size(), seal ? 0u : 1u);
+        EXPECT_EQ(logic::logic_state(*battle).reaction_queue.size(), seal ? 0u : 1u);
         battle->units.erase(onlooker->id);
     }
 }

@@ -1,6 +1,7 @@
 #include "app/settings.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/info/tables.h"
+#include "battle/logic/core/logic_state.h"
 #include "battle/logic/movement/visibility.h"
 #include "battle/logic/walk_fixture.h"
 #include "battle/unit/logic.h"
@@ -221,31 +222,31 @@ TEST_F(VisibilityTest, AnEnemyThatLeftSightAndCameBackBeforeTheSetsWereEmptiedIs
     for (const bool on : {true, false}) {
         SCOPED_TRACE(on ? "the exclamation on" : "the exclamation off");
         set_exclamation(on);
-        battle->lost_sight_ids.clear();
-        battle->spotted_ids.clear();
+        logic::logic_state(*battle).lost_sight_ids.clear();
+        logic::logic_state(*battle).spotted_ids.clear();
         enemy->sight_token.reset();
         const id_set_t just_enemy{enemy->id};
 
         const auto left = step({8, 1});
         ASSERT_EQ(left.newly_hidden.size(), 1u);
-        EXPECT_EQ(battle->lost_sight_ids, on ? just_enemy : id_set_t{});
-        battle->lost_sight_ids.clear(); // the input handling
+        EXPECT_EQ(logic::logic_state(*battle).lost_sight_ids, on ? just_enemy : id_set_t{});
+        logic::logic_state(*battle).lost_sight_ids.clear(); // the input handling
 
         const std::shared_ptr<int> hide_token = enemy->sight_token;
         const auto spotted = step({4, 1});
-        EXPECT_EQ(battle->spotted_ids, on ? just_enemy : id_set_t{});
+        EXPECT_EQ(logic::logic_state(*battle).spotted_ids, on ? just_enemy : id_set_t{});
         ASSERT_EQ(spotted.shown_tokens.size(), on ? 2u : 1u) << "the hide token and the alert token";
         EXPECT_EQ(spotted.shown_tokens[0], hide_token);
-        if (on) EXPECT_EQ(spotted.shown_tokens[1], battle->alert_token.lock());
+        if (on) EXPECT_EQ(spotted.shown_tokens[1], logic::logic_state(*battle).alert_token.lock());
 
         step({8, 1});
-        EXPECT_EQ(battle->lost_sight_ids, on ? just_enemy : id_set_t{});
-        EXPECT_TRUE(battle->spotted_ids.empty()) << "lost again";
+        EXPECT_EQ(logic::logic_state(*battle).lost_sight_ids, on ? just_enemy : id_set_t{});
+        EXPECT_TRUE(logic::logic_state(*battle).spotted_ids.empty()) << "lost again";
 
         const auto back = step({4, 1});
         EXPECT_EQ(back.shown_tokens.size(), 1u) << "no new alert";
-        EXPECT_TRUE(battle->lost_sight_ids.empty());
-        EXPECT_TRUE(battle->spotted_ids.empty());
+        EXPECT_TRUE(logic::logic_state(*battle).lost_sight_ids.empty());
+        EXPECT_TRUE(logic::logic_state(*battle).spotted_ids.empty());
     }
 }
 
@@ -262,14 +263,15 @@ TEST_F(VisibilityTest, SpottingsShareOneAlertTokenWhileAnythingHoldsIt)
     const auto valet = valet_at({1, 1});
     for (const auto& u : {a, b, disguised, hider, obstacle, valet})
         hide(*u);
-    battle->lost_sight_ids = {disguised->id, hider->id};
+    logic::logic_state(*battle).lost_sight_ids = {disguised->id, hider->id};
 
     auto first = batch();
     update_by_room(first, 0, 2);
-    EXPECT_EQ(battle->spotted_ids, (id_set_t{a->id, b->id}))
+    EXPECT_EQ(logic::logic_state(*battle).spotted_ids, (id_set_t{a->id, b->id}))
         << "not the disguised, the hiding or the obstacle enemy, nor the valet";
-    EXPECT_TRUE(battle->lost_sight_ids.empty()) << "the disguised and the hiding enemy are no longer lost";
-    const std::weak_ptr<int> alert = battle->alert_token;
+    EXPECT_TRUE(logic::logic_state(*battle).lost_sight_ids.empty())
+        << "the disguised and the hiding enemy are no longer lost";
+    const std::weak_ptr<int> alert = logic::logic_state(*battle).alert_token;
     ASSERT_FALSE(alert.expired());
     EXPECT_EQ(std::count(first.shown_tokens.begin(), first.shown_tokens.end(), alert.lock()), 2) << "one token, twice";
     EXPECT_EQ(first.shown_tokens.size(), 6u + 2u);
@@ -283,13 +285,13 @@ TEST_F(VisibilityTest, SpottingsShareOneAlertTokenWhileAnythingHoldsIt)
     EXPECT_EQ(second.shown_tokens.back(), alert.lock());
     first = batch();
     second = batch();
-    EXPECT_TRUE(battle->alert_token.expired());
+    EXPECT_TRUE(logic::logic_state(*battle).alert_token.expired());
     const auto d = walker(enemy_kind, {2, 1});
     hide(*d);
     auto third = batch();
     update_by_room(third, 0, 2);
-    ASSERT_FALSE(battle->alert_token.expired());
-    EXPECT_EQ(third.shown_tokens.back(), battle->alert_token.lock());
+    ASSERT_FALSE(logic::logic_state(*battle).alert_token.expired());
+    EXPECT_EQ(third.shown_tokens.back(), logic::logic_state(*battle).alert_token.lock());
 }
 
 TEST_F(VisibilityTest, HidingWithTheExclamationOnMovesEnemiesFromSpottedToLost)
@@ -297,7 +299,7 @@ TEST_F(VisibilityTest, HidingWithTheExclamationOnMovesEnemiesFromSpottedToLost)
     const auto enemy = walker(enemy_kind, {8, 2});
     const auto obstacle = walker(obstacle_kind, {8, 1});
     const auto valet = valet_at({7, 1});
-    battle->spotted_ids = {enemy->id, obstacle->id};
+    logic::logic_state(*battle).spotted_ids = {enemy->id, obstacle->id};
     for (const bool on : {false, true}) {
         SCOPED_TRACE(on ? "the exclamation on" : "the exclamation off");
         set_exclamation(on);
@@ -305,8 +307,9 @@ TEST_F(VisibilityTest, HidingWithTheExclamationOnMovesEnemiesFromSpottedToLost)
             u->sight_token.reset();
         auto b = batch();
         update_by_room(b, -1);
-        EXPECT_EQ(battle->lost_sight_ids, on ? id_set_t{enemy->id} : id_set_t{});
-        EXPECT_EQ(battle->spotted_ids, on ? id_set_t{obstacle->id} : (id_set_t{enemy->id, obstacle->id}));
+        EXPECT_EQ(logic::logic_state(*battle).lost_sight_ids, on ? id_set_t{enemy->id} : id_set_t{});
+        EXPECT_EQ(logic::logic_state(*battle).spotted_ids,
+                  on ? id_set_t{obstacle->id} : (id_set_t{enemy->id, obstacle->id}));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "battle/data/generators.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/info/tables.h"
+#include "battle/logic/core/logic_state.h"
 #include "battle/logic/core/unit_sides.h"
 #include "battle/logic/core/use.h"
 #include "battle/logic/logic_battle_fixture.h"
@@ -159,7 +160,7 @@ TEST_F(PassiveWalksTest, ASkillRollsOncePerDecisionAndNotAtAllWithTheRollsOff)
     EXPECT_TRUE(logic::collect_passive_entries_default(*u, 149).empty()) << "weight 0 never wins";
     EXPECT_EQ(logic::collect_passive_entries_default(*u, 148).size(), 2u) << "a new decision rolls again";
     ++decision_serial;
-    battle->passive_rolls_on = false;
+    logic::logic_state(*battle).passive_rolls_on = false;
     EXPECT_TRUE(logic::collect_passive_entries_default(*u, 148).empty());
 }
 
@@ -171,24 +172,24 @@ TEST_F(PassiveWalksTest, ZoneEntriesGoToTheListTheRecordSelects)
     logic::use_t started(find_skillinf_by_key(sure_skill), 0);
     started.started = true;
     EXPECT_TRUE(logic::passive_applies_to_zone(*u, 148, started)) << "the record matches";
-    EXPECT_TRUE(battle->reaction_queue.empty()) << "a started use's entry is not kept";
+    EXPECT_TRUE(logic::logic_state(*battle).reaction_queue.empty()) << "a started use's entry is not kept";
 
     ++decision_serial;
     logic::use_t planned(find_skillinf_by_key(sure_skill), 0);
     EXPECT_TRUE(logic::passive_applies_to_zone(*u, 148, planned));
-    ASSERT_EQ(battle->reaction_queue.size(), 1u) << "the first matching record only";
-    const halvex::battle::reaction_t& entry = *battle->reaction_queue.front();
+    ASSERT_EQ(logic::logic_state(*battle).reaction_queue.size(), 1u) << "the first matching record only";
+    const halvex::battle::reaction_t& entry = *logic::logic_state(*battle).reaction_queue.front();
     EXPECT_EQ(entry.actor.lock(), u);
     EXPECT_EQ(entry.target.lock(), u);
     ASSERT_NE(entry.skill, nullptr);
     EXPECT_EQ(entry.extra, logic::passive::support_line);
-    battle->reaction_queue.clear();
+    logic::logic_state(*battle).reaction_queue.clear();
 
     ++decision_serial;
     const auto p = holding(hero({5, 5}), {no_skill_147, missing_147, helper_147});
     EXPECT_TRUE(logic::passive_147_applies(*p));
-    ASSERT_EQ(battle->reaction_queue.size(), 1u) << "passive 147 uses the first list";
-    EXPECT_EQ(battle->reaction_queue.front()->skill->id(), other_skill);
+    ASSERT_EQ(logic::logic_state(*battle).reaction_queue.size(), 1u) << "passive 147 uses the first list";
+    EXPECT_EQ(logic::logic_state(*battle).reaction_queue.front()->skill->id(), other_skill);
     EXPECT_FALSE(logic::passive_147_applies(*foe(plain, {8, 8})));
 }
 

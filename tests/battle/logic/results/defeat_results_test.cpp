@@ -7,6 +7,7 @@
 #include "battle/data/youkon.h"
 #include "battle/info/tables.h"
 #include "battle/logic/attack_fixture.h"
+#include "battle/logic/core/logic_state.h"
 #include "battle/logic/results/defeat_results.h"
 #include "battle/unit/npc.h"
 
@@ -262,23 +263,23 @@ TEST_F(defeat_results_test, AFloorWithTheNoExperienceFlagGivesNone)
 TEST_F(defeat_results_test, DefeatsAreSeenAndASpecialDropReleasesThePendingList)
 {
     logic::defeat_results(hero.get(), *placed(defeat_boss_kind, enemy_flag | boss_flag), nullptr, 0, recording());
-    EXPECT_FALSE(battle->defeat_seen) << "a boss's defeat results leave the flag alone";
+    EXPECT_FALSE(logic::logic_state(*battle).defeat_seen) << "a boss's defeat results leave the flag alone";
     logic::defeat_results(hero.get(), *placed(plain_kind), nullptr, logic::defeat_without_rewards, recording());
-    EXPECT_FALSE(battle->defeat_seen) << "kind 6 skips it";
+    EXPECT_FALSE(logic::logic_state(*battle).defeat_seen) << "kind 6 skips it";
 
     auto dropper = placed(dropper_kind);
-    battle->special_drop_pending.push_back(dropper);
+    logic::logic_state(*battle).special_drop_pending.push_back(dropper);
     logic::defeat_results(hero.get(), *dropper, nullptr, logic::defeat_without_rewards, recording());
-    EXPECT_TRUE(battle->special_drop_pending.empty()) << "released even without rewards";
-    EXPECT_FALSE(battle->defeat_seen);
+    EXPECT_TRUE(logic::logic_state(*battle).special_drop_pending.empty()) << "released even without rewards";
+    EXPECT_FALSE(logic::logic_state(*battle).defeat_seen);
 
     logic::defeat_results(hero.get(), *placed(plain_kind), nullptr, 0, recording());
-    EXPECT_TRUE(battle->defeat_seen);
+    EXPECT_TRUE(logic::logic_state(*battle).defeat_seen);
 
-    battle->defeat_seen = false;
+    logic::logic_state(*battle).defeat_seen = false;
     auto boss = placed(defeat_boss_kind, enemy_flag | boss_flag);
     logic::settle_defeated_units(use_action(), hero.get(), *boss, 0);
-    EXPECT_TRUE(battle->defeat_seen) << "the executor's settling marks a boss's defeat too";
+    EXPECT_TRUE(logic::logic_state(*battle).defeat_seen) << "the executor's settling marks a boss's defeat too";
 }
 
 TEST_F(defeat_results_test, TheActionRunnerShowsEachDroppedItemLanding)

@@ -9,6 +9,7 @@
 #include "battle/data/levels.h"
 #include "battle/logic/core/action.h"
 #include "battle/logic/core/fighter.h"
+#include "battle/logic/core/logic_state.h"
 #include "battle/logic/core/running_turn.h"
 #include "battle/logic/core/streams.h"
 #include "battle/logic/summons/valet_calls.h"
@@ -248,8 +249,8 @@ TEST_F(valet_calls_test, ASummonInsideAUseAddsItsTargetCockpitAndLine)
     ASSERT_EQ(targets.size(), 1u);
     EXPECT_EQ(out, targets[0].get());
     EXPECT_EQ(out->unit, u);
-    ASSERT_EQ(battle->added_units.size(), 1u);
-    EXPECT_EQ(battle->added_units[0].lock(), u) << "the turn's list of added units";
+    ASSERT_EQ(logic::logic_state(*battle).added_units.size(), 1u);
+    EXPECT_EQ(logic::logic_state(*battle).added_units[0].lock(), u) << "the turn's list of added units";
     const auto cockpits = std::count_if(action.suborders.begin(), action.suborders.end(), [](const auto& s) {
         return dynamic_cast<const act::add_valet_cockpit_so*>(s.get()) != nullptr;
     });

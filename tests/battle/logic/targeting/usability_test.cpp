@@ -1,6 +1,7 @@
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/info/tables.h"
+#include "battle/logic/core/logic_state.h"
 #include "battle/logic/logic_battle_fixture.h"
 #include "battle/logic/targeting/usability.h"
 #include "battle/system/queries.h"
@@ -237,10 +238,10 @@ TEST_F(UsabilityTest, TheMpTestCountsCostsAgainstTheClampedPartyMp)
          }) {
         SCOPED_TRACE(c.name);
         data_party().mp = c.mp;
-        battle->setting_flags = c.waived ? 0x02 : 0;
+        logic::logic_state(*battle).setting_flags = c.waived ? 0x02 : 0;
         EXPECT_EQ(logic::can_use_skill_now(*u, record_of(row().u8(4, std::uint8_t(c.cost)))), c.usable);
     }
-    battle->setting_flags = 0;
+    logic::logic_state(*battle).setting_flags = 0;
     data_party().mp = 10;
     holding(u, {sealed});
     EXPECT_FALSE(logic::can_use_skill_now(*u, record_of(row()))) << "the MP test comes after can_use_skill";

@@ -4,6 +4,7 @@
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
+#include "battle/logic/core/logic_state.h"
 #include "battle/logic/damage/hp_effects.h"
 #include "battle/logic/logic_battle_fixture.h"
 #include "battle/logic/results/defeat_results.h"
@@ -77,11 +78,11 @@ TEST_F(regen_upkeep_test, TheFirstUpkeepSkipsHungerAndRegenerationTheSecondDoesT
 {
     data_party().tp = 25;
     upkeep();
-    EXPECT_EQ(battle->hunger_counter, 0) << "no hunger on the first upkeep";
+    EXPECT_EQ(logic::logic_state(*battle).hunger_counter, 0) << "no hunger on the first upkeep";
     EXPECT_EQ(logic::regen_accumulator(*player), 0) << "no regeneration on the first upkeep";
     EXPECT_TRUE(player->logic()->turn_flag);
     upkeep();
-    EXPECT_EQ(battle->hunger_counter, 20) << "btConfig 101 a turn";
+    EXPECT_EQ(logic::logic_state(*battle).hunger_counter, 20) << "btConfig 101 a turn";
     EXPECT_GT(logic::regen_accumulator(*player), 0) << "the second upkeep regenerates";
 }
 
@@ -102,9 +103,9 @@ TEST_F(upkeep_test, HungerPastTheLimitCostsATpAndSpeaksByTheBandTheTpFellInto)
         player->logic()->turn_flag = true;
         data_party().tp = c.tp;
         halvex::data::battle_state_record()->last_tp = c.tp; // no rise since the last upkeep
-        battle->hunger_counter = 190;
+        logic::logic_state(*battle).hunger_counter = 190;
         const act::order_list_t list = upkeep();
-        EXPECT_EQ(battle->hunger_counter, 0) << "the counter passed 200 and starts over";
+        EXPECT_EQ(logic::logic_state(*battle).hunger_counter, 0) << "the counter passed 200 and starts over";
         EXPECT_EQ(pc().get_tp(), c.tp - 1);
         EXPECT_EQ(count_of<act::change_tp_t>(list), 1u);
         EXPECT_EQ(count_of<act::speak_t>(list), c.speeches);
@@ -118,9 +119,9 @@ TEST_F(upkeep_test, AHungerCounterNearItsTopReachesTheLimitInsteadOfWrapping)
     player->logic()->turn_flag = true;
     data_party().tp = 25;
     halvex::data::battle_state_record()->last_tp = 25;
-    battle->hunger_counter = INT_MAX - 5;
+    logic::logic_state(*battle).hunger_counter = INT_MAX - 5;
     const act::order_list_t list = upkeep();
-    EXPECT_EQ(battle->hunger_counter, 0);
+    EXPECT_EQ(logic::logic_state(*battle).hunger_counter, 0);
     EXPECT_EQ(pc().get_tp(), 24);
     EXPECT_EQ(count_of<act::change_tp_t>(list), 1u);
 }
@@ -130,22 +131,22 @@ TEST_F(upkeep_test, RisingTpResetsHungerAndNoHungerFloorsCountNone)
     player->logic()->turn_flag = true;
     data_party().tp = 10;
     halvex::data::battle_state_record()->last_tp = 5;
-    battle->hunger_counter = 150;
+    logic::logic_state(*battle).hunger_counter = 150;
     upkeep();
-    EXPECT_EQ(battle->hunger_counter, 0) << "the TP rose since the last upkeep";
+    EXPECT_EQ(logic::logic_state(*battle).hunger_counter, 0) << "the TP rose since the last upkeep";
 }
 
 TEST_F(upkeep_test, ASacrificeStartsAtTheNextUpkeepAndDropsEveryHpGain)
 {
     player->logic()->turn_flag = true;
     data_party().tp = 10;
-    battle->hunger_counter = 120;
+    logic::logic_state(*battle).hunger_counter = 120;
     battle->field_effects.mirrored = -1;
     std::int32_t& accumulated = logic::regen_accumulator(*player);
     act::order_list_t list = upkeep();
     EXPECT_EQ(battle->field_effects.mirrored, 1);
     EXPECT_EQ(halvex::data::signed_variable_at(25), 1);
-    EXPECT_EQ(battle->hunger_counter, 0);
+    EXPECT_EQ(logic::logic_state(*battle).hunger_counter, 0);
     EXPECT_EQ(accumulated, 0) << "the sacrifice upkeep skips regeneration";
     EXPECT_EQ(count_of<act::change_hp_t>(list), 0u);
 
@@ -269,9 +270,9 @@ TEST_F(valet_hunger_test, EachValetWalkedAddsItsHungerPassivesToTheRate)
     player->logic()->turn_flag = true;
     data_party().tp = 25;
     halvex::data::battle_state_record()->last_tp = 25;
-    battle->hunger_counter = 0;
+    logic::logic_state(*battle).hunger_counter = 0;
     upkeep();
-    EXPECT_EQ(battle->hunger_counter, 34) << "setting 102 adds nothing here";
+    EXPECT_EQ(logic::logic_state(*battle).hunger_counter, 34) << "setting 102 adds nothing here";
 }
 
 // A condition that gives the player passive 147 with an existing skill, and one naming none.
@@ -295,9 +296,10 @@ TEST_F(hungry_reaction_test, FallingTo20TpKeepsNoPassive147Reaction)
     player->logic()->turn_flag = true;
     data_party().tp = 21;
     halvex::data::battle_state_record()->last_tp = 21;
-    battle->hunger_counter = 190;
+    logic::logic_state(*battle).hunger_counter = 190;
     upkeep();
-    EXPECT_TRUE(battle->reaction_queue.empty()) << "matched as a started use's reaction, which is not kept";
+    EXPECT_TRUE(logic::logic_state(*battle).reaction_queue.empty())
+        << "matched as a started use's reaction, which is not kept";
 }
 
 // An enemy kind with the disguise passive (showing the plain enemy kind, chance 1), and a
