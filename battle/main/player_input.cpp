@@ -9,6 +9,7 @@
 #include "battle/keycfg/keycfg.h"
 #include "battle/main/ask_box.h"
 #include "battle/main/main_node.h"
+#include "battle/main/main_state.h"
 #include "battle/system/system.h"
 #include "battle/unit/logic.h"
 #include "battle/unit/npc.h"
@@ -435,7 +436,7 @@ void main_node_t::release_unplayed_floor(const inputter::state_t& state)
     // input still walks its floors; once the player acted the floor waits for the player. In a
     // window the floor waits for the person at it, unless a log plays it as it plays headless.
     const bool unattended = platform::window::offscreen() || app::input_log_played();
-    if (played_ || !system->finish_asap || !unattended || !player_turn || !attached()) {
+    if (played_ || !main_state(*system).finish_asap || !unattended || !player_turn || !attached()) {
         unplayed_seconds_ = 0.0;
         return;
     }

@@ -10,6 +10,7 @@
 #include "battle/logic/movement/movement.h"
 #include "battle/main/ask_box.h"
 #include "battle/main/main_node.h"
+#include "battle/main/main_state.h"
 #include "battle/system/interface.h"
 #include "battle/system/reaction_voice.h"
 #include "battle/system/system.h"
@@ -139,7 +140,7 @@ void main_node_t::check_floor_end(inputter::state_t& state)
     if (watch_defeat && input_ready && !player_turn && !system->has_player_unit()) {
         watch_defeat = false;
         auto& iface = *system->interface;
-        if (system->finish_asap) {
+        if (main_state(*system).finish_asap) {
             join_leaves(iface, iface.secondary_container);
             kill();
         } else {
@@ -171,7 +172,7 @@ void main_node_t::check_floor_end(inputter::state_t& state)
         reservation = 0;
         std::function<void()> finish;
         double wait = 0.0;
-        if (system->finish_asap) {
+        if (main_state(*system).finish_asap) {
             std::weak_ptr<core::core_t> weak_system = system->self();
             system_t* s = system;
             finish = [weak_system, s] {

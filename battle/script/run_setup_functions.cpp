@@ -5,6 +5,7 @@
 #include "battle/data/indexed_variables.h"
 #include "battle/data/item_selection.h"
 #include "battle/info/tables.h"
+#include "battle/main/main_state.h"
 #include "battle/main/turn_hooks.h"
 #include "battle/script/run_functions.h"
 #include "battle/script/script_results.h"
@@ -224,12 +225,12 @@ int is_finish_asap(lua_State* L)
 {
     check_arguments(L, "BTL_IsFinishAsSoonAsPossible", {});
     const auto b = current_battle();
-    return push_bool(L, b && b->finish_asap);
+    return push_bool(L, b && main_state(*b).finish_asap);
 }
 
 int finish_asap(lua_State* L)
 {
-    return with_battle(L, "BTL_FinishAsSoonAsPossible", [](system_t& b) { b.finish_asap = true; });
+    return with_battle(L, "BTL_FinishAsSoonAsPossible", [](system_t& b) { main_state(b).finish_asap = true; });
 }
 
 int disable_save(lua_State* L)

@@ -485,7 +485,7 @@ public:
         zako_youriki_award,
         boss_youriki_award,
     };
-    bool finish_asap = false, save_disabled = false;
+    bool save_disabled = false;
     std::int32_t turn_ex_snapshot = 0;
     bool first_turn = true;
     // The party chain: the valets behind the player, by chain key.

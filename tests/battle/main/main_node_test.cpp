@@ -4,6 +4,7 @@
 #include "battle/data/indexed_variables.h"
 #include "battle/keycfg/keycfg.h"
 #include "battle/main/main_node.h"
+#include "battle/main/main_state.h"
 #include "battle/main/turn_flags.h"
 #include "battle/text/bt_text.h"
 #include "core/debugdraw.h"
@@ -293,7 +294,7 @@ TEST_F(main_node_test, TheDefeatAsksOnceWhenIdleAndEitherAnswerEndsTheNode)
 
 TEST_F(main_node_test, WithFinishAsapTheDefeatEndsTheNodeAtOnce)
 {
-    battle->finish_asap = true;
+    main_state(*battle).finish_asap = true;
     const std::weak_ptr<main_t> node = start();
     lose_player();
     secondary().clear();
@@ -364,7 +365,7 @@ TEST_F(main_node_test, ACommitPlaysTheTurnAndOnlyAPassSkipsTheAfterCommandStep)
 
 TEST_F(main_node_test, AHeadlessFloorNobodyPlaysEndsAfterThreeSecondsOfAWaitingTurn)
 {
-    battle->finish_asap = true;
+    main_state(*battle).finish_asap = true;
     const std::weak_ptr<main_t> node = start();
     state.logic_dt = 1.0;
     primary().push(battle->interface->wait_time(1.0));
@@ -383,7 +384,7 @@ TEST_F(main_node_test, AFloorThePlayerPlayedOrThatIsNotHeadlessWaitsForThePlayer
 {
     for (const bool asap : {false, true}) {
         SCOPED_TRACE(asap);
-        battle->finish_asap = asap;
+        main_state(*battle).finish_asap = asap;
         const auto node = start();
         state.logic_dt = 1.0;
         if (asap) {

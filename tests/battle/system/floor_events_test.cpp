@@ -5,6 +5,7 @@
 #include "battle/data/inventory_limits.h"
 #include "battle/data/passives.h"
 #include "battle/floor/geometry.h"
+#include "battle/main/main_state.h"
 #include "battle/system/floor_load.h"
 #include "battle/system/interface.h"
 #include "system_fixture.h"
@@ -246,7 +247,7 @@ TEST_F(FloorEventsTest, TheMainNodeSendsTheWinEventAndFinishes)
     EXPECT_EQ(b->win_event_state, 1) << "a waiting reservation is looked at when a turn begins";
 
     b->win_event_state = 2;
-    b->finish_asap = true;
+    main_state(*b).finish_asap = true;
     eval("rawset(_G, 'win_event', function() won = (won or 0) + 1 end)");
     pushed().clear();
     b->inputters.input_all(state);
