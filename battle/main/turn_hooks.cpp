@@ -67,10 +67,6 @@ void install_battle_hooks()
     logic::install_effect_part();
     static main_recheck_t recheck;
     logic::set_player_recheck(&recheck);
-    // A kept condition comes from the unit itself, one turn shorter than the record's own.
-    logic::set_kept_condition_giver([](unit::unit_t& unit, const info::conditioninf_t& condition) {
-        logic::apply_condition(unit, unit, condition, 0, logic::record_duration, -1);
-    });
     static chain_order_key_t chain_order;
     logic::set_valet_order_key(&chain_order);
 }

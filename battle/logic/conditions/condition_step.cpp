@@ -1,6 +1,5 @@
 #include "battle/logic/conditions/condition_step.h"
 
-#include "base/seams.h"
 #include "battle/act/aura_orders.h"
 #include "battle/act/log_makers.h"
 #include "battle/act/makers.h"
@@ -25,20 +24,16 @@ constexpr std::int32_t halving_condition = 0x24000009;
 constexpr std::uint32_t wide_detection_bit = 8, near_detection_bit = 2;
 constexpr int wide_detection_line = 89, near_detection_line = 87, trap_gone_line = 36;
 
-kept_condition_giver_t& giver()
-{
-    static kept_condition_giver_t installed;
-    return installed;
-}
-
 void give_kept_conditions(unit::unit_t& unit)
 {
-    if (!unit.has_passive(kept_condition_passive) || !giver()) return;
+    if (!unit.has_passive(kept_condition_passive)) return;
     for (const auto& [entry, count] : unit.collect_passives(kept_condition_passive)) {
         (void)count;
         const std::int32_t id = entry->arg(0);
         if (unit.holds_condition(id)) continue;
-        if (const info::conditioninf_t* record = info::find_conditioninf(id)) giver()(unit, *record);
+        // A kept condition comes from the unit itself, one turn shorter than the record's own.
+        if (const info::conditioninf_t* record = info::find_conditioninf(id))
+            apply_condition(unit, unit, *record, 0, record_duration, -1);
     }
 }
 
@@ -53,12 +48,6 @@ data::passive_set_t condition_step_passives(const unit::unit_t& unit)
 }
 
 } // namespace
-
-void set_kept_condition_giver(kept_condition_giver_t g)
-{
-    seams::note("set_kept_condition_giver", g);
-    giver() = std::move(g);
-}
 
 void advance_unit_conditions(unit::unit_t& unit, advance_conditions_result_t& result)
 {

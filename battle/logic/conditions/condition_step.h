@@ -5,7 +5,6 @@
 #include "battle/act/order.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,11 +19,6 @@ class ltrap_t;
 namespace halvex::battle::logic {
 
 struct advance_conditions_result_t;
-
-// Gives a condition that a passive keeps on the unit: the record's own duration less one
-// turn (at least 1), the unit as its own source. None installed: nothing is given.
-using kept_condition_giver_t = std::function<void(unit::unit_t& unit, const info::conditioninf_t& condition)>;
-void set_kept_condition_giver(kept_condition_giver_t giver);
 
 // `other`, when given, is the unit whose sequence the orders play in. With `skip_advance`
 // only the passive-kept conditions are given.

@@ -14,6 +14,7 @@
 
 using namespace conditions;
 using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
 
 namespace {
 
@@ -33,16 +34,13 @@ protected:
                     {passive(slowed_kind, 28), passive(keeper_kind, 135, poison), passive(keeper_kind, 135, unknown),
                      passive(stepper_kind, 56, poison, 1.0f), passive(poison, 7), passive(sleeping, 8),
                      passive(halving, 10), passive(dashing, 27), passive(fixed_condition, 11)});
-        write_table("btCondition", 54,
-                    {record_builder(54).i32(0, poison), record_builder(54).i32(0, sleeping),
-                     record_builder(54).i32(0, halving), record_builder(54).i32(0, dashing),
-                     record_builder(54).i32(0, fixed_condition).u8(50, 0x20)});
+        write_table(
+            "btCondition", 54,
+            {// Poison lasts 5 turns on every side, so a kept one outlives a step.
+             record_builder(54).i32(0, poison).i16(24, 5).i16(26, 5).i16(28, 5).i16(30, 5).i16(32, 5).i16(34, 5),
+             record_builder(54).i32(0, sleeping), record_builder(54).i32(0, halving),
+             record_builder(54).i32(0, dashing), record_builder(54).i32(0, fixed_condition).u8(50, 0x20)});
         texts.set(1, snare_kind, {"Snare"});
-    }
-    void TearDown() override
-    {
-        logic::set_kept_condition_giver({});
-        condition_fixture::TearDown();
     }
     std::shared_ptr<units::ltrap_t> trap(std::int32_t rem, units::cell_t cell)
     {
@@ -88,22 +86,15 @@ TEST_F(ConditionStepTest, ANonPlayerAdvanceLeavesThePlayersBookkeepingAlone)
 
 TEST_F(ConditionStepTest, SkippingTheAdvanceOnlyGivesTheKeptConditions)
 {
-    std::vector<std::int32_t> given;
-    logic::set_kept_condition_giver([&](units::unit_t& u, const halvex::info::conditioninf_t& c) {
-        given.push_back(c.key());
-        u.add_condition(c, 5);
-    });
     const auto keeper = foe_of(keeper_kind);
     give(*keeper, sleeping, 0);
     act::order_list_t list;
     logic::step_unit_conditions(*keeper, list, nullptr, true);
     // The entry without a condition record is passed over.
-    EXPECT_THAT(given, ElementsAre(poison));
-    EXPECT_THAT(keeper->held_conditions(), ElementsAre(poison, sleeping));
+    EXPECT_THAT(keeper->held_conditions(), UnorderedElementsAre(poison, sleeping));
     EXPECT_TRUE(list.empty());
-    // Held already: not given again, so its duration is not refreshed.
+    // Held already: it stays, once.
     logic::step_unit_conditions(*keeper, list, nullptr, false);
-    EXPECT_THAT(given, ElementsAre(poison));
     EXPECT_THAT(keeper->held_conditions(), ElementsAre(poison));
 }
 
