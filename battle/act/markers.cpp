@@ -16,11 +16,7 @@ namespace halvex::battle::logic {
 
 namespace {
 
-marker_refresh_steps_t& refresh_steps()
-{
-    static marker_refresh_steps_t steps;
-    return steps;
-}
+seams::slot_t<player_move_presenter_t> move_presenter;
 
 // Battle texts of the log group.
 constexpr int picked_up_line = 15, left_behind_line = 143;
@@ -47,23 +43,18 @@ void refresh_from_current(unit::unit_t& player)
 
 } // namespace
 
-void set_marker_refresh_steps(marker_refresh_steps_t steps)
+void set_player_move_presenter(player_move_presenter_t* presenter)
 {
-    seams::note("set_marker_refresh_steps", steps);
-    refresh_steps() = std::move(steps);
+    move_presenter.install("set_player_move_presenter", presenter);
 }
 
 void emit_upd_marker(system_t& system, unit::unit_t& player, act::play_trace_t* trace)
 {
     act::order_list_t orders;
-    const marker_refresh_steps_t& steps = refresh_steps();
-    if (steps.refresh_aura)
-        steps.refresh_aura(orders, player);
-    else
-        check_and_refresh_aura(system, orders, player);
-    if (steps.present_player_move) {
+    check_and_refresh_aura(system, orders, player);
+    if (player_move_presenter_t* presenter = move_presenter.get()) {
         const std::int32_t cell = cell_index_of(player);
-        steps.present_player_move(orders, player, cell, cell, false, true);
+        presenter->present(orders, player, cell, cell, false, true);
     }
     if (const auto* pc = dynamic_cast<const unit::player_unit_t*>(&player)) {
         field_effects_t& fx = system.field_effects;

@@ -24,17 +24,18 @@ namespace halvex::battle::logic {
 // The source word of the detection bits that holds the player's passive-16 bits.
 inline constexpr std::size_t player_detect_word = 4;
 
-// The two steps the refresh runs first: the unit's aura check and refresh (empty: the unit's
-// own, check_and_refresh_aura), and the player's move presentation on its own cell, which the
-// movement presentation installs.
-struct marker_refresh_steps_t {
-    std::function<void(act::order_list_t&, unit::unit_t&)> refresh_aura;
-    std::function<void(act::order_list_t&, unit::unit_t& player, std::int32_t new_cell, std::int32_t old_cell,
-                       bool flag_a, bool flag_b)>
-        present_player_move;
+// The player's move presentation on its own cell, which the refresh plays after the aura's
+// check; the movement presentation gives it.
+class player_move_presenter_t {
+public:
+    virtual void present(act::order_list_t& list, unit::unit_t& player, std::int32_t new_cell, std::int32_t old_cell,
+                         bool flag_a, bool flag_b) = 0;
+
+protected:
+    ~player_move_presenter_t() = default;
 };
-// Until the movement presentation installs its step, the player's place is not presented.
-void set_marker_refresh_steps(marker_refresh_steps_t steps);
+// Until the movement presentation installs its presenter, the player's place is not presented.
+void set_player_move_presenter(player_move_presenter_t* presenter);
 
 // Re-evaluates the player's aura and place and, when the floor's combined detection mask
 // changes with the player's passive-16 bits, the map markers; plays the orders at once (the

@@ -100,12 +100,15 @@ private:
     dungeon_io_t io_;
 };
 
-std::unique_ptr<logic::item_io_t> make_dungeon_item_io(system_t& system)
-{
-    const auto main = std::dynamic_pointer_cast<main_node_t>(system.main.lock());
-    if (!main) return nullptr;
-    return std::make_unique<dungeon_item_io_t>(system, *main);
-}
+class dungeon_item_io_maker_t final : public logic::item_io_maker_t {
+public:
+    std::unique_ptr<logic::item_io_t> make(system_t& system) override
+    {
+        const auto main = std::dynamic_pointer_cast<main_node_t>(system.main.lock());
+        if (!main) return nullptr;
+        return std::make_unique<dungeon_item_io_t>(system, *main);
+    }
+};
 
 } // namespace
 
@@ -444,7 +447,8 @@ void install_dungeon_io()
 {
     static dungeon_io_maker_t maker;
     set_io_maker(&maker);
-    logic::set_item_io_maker(make_dungeon_item_io);
+    static dungeon_item_io_maker_t item_io_maker;
+    logic::set_item_io_maker(&item_io_maker);
 }
 
 } // namespace halvex::battle

@@ -44,6 +44,16 @@ public:
     }
 };
 
+// The marker refresh presents the player's move on its own cell as a move does.
+class player_place_presenter_t final : public logic::player_move_presenter_t {
+public:
+    void present(act::order_list_t& list, unit::unit_t& player, std::int32_t new_cell, std::int32_t old_cell,
+                 bool flag_a, bool flag_b) override
+    {
+        logic::present_player_move(list, player, new_cell, old_cell, flag_a, flag_b);
+    }
+};
+
 } // namespace
 
 void install_battle_hooks()
@@ -59,7 +69,8 @@ void install_battle_hooks()
     };
     install_dungeon_io();
     logic::install_marker_refresh();
-    logic::set_marker_refresh_steps({{}, &logic::present_player_move});
+    static player_place_presenter_t presenter;
+    logic::set_player_move_presenter(&presenter);
     logic::install_entry_orders();
     logic::install_withdrawals();
     logic::install_condition_giver();

@@ -28,11 +28,7 @@ constexpr std::int32_t passive_no_knock_off = 12, passive_knock_off = 102;
 constexpr int flag2_block_check = 25;
 constexpr std::uint8_t announced_and_paid = 0x03;
 
-item_io_maker_t& item_io_maker()
-{
-    static item_io_maker_t maker;
-    return maker;
-}
+seams::slot_t<item_io_maker_t> item_io_maker;
 
 // The player's equipped weapon in the bag: its index, or the bag's size when there is none.
 std::int32_t weapon_index(const unit::unit_t& player)
@@ -52,16 +48,15 @@ std::int32_t run_executor(act::order_list_t& order_list, unit::unit_t& unit, use
 
 } // namespace
 
-void set_item_io_maker(item_io_maker_t maker)
+void set_item_io_maker(item_io_maker_t* maker)
 {
-    seams::note("set_item_io_maker", maker);
-    item_io_maker() = std::move(maker);
+    item_io_maker.install("set_item_io_maker", maker);
 }
 
 std::unique_ptr<item_io_t> make_item_io(battle::system_t& system)
 {
     ++battle_event_serial;
-    return item_io_maker() ? item_io_maker()(system) : nullptr;
+    return item_io_maker.get() ? item_io_maker->make(system) : nullptr;
 }
 
 std::int32_t run_unit_action(act::order_list_t& order_list, unit::unit_t& unit, use_t& use, const pre_rolls_t* rolls,

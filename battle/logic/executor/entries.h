@@ -40,10 +40,16 @@ public:
     // Makes the carried entry at `index` a thrown object; false when it cannot be thrown.
     virtual bool prepare_thrown(std::int32_t index, thrown_t& out) = 0;
 };
-using item_io_maker_t = std::function<std::unique_ptr<item_io_t>(battle::system_t&)>;
-// The maker answers null where the battle has no interface (no main node runs it); an empty
-// maker takes the installed one away.
-void set_item_io_maker(item_io_maker_t maker);
+// Made by the dungeon for a battle whose main node runs; null where the battle has none.
+class item_io_maker_t {
+public:
+    virtual std::unique_ptr<item_io_t> make(battle::system_t& system) = 0;
+
+protected:
+    ~item_io_maker_t() = default;
+};
+// The caller keeps the maker alive; null takes the installed one away.
+void set_item_io_maker(item_io_maker_t* maker);
 // A new interface on the battle, null without one; asking raises the battle's event serial.
 // Without an interface no carried entry may be used and none can be thrown.
 std::unique_ptr<item_io_t> make_item_io(battle::system_t& system);

@@ -15,7 +15,7 @@ class MarkersTest : public presentation_fixture {
 protected:
     void TearDown() override
     {
-        logic::set_marker_refresh_steps({});
+        logic::set_player_move_presenter(nullptr);
         unit::set_marker_refresh(nullptr);
         presentation_fixture::TearDown();
     }
@@ -57,14 +57,17 @@ TEST_F(MarkersTest, TheRefreshPlaysItsStepsAtOnceAndTellsTheMarkersOnlyWhenTheCo
     EXPECT_FALSE(has_line(own_refresh, "upd_marker"));
 
     // The bits unchanged: the steps still play.
-    std::vector<std::int32_t> cells;
-    logic::set_marker_refresh_steps(
-        {[&](order_list_t& list, unit::unit_t& u) { logic::emit_change_aura(list, u, true, true); },
-         [&](order_list_t&, unit::unit_t&, std::int32_t now, std::int32_t before, bool a, bool b) {
-             cells = {now, before, a, b};
-         }});
+    struct recording_presenter_t final : logic::player_move_presenter_t {
+        std::vector<std::int32_t> cells;
+        void present(order_list_t&, unit::unit_t&, std::int32_t now, std::int32_t before, bool a, bool b) override
+        {
+            cells = {now, before, a, b};
+        }
+    } presenter;
+    logic::set_player_move_presenter(&presenter);
     const auto steps_only = refresh();
-    EXPECT_FALSE(steps_only.empty()) << "the aura order played";
+    EXPECT_TRUE(has_line(steps_only, "actor_condition")) << "the aura order played";
+    const std::vector<std::int32_t>& cells = presenter.cells;
     EXPECT_FALSE(has_line(steps_only, "upd_marker"));
     const std::int32_t cell = std::int32_t(lower_index_t::cell_number(5, 5));
     EXPECT_EQ(cells, (std::vector<std::int32_t>{cell, cell, 0, 1}));

@@ -130,6 +130,14 @@ TEST_F(entries_test, ResetActionRecordRenewsThePlacementSerials)
     EXPECT_TRUE(record.kind_placements.empty());
 }
 
+namespace {
+// Makes its interfaces by the test's function.
+struct function_io_maker_t final : logic::item_io_maker_t {
+    std::function<std::unique_ptr<logic::item_io_t>()> make_io;
+    std::unique_ptr<logic::item_io_t> make(halvex::battle::system_t&) override { return make_io(); }
+};
+} // namespace
+
 TEST_F(entries_test, WeaponThrownBehindLeavesThePlayerFacingAsBefore)
 {
     const auto p = hero({5, 5}, 2);
@@ -137,14 +145,16 @@ TEST_F(entries_test, WeaponThrownBehindLeavesThePlayerFacingAsBefore)
     equip_weapon();
     std::vector<std::int32_t> asked;
     fake_io_t* io = nullptr;
-    logic::set_item_io_maker([&](halvex::battle::system_t&) {
+    function_io_maker_t maker;
+    logic::set_item_io_maker(&maker);
+    maker.make_io = [&]() -> std::unique_ptr<logic::item_io_t> {
         auto made = std::make_unique<fake_io_t>();
         made->asked = &asked;
         made->acting = p;
         made->skill = &row(thrown_row);
         io = made.get();
         return made;
-    });
+    };
     act::order_list_t list;
     const std::uint64_t serial = halvex::battle::battle_event_serial;
     ASSERT_TRUE(logic::throw_weapon_behind(list, *p));
@@ -157,11 +167,11 @@ TEST_F(entries_test, WeaponThrownBehindLeavesThePlayerFacingAsBefore)
     EXPECT_EQ(order->subjects[0].unit_id, std::uint32_t(target->id)) << "thrown while facing backwards";
     (void)io;
 
-    logic::set_item_io_maker([](halvex::battle::system_t&) {
+    maker.make_io = []() -> std::unique_ptr<logic::item_io_t> {
         auto refusing = std::make_unique<fake_io_t>();
         refusing->accept = false;
         return refusing;
-    });
+    };
     act::order_list_t none;
     EXPECT_FALSE(logic::throw_weapon_behind(none, *p));
     EXPECT_EQ(p->dir, 2);
@@ -172,7 +182,9 @@ TEST_F(entries_test, WeaponBlockRollNeedsEveryConditionAndDrawsOnlyForRealChance
 {
     const auto p = hero();
     equip_weapon();
-    logic::set_item_io_maker([](halvex::battle::system_t&) { return std::make_unique<fake_io_t>(); });
+    function_io_maker_t maker;
+    maker.make_io = [] { return std::make_unique<fake_io_t>(); };
+    logic::set_item_io_maker(&maker);
     const auto blocker = foe(blocker_kind, {6, 5}), tough = foe(tough_kind, {6, 6}), plain = foe(enemy_kind, {6, 4});
     logic::fighter_t user(p), b(blocker), t(tough), e(plain);
     b.blocked = t.blocked = e.blocked = true;
