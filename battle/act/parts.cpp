@@ -1,6 +1,7 @@
 #include "battle/act/parts.h"
 
 #include "base/log.h"
+#include "base/seams.h"
 #include "battle/act/damage_part.h"
 #include "battle/act/movement_parts.h"
 #include "hvlib/hvdl/format.h"
@@ -193,15 +194,25 @@ part_ptr make_pending_effect(part_args_t& a)
     return std::make_shared<parts::pending_part_t>(a.boolean(true));
 }
 
-std::array<part_maker_t, 28>& part_makers()
+seams::slot_t<effect_part_maker_t> effect_part_maker;
+
+part_ptr make_effect(part_args_t& a)
 {
-    static std::array<part_maker_t, 28> makers = [] {
+    return effect_part_maker.get() ? effect_part_maker->make(a) : make_pending_effect(a);
+}
+
+// Makes the part of one kind from its arguments; null for a kind without a part.
+using part_maker_t = part_ptr (*)(part_args_t& args);
+
+const std::array<part_maker_t, 28>& part_makers()
+{
+    static const std::array<part_maker_t, 28> makers = [] {
         std::array<part_maker_t, 28> m{};
         m[1] = &parts::make_step;
         m[2] = &parts::make_damage;
         m[3] = &make_se;
         m[4] = &make_hitmark;
-        m[5] = &make_pending_effect;
+        m[5] = &make_effect;
         m[9] = &make_shake;
         m[12] = &parts::make_warp;
         m[14] = &parts::make_user_move;
@@ -225,24 +236,15 @@ std::array<part_maker_t, 28>& part_makers()
 
 } // namespace
 
-void set_part_maker(std::int32_t kind, part_maker_t maker)
+void set_effect_part_maker(effect_part_maker_t* maker)
 {
-    if (kind < 1 || kind > 27) {
-        log_printf("set_part_maker: %d is no part kind\n", kind);
-        return;
-    }
-    part_makers()[std::size_t(kind)] = maker;
-}
-
-part_maker_t part_maker(std::int32_t kind)
-{
-    return kind >= 1 && kind <= 27 ? part_makers()[std::size_t(kind)] : nullptr;
+    effect_part_maker.install("set_effect_part_maker", maker);
 }
 
 part_ptr make_part(part_list_t& list, std::int32_t kind, std::int32_t mask, part_args_t& args,
                    motion_flags_t& motion_flags, double time)
 {
-    const part_maker_t maker = part_maker(kind);
+    const part_maker_t maker = kind >= 1 && kind <= 27 ? part_makers()[std::size_t(kind)] : nullptr;
     part_ptr part = maker ? maker(args) : nullptr;
     if (!part) return nullptr;
     if (part->takes_timing()) motion_flags.takes_timing = 1;

@@ -75,11 +75,18 @@ private:
     std::int32_t flags_;
 };
 
-// Makes the part of one kind from its arguments; null for a kind without a part.
-using part_maker_t = part_ptr (*)(part_args_t& args);
-// Replaces the maker of a kind (1..27): the effect part's comes from the battle logic.
-void set_part_maker(std::int32_t kind, part_maker_t maker);
-part_maker_t part_maker(std::int32_t kind);
+// Makes the effect part (kind 5), which the battle logic gives: its target mode may be a
+// range id searched with the logic's range shapes.
+class effect_part_maker_t {
+public:
+    virtual part_ptr make(part_args_t& args) = 0;
+
+protected:
+    ~effect_part_maker_t() = default;
+};
+// The caller keeps the maker alive; null puts back the stand-in, an effect part that waits
+// for nothing.
+void set_effect_part_maker(effect_part_maker_t* maker);
 
 // Builds the part of `kind`, sets the motion's flags its answers ask for and appends it under
 // [mask][time] of the list. Returns the part (null when the kind makes none).

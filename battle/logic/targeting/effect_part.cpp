@@ -98,9 +98,19 @@ act::part_ptr make_effect_part(act::part_args_t& args)
     return p;
 }
 
+namespace {
+
+class logic_effect_part_maker_t final : public act::effect_part_maker_t {
+public:
+    act::part_ptr make(act::part_args_t& args) override { return make_effect_part(args); }
+};
+
+} // namespace
+
 void install_effect_part()
 {
-    act::set_part_maker(5, &make_effect_part);
+    static logic_effect_part_maker_t maker;
+    act::set_effect_part_maker(&maker);
 }
 
 } // namespace halvex::battle::logic

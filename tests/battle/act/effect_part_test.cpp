@@ -50,11 +50,10 @@ TEST_F(effect_part, TheMakerReadsItsFieldsAndOptionsAndInstallsForKindFive)
     EXPECT_EQ(plain->target_mode, 0x220000F1);
     EXPECT_TRUE(plain->takes_timing());
 
-    const act::part_maker_t before = act::part_maker(5);
     halvex::battle::logic::install_effect_part();
     const bool installed =
         std::dynamic_pointer_cast<const halvex::battle::logic::effect_t>(part_of("[5, 1]")) != nullptr;
-    act::set_part_maker(5, before);
+    act::set_effect_part_maker(nullptr);
     EXPECT_TRUE(installed);
 }
 

@@ -132,14 +132,16 @@ TEST(part_factory, TargetGroupsComeFromTheEntryFlags)
     }
 }
 
-TEST(part_factory, AnInstalledMakerReplacesAKindsStandIn)
+TEST(part_factory, AnInstalledEffectMakerReplacesTheWaitingStandIn)
 {
-    const act::part_maker_t before = act::part_maker(2);
-    act::set_part_maker(2, [](act::part_args_t&) -> act::part_ptr { return std::make_shared<act::parts::dark_t>(); });
-    const act::part_ptr part = part_of("[2]");
-    act::set_part_maker(2, before);
+    struct dark_maker_t final : act::effect_part_maker_t {
+        act::part_ptr make(act::part_args_t&) override { return std::make_shared<act::parts::dark_t>(); }
+    } maker;
+    act::set_effect_part_maker(&maker);
+    const act::part_ptr part = part_of("[5]");
+    act::set_effect_part_maker(nullptr);
     EXPECT_TRUE(std::dynamic_pointer_cast<const act::parts::dark_t>(part));
-    EXPECT_TRUE(std::dynamic_pointer_cast<const act::parts::damage_t>(part_of("[2]")));
+    EXPECT_TRUE(std::dynamic_pointer_cast<const act::parts::pending_part_t>(part_of("[5]")));
 }
 
 // ---- What the parts show ----
