@@ -20,8 +20,8 @@ namespace halvex::Interface {
 
 namespace {
 
-void make(core::core_t& core, battle::system_t* owner, script_event_queue_t* script_events,
-          stratum::floor_slot_t* floor_holder, interface_t& record)
+void make_into(core::core_t& core, battle::system_t* owner, script_event_queue_t* script_events,
+               stratum::floor_slot_t* floor_holder, interface_t& record)
 {
     record.implement_owner = make_pre_shared<implement_t>(core, owner, script_events, floor_holder, &record);
     record.implement = record.implement_owner.get();
@@ -45,6 +45,15 @@ void make(core::core_t& core, battle::system_t* owner, script_event_queue_t* scr
     record.steps = record.implement;
     record.boxes = record.implement->boxes.get();
 }
+
+class implement_maker_of_battles final : public implement_maker_t {
+public:
+    void make(core::core_t& core, battle::system_t* owner, script_event_queue_t* script_events,
+              stratum::floor_slot_t* floor_holder, interface_t& record) override
+    {
+        make_into(core, owner, script_events, floor_holder, record);
+    }
+};
 
 } // namespace
 
@@ -219,7 +228,8 @@ void implement_t::forget_discovered(std::int32_t unit_id)
 
 void install_implement_maker()
 {
-    set_implement_maker(&make);
+    static implement_maker_of_battles maker;
+    set_implement_maker(&maker);
     register_interface_table_reset();
     interface_t::set_puppet_loader(&load_stand_alone_puppet);
     install_move_makers();

@@ -25,7 +25,7 @@ struct lane_player_t : advancer::node_t {
 };
 
 interface_maker_t* installed_maker = nullptr;
-implement_maker_t installed_implement_maker = nullptr;
+seams::slot_t<implement_maker_t> installed_implement_maker;
 } // namespace
 
 void set_interface_maker(interface_maker_t* maker)
@@ -79,10 +79,9 @@ std::shared_ptr<driver::node_t> interface_t::run(std::int32_t unit_id, std::int3
     return implement && installed_run ? installed_run(*implement, unit_id, x, y, seconds_per_cell) : nullptr;
 }
 
-void set_implement_maker(implement_maker_t maker)
+void set_implement_maker(implement_maker_t* maker)
 {
-    seams::note("set_implement_maker", maker);
-    installed_implement_maker = maker;
+    installed_implement_maker.install("set_implement_maker", maker);
 }
 
 void make_implement(core::core_t& core, battle::system_t* owner, script_event_queue_t* script_events,
@@ -93,7 +92,8 @@ void make_implement(core::core_t& core, battle::system_t* owner, script_event_qu
     record.owner = owner;
     record.floor_holder = floor_holder;
     if (script_events) record.script_events = script_events;
-    if (installed_implement_maker) installed_implement_maker(core, owner, script_events, floor_holder, record);
+    if (implement_maker_t* maker = installed_implement_maker.get())
+        maker->make(core, owner, script_events, floor_holder, record);
     // Last, so that the lanes play after what the implement registered, and before what the
     // battle registers next.
     record.player_ = std::make_shared<lane_player_t>(record);

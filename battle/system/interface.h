@@ -696,9 +696,16 @@ std::unique_ptr<interface_t> make_interface();
 
 // Gives the facade record its implement; the interface module installs the maker. Without
 // one the record keeps no implement.
-using implement_maker_t = void (*)(core::core_t& core, battle::system_t* owner, script_event_queue_t* script_events,
-                                   stratum::floor_slot_t* floor_holder, interface_t& record);
-void set_implement_maker(implement_maker_t maker);
+class implement_maker_t {
+public:
+    virtual void make(core::core_t& core, battle::system_t* owner, script_event_queue_t* script_events,
+                      stratum::floor_slot_t* floor_holder, interface_t& record) = 0;
+
+protected:
+    ~implement_maker_t() = default;
+};
+// The caller keeps the maker alive; null takes it away.
+void set_implement_maker(implement_maker_t* maker);
 void make_implement(core::core_t& core, battle::system_t* owner, script_event_queue_t* script_events,
                     stratum::floor_slot_t* floor_holder, interface_t& record);
 
