@@ -19,12 +19,6 @@ namespace {
 
 constexpr float crush_turn = 6.2831855f;
 
-void crush_sounds(std::initializer_list<const char*> names)
-{
-    for (const char* name : names)
-        PlayEffectSound(name, 100, 0);
-}
-
 } // namespace
 
 CCrush::CCrush(const D3DXVECTOR3& position_, const D3DXVECTOR3& size_)
@@ -68,7 +62,7 @@ void CCrush::ReleaseMesh()
 
 bool CCrush::Update(double dt)
 {
-    if (sounds && time >= 0.01 && time - dt < 0.01) crush_sounds({"ef073", "ef060"});
+    if (sounds && time >= 0.01 && time - dt < 0.01) PlaySounds({"ef073", "ef060"});
     if (mesh && secondBurst) animationTime += dt;
     return mesh != nullptr;
 }
@@ -122,7 +116,7 @@ bool CCrush::Draw()
         SpawnGrowingPrimitive("circle_11", position + D3DXVECTOR3(0, 1, 0), 0.7, 8 * size.x, 0xc8c86432, 5);
         for (int i = 0; i < 12; ++i)
             Debris(false);
-        if (sounds) crush_sounds({"ef060", "ef061"});
+        if (sounds) PlaySounds({"ef060", "ef061"});
     }
     mesh->SetAnimation(0, 0);
     mesh->Update(secondBurst ? animationTime : 0);

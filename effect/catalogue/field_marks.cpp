@@ -13,13 +13,6 @@ namespace {
 
 constexpr float mark_turn = 6.2831855f;
 
-// The byte trunc(floor(Ca × A / 255) × share): the colour's alpha faded by the effect's.
-std::uint32_t faded(D3DCOLOR colour, int alpha, float share)
-{
-    const std::uint32_t base = AlphaOf(colour) * std::uint32_t(std::clamp(alpha, 0, 255)) / 255;
-    return std::uint32_t(float(base) * share);
-}
-
 // A flat quad on the ground, depth-tested, fading in over 0.1 and out from 0.7 of its life.
 CPrimitive* flat(const char* texture, double lifetime, const D3DXVECTOR3& at, float size, float rotation,
                  D3DCOLOR colour, int layer, double age)
@@ -46,31 +39,41 @@ void CHeldEffect::Preload(const char* name)
         WarnOnce("picture", name);
 }
 
-CCircleTrap::CCircleTrap(const D3DXVECTOR3& position_, float scale_) : position(position_), scale(scale_)
+CFieldMark::CFieldMark(const D3DXVECTOR3& position_, float scale_, D3DCOLOR colour_)
+    : position(position_), scale(scale_), colour(colour_)
 {
-    Preload("ball_03");
-    time = 1.0;
-    Emit(1.0, 1.0);
 }
 
-void CCircleTrap::SetPosition(const D3DXVECTOR3& p)
+void CFieldMark::SetPosition(const D3DXVECTOR3& p)
 {
     position = p;
 }
 
-void CCircleTrap::SetScale(float s)
+void CFieldMark::SetScale(float s)
 {
     scale = s;
 }
 
-void CCircleTrap::SetParam(int c)
+void CFieldMark::SetParam(int c)
 {
     colour = D3DCOLOR(c);
 }
 
-void CCircleTrap::SetAlpha(int a)
+void CFieldMark::SetAlpha(int a)
 {
     alpha = a;
+}
+
+std::uint32_t CFieldMark::FadedAlpha() const
+{
+    return AlphaOf(colour) * std::uint32_t(std::clamp(alpha, 0, 255)) / 255;
+}
+
+CCircleTrap::CCircleTrap(const D3DXVECTOR3& position_, float scale_) : CFieldMark(position_, scale_, 0x64ffffff)
+{
+    Preload("ball_03");
+    time = 1.0;
+    Emit(1.0, 1.0);
 }
 
 bool CCircleTrap::Update(double dt)
@@ -86,12 +89,12 @@ void CCircleTrap::Emit(double t, double dt)
         flat("circle_02", 0.5, position, 1.2f * s, 0, 0x78000000, 2, dt - 0.2 * k);
     const std::uint32_t rings = EmissionCount(t, dt, 0.1);
     for (std::uint32_t k = 0; k < rings; ++k) {
-        const D3DCOLOR c = WithAlpha(colour, faded(colour, alpha, 0.6f));
+        const D3DCOLOR c = WithAlpha(colour, std::uint32_t(float(FadedAlpha()) * 0.6f));
         if (auto* ring = flat("s_ring0", 0.5, position, 0.9f * s, float(t), c, particleLayer, dt - 0.1 * k))
             ring->rotationChannel.Set(AnimLerp1D, EaseLinear, float(t) + 0.2f);
     }
     for (std::uint32_t k = 0, n = EmissionCount(t, dt, 0.6); k < n; ++k) {
-        const D3DCOLOR c = WithAlpha(colour, faded(colour, alpha, 0.7f));
+        const D3DCOLOR c = WithAlpha(colour, std::uint32_t(float(FadedAlpha()) * 0.7f));
         if (auto* pulse = flat("circle_04", 1.6, position, 0, 0, c, particleLayer, dt - 0.6 * k))
             pulse->sizeChannel.Set(AnimLerp2D, EaseSqrt, D3DXVECTOR2(1.4f * s, 1.4f * s));
     }
@@ -100,7 +103,7 @@ void CCircleTrap::Emit(double t, double dt)
         const float rho = Uniform() * s;
         const float w = (0.2f + 0.2f * Uniform()) * s;
         const D3DXVECTOR3 start = position + D3DXVECTOR3(std::cos(theta) * rho, 0, std::sin(theta) * rho);
-        const D3DCOLOR c = WithAlpha(colour, faded(colour, alpha, 0.6f));
+        const D3DCOLOR c = WithAlpha(colour, std::uint32_t(float(FadedAlpha()) * 0.6f));
         auto* mote = SpawnParticle<CBillboard>("ball_02", 1.4, Desc(start, w, 2 * w, 0, c), particleLayer);
         const float rise = (2 + 0.5f * Uniform()) * s;
         if (!mote) continue;
@@ -110,7 +113,7 @@ void CCircleTrap::Emit(double t, double dt)
     }
 }
 
-CTwinkle::CTwinkle(const D3DXVECTOR3& position_, float scale_) : position(position_), scale(scale_)
+CTwinkle::CTwinkle(const D3DXVECTOR3& position_, float scale_) : CFieldMark(position_, scale_, 0xffffffff)
 {
     Preload("cross_00");
 }
@@ -118,26 +121,6 @@ CTwinkle::CTwinkle(const D3DXVECTOR3& position_, float scale_) : position(positi
 CTwinkle* CTwinkle::Create(const D3DXVECTOR3& position, float scale)
 {
     return new CTwinkle(position, scale);
-}
-
-void CTwinkle::SetPosition(const D3DXVECTOR3& p)
-{
-    position = p;
-}
-
-void CTwinkle::SetScale(float s)
-{
-    scale = s;
-}
-
-void CTwinkle::SetParam(int c)
-{
-    colour = D3DCOLOR(c);
-}
-
-void CTwinkle::SetAlpha(int a)
-{
-    alpha = a;
 }
 
 bool CTwinkle::Update(double dt)
@@ -157,28 +140,12 @@ bool CTwinkle::Update(double dt)
         if (!star) continue;
         star->positionChannel.Set(AnimLerp3D, EaseLinear, start + D3DXVECTOR3(0, rise, 0));
         star->rotationChannel.Set(AnimLerp1D, EaseLinear, spin);
-        const std::uint32_t base = AlphaOf(colour) * std::uint32_t(std::clamp(alpha, 0, 255)) / 255;
-        star->alphaChannel.Set(AnimLerp1D, EaseAbsSin10Pi, float(base * peak / 255) / 255.0f);
+        star->alphaChannel.Set(AnimLerp1D, EaseAbsSin10Pi, float(FadedAlpha() * peak / 255) / 255.0f);
     }
     return true;
 }
 
-CEncount::CEncount(const D3DXVECTOR3& position_, float scale_) : position(position_), scale(scale_) {}
-
-void CEncount::SetPosition(const D3DXVECTOR3& p)
-{
-    position = p;
-}
-
-void CEncount::SetScale(float s)
-{
-    scale = s;
-}
-
-void CEncount::SetAlpha(int a)
-{
-    alpha = a;
-}
+CEncount::CEncount(const D3DXVECTOR3& position_, float scale_) : CFieldMark(position_, scale_, 0) {}
 
 bool CEncount::Update(double dt)
 {
@@ -192,27 +159,7 @@ bool CEncount::Update(double dt)
     return true;
 }
 
-CMagicBarrier::CMagicBarrier(const D3DXVECTOR3& position_, float scale_) : position(position_), scale(scale_) {}
-
-void CMagicBarrier::SetPosition(const D3DXVECTOR3& p)
-{
-    position = p;
-}
-
-void CMagicBarrier::SetScale(float s)
-{
-    scale = s;
-}
-
-void CMagicBarrier::SetParam(int c)
-{
-    colour = D3DCOLOR(c);
-}
-
-void CMagicBarrier::SetAlpha(int a)
-{
-    alpha = a;
-}
+CMagicBarrier::CMagicBarrier(const D3DXVECTOR3& position_, float scale_) : CFieldMark(position_, scale_, 0xc8c85032) {}
 
 void CMagicBarrier::Wave(double start_age)
 {

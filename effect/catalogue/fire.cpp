@@ -18,12 +18,6 @@ namespace {
 
 constexpr float fire_turn = 6.2831855f;
 
-void fire_sounds(std::initializer_list<const char*> names)
-{
-    for (const char* name : names)
-        PlayEffectSound(name, 100, 0);
-}
-
 burning_t bottle(const D3DXVECTOR3& p, float s, int count, double interval, double lifetime, float flame)
 {
     return {p, s / 20 + 0.3f, 3 * s, count, 0xa0c85032, 0xc8f0321f, interval, lifetime, s, flame};
@@ -151,7 +145,7 @@ bool CMoveFire::Update(double dt)
             ball->afterImageInterval = 0.033;
             ball->afterImageDuration = 0.3;
         }
-        fire_sounds({"ef044", "ef064"});
+        PlaySounds({"ef044", "ef064"});
     }
     for (std::uint32_t i = 0, n = EmissionCount(time, dt, 0.025); i < n; ++i) {
         const double f = ((time - dt) + 0.025 * i) / travelTime;
@@ -164,13 +158,13 @@ bool CMoveFire::Update(double dt)
 
 void SpawnEffectId333(const D3DXVECTOR3& p, float s)
 {
-    fire_sounds({"ef063", "ef064"});
+    PlaySounds({"ef063", "ef064"});
     new CMolotov(bottle(p, s, 12, 0.04, 1.2, 0.9f * s));
 }
 
 void SpawnEffectId46(const D3DXVECTOR3& p, float s)
 {
-    fire_sounds({"ef063", "ef064", "ef704"});
+    PlaySounds({"ef063", "ef064", "ef704"});
     new CMolotov(bottle(p, s, 15, 0.035, 1.4, s));
 }
 
@@ -186,7 +180,7 @@ void SpawnEffectId335(const D3DXVECTOR3& p, float s)
                  {"circle_04", 0x64ffffff, 6 * s, 0.1}};
     for (const auto& r : rings)
         if (CPrimitive* ring = SpawnGrowingPrimitiveSqrt(r.texture, p, 0.4, r.size, r.colour)) ring->age -= r.delay;
-    fire_sounds({"ef063", "ef064", "ef704", "ef703"});
+    PlaySounds({"ef063", "ef064", "ef704", "ef703"});
     new CMolotov(bottle(p, s, 18, 0.03, 1.6, s));
 }
 

@@ -24,12 +24,6 @@ D3DXVECTOR3 impact_direction()
     return v;
 }
 
-void impact_sounds(std::initializer_list<const char*> names)
-{
-    for (const char* name : names)
-        PlayEffectSound(name, 100, 0);
-}
-
 // The impact bursts of one point of `SpawnEffectId618`.
 void impact_point(const D3DXVECTOR3& q, float size, double delay)
 {
@@ -37,24 +31,6 @@ void impact_point(const D3DXVECTOR3& q, float size, double delay)
     SpawnSparkBalls(q, 0x8cc86432, 8, 0.15f, 1.1f * size, 0.6, delay);
     SpawnHitSparkCircle(q, 0xf0c85032, 1.2f * size, 12, 0.5f, 0.8, delay);
     SpawnShockRings(q, 0xdcc85032, size, 2, 1.0f, delay);
-}
-
-// A cone of the thrust, its tip leading along n; false when its mesh cannot be built.
-bool thrust_cone(double lifetime, float bottom_radius, const D3DXVECTOR3& at, const D3DXVECTOR3& scale,
-                 const D3DXVECTOR3& n, const D3DXVECTOR3& to, const D3DXVECTOR3& to_scale)
-{
-    auto* m = new CEffectModel(lifetime, TubeDesc(at, scale, 0, 0xffff6446, D3DXVECTOR4(0, 0, 3, 1)), 5);
-    if (!BuildTube(*m, 32, 1.2f, bottom_radius, "effect06")) {
-        delete m;
-        return false;
-    }
-    SetRingAlphas(*m, 0, 150);
-    GradeTube(*m, 0xffe6b4, 0xc83232);
-    AlignTube(*m, n);
-    m->channels.alpha.Set(AnimFadeInOut, EaseLinear, 0.1f, 0.7f);
-    m->channels.position.Set(AnimLerp3D, EaseSqrt, to);
-    m->channels.scale.Set(AnimLerp3D, EaseSqrt, to_scale);
-    return true;
 }
 
 } // namespace
@@ -84,8 +60,8 @@ CDownHitEx::CDownHitEx(const D3DXVECTOR3& position_, float size_) : position(pos
                                    D3DXVECTOR3(0, -15 * h, 0));
         FadeInOut(*ember, 0, 0.7f);
     }
-    impact_sounds({"ef073", "ef060", "ef061"});
-    if (s >= fountain_size) impact_sounds({"ef803", "ef078b"});
+    PlaySounds({"ef073", "ef060", "ef061"});
+    if (s >= fountain_size) PlaySounds({"ef803", "ef078b"});
 }
 
 bool CDownHitEx::Update(double dt)
@@ -155,7 +131,7 @@ void SpawnEffectId553(const D3DXVECTOR3& p, float s)
     }
     for (int i = 0; i < 2; ++i)
         if (CEffectModel* c = SpawnEffectCylinder(p, 0x32c86496, 5 * s, 0x64c86496, 0.4f, 0.6)) c->time = -0.1 * i;
-    impact_sounds({"ef061", "sb006", "sb023"});
+    PlaySounds({"ef061", "sb006", "sb023"});
 }
 
 CDirImpact::CDirImpact(const D3DXVECTOR3& position_, const D3DXVECTOR3& direction_, float size_)
@@ -163,9 +139,9 @@ CDirImpact::CDirImpact(const D3DXVECTOR3& position_, const D3DXVECTOR3& directio
 {
     const float s = size;
     const D3DXVECTOR3& n = direction;
-    thrust_cone(0.56, 0, position + 0.5f * s * n, D3DXVECTOR3(0.3f * s, -0.5f * s, 0.3f * s), n, position + 2 * s * n,
-                D3DXVECTOR3(0, -2 * s, 0));
-    impact_sounds({"ef073", "ef044"});
+    SpawnThrustCone(0.56, 0, position + 0.5f * s * n, D3DXVECTOR3(0.3f * s, -0.5f * s, 0.3f * s), n,
+                    position + 2 * s * n, D3DXVECTOR3(0, -2 * s, 0));
+    PlaySounds({"ef073", "ef044"});
 }
 
 bool CDirImpact::Update(double dt)
@@ -199,8 +175,8 @@ bool CDirImpact::Update(double dt)
     for (std::uint32_t i = 0, k = EmissionCount(time, dt, 0.04); i < k; ++i) {
         const float f = float(12 - conesMade) / 12;
         const D3DXVECTOR3 b = position + float(conesMade + 2) * s / 8 * n;
-        if (!thrust_cone(0.4, 0.6f, b + 0.4f * s * n, D3DXVECTOR3(0.2f * s * f, -8 * f, 0.2f * s * f), n, b,
-                         D3DXVECTOR3(1.2f * s * f, -2 * f, 1.2f * s * f)))
+        if (!SpawnThrustCone(0.4, 0.6f, b + 0.4f * s * n, D3DXVECTOR3(0.2f * s * f, -8 * f, 0.2f * s * f), n, b,
+                             D3DXVECTOR3(1.2f * s * f, -2 * f, 1.2f * s * f)))
             return false;
         if (++conesMade >= 8) return false;
     }

@@ -29,29 +29,11 @@ void band(const D3DXVECTOR3& p, D3DCOLOR colour, float size, float spin)
     SetRingAlphas(*m, 255, 50);
 }
 
-// A cone whose tip leads along n: the negative y scale turns it round.
-CEffectModel* cone(double lifetime, const D3DXVECTOR3& at, const D3DXVECTOR3& scale, const D3DXVECTOR3& n,
-                   const D3DXVECTOR3& to, const D3DXVECTOR3& to_scale, double delay)
+// A cone of the hits, `delay` seconds later.
+void cone(double lifetime, const D3DXVECTOR3& at, const D3DXVECTOR3& scale, const D3DXVECTOR3& n, const D3DXVECTOR3& to,
+          const D3DXVECTOR3& to_scale, double delay)
 {
-    auto* m = new CEffectModel(lifetime, TubeDesc(at, scale, 0, 0xffff6446, D3DXVECTOR4(0, 0, 3, 1)), 5);
-    if (!BuildTube(*m, 32, 1.2f, 0, "effect06")) {
-        delete m;
-        return nullptr;
-    }
-    SetRingAlphas(*m, 0, 150);
-    GradeTube(*m, 0xffe6b4, 0xc83232);
-    AlignTube(*m, n);
-    m->channels.alpha.Set(AnimFadeInOut, EaseLinear, 0.1f, 0.7f);
-    m->channels.position.Set(AnimLerp3D, EaseSqrt, to);
-    m->channels.scale.Set(AnimLerp3D, EaseSqrt, to_scale);
-    m->time = -delay;
-    return m;
-}
-
-void play(std::initializer_list<const char*> names, double delay = 0)
-{
-    for (const char* name : names)
-        PlayEffectSound(name, 100, delay);
+    if (CEffectModel* m = SpawnThrustCone(lifetime, 0, at, scale, n, to, to_scale)) m->time = -delay;
 }
 
 } // namespace
@@ -94,7 +76,7 @@ CPrimitive* SpawnWindStreak(const D3DXVECTOR3& position, float start_size, float
 
 void SpawnEffectId547(const D3DXVECTOR3& position)
 {
-    play({"ef073", "ef810"});
+    PlaySounds({"ef073", "ef810"});
     new CRotateHit(position, 0xc8c83232, 0.3, 9);
 }
 
@@ -105,7 +87,7 @@ void SpawnEffectId549(const D3DXVECTOR3& position, const D3DXVECTOR3& direction,
     for (int i = 0; i < 2; ++i)
         cone(0.25, position + 7.5f * n, D3DXVECTOR3(4.5f, -7.5f, 4.5f), n, position + 30.0f * n, D3DXVECTOR3(0, -30, 0),
              delay + 0.1 * i);
-    play({"ef044"}, delay);
+    PlaySounds({"ef044"}, delay);
 }
 
 void SpawnEffectId542(const D3DXVECTOR3& position)
@@ -118,18 +100,18 @@ void SpawnEffectId542(const D3DXVECTOR3& position)
         // Depth test off, height, size, lifetime.
         burst.with({0, 6, 3, 0.3f}).after(0.02 * i).run();
     }
-    play({"ef060", "ef061", "ef073", "ef810"});
+    PlaySounds({"ef060", "ef061", "ef073", "ef810"});
     new CRotateHit(position, 0xc86464c8, 0.3, 12);
 }
 
 void SpawnEffectId552(const D3DXVECTOR3& position, float angle)
 {
     const D3DXVECTOR3 n(std::sin(angle), 0, std::cos(angle));
-    play({"ef073", "ef810", "ef703"});
+    PlaySounds({"ef073", "ef810", "ef703"});
     for (int i = 0; i < 4; ++i)
         cone(0.3, position + 6.0f * n, D3DXVECTOR3(0, -24, 0), n, position + 18.0f * n, D3DXVECTOR3(3.6f, -6, 3.6f),
              0.08 * i);
-    play({"ef044"});
+    PlaySounds({"ef044"});
     new CRotateHit(position, 0xc8c83232, 0.3, 12);
 }
 

@@ -29,33 +29,14 @@ void combo(const D3DXVECTOR3& position, D3DCOLOR first, D3DCOLOR second, bool fl
 
 } // namespace
 
+CSmokeTest::CSmokeTest(const D3DXVECTOR3& position_, float scale_) : CFieldMark(position_, scale_, 0x80808080)
+{
+    Preload("smoke_00");
+}
+
 CSmokeTest* CSmokeTest::Create(const D3DXVECTOR3& position, float scale)
 {
-    auto* e = new CSmokeTest;
-    e->position = position;
-    e->scale = scale;
-    e->Preload("smoke_00");
-    return e;
-}
-
-void CSmokeTest::SetPosition(const D3DXVECTOR3& p)
-{
-    position = p;
-}
-
-void CSmokeTest::SetScale(float s)
-{
-    scale = s;
-}
-
-void CSmokeTest::SetParam(int c)
-{
-    colour = D3DCOLOR(c);
-}
-
-void CSmokeTest::SetAlpha(int a)
-{
-    alpha = a;
+    return new CSmokeTest(position, scale);
 }
 
 bool CSmokeTest::Update(double dt)
@@ -68,8 +49,7 @@ bool CSmokeTest::Update(double dt)
         const float d = 3 * scale + Uniform() * (1 - 3 * scale);
         const float size = (1 + Uniform()) * scale;
         const D3DXVECTOR3 drift(-0.5f * d * u.x, 3 + 2 * Uniform(), -0.5f * d * u.z);
-        const std::uint32_t faded = AlphaOf(colour) * std::uint32_t(std::clamp(alpha, 0, 255)) / 255;
-        SpawnSmokeTrio(position + d * u, WithAlpha(colour, faded), size, &drift, 0, rate);
+        SpawnSmokeTrio(position + d * u, WithAlpha(colour, FadedAlpha()), size, &drift, 0, rate);
     }
     return true;
 }

@@ -7,19 +7,12 @@ namespace efEffect {
 
 // Clusters of smoke every 0.06 / rate s from a shell between 3 × scale and 1 unit out; never
 // ends by itself, and its owner registers and deletes it.
-class CSmokeTest final : public CHeldEffect {
+class CSmokeTest final : public CFieldMark {
 public:
+    CSmokeTest(const D3DXVECTOR3& position, float scale);
     static CSmokeTest* Create(const D3DXVECTOR3& position, float scale);
-    void SetPosition(const D3DXVECTOR3& position) override;
-    void SetScale(float scale) override;
-    void SetParam(int colour) override;
-    void SetAlpha(int alpha) override;
     bool Update(double dt) override;
 
-    D3DXVECTOR3 position{0, 0, 0};
-    float scale = 1;
-    D3DCOLOR colour = 0x80808080;
-    std::int32_t alpha = 255;
     double rate = 1.0;
 };
 

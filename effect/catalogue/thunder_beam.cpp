@@ -37,12 +37,6 @@ float thunder_sign()
     return (IntegerDraw() & 1u) ? 1.0f : -1.0f;
 }
 
-void thunder_sounds(std::initializer_list<const char*> names)
-{
-    for (const char* name : names)
-        PlayEffectSound(name, 100, 0);
-}
-
 } // namespace
 
 CThunderBeam::CThunderBeam(const D3DXVECTOR3& centre_, float start_angle, bool blue_, bool keep_bolt_texture,
@@ -167,7 +161,7 @@ bool CThunderBeam::Draw()
 CThunderBomb::CThunderBomb(const D3DXVECTOR3& centre_, float size_) : centre(centre_), size(size_)
 {
     cylinder = SpawnEffectCylinder(centre, 0x00969632, 20 * size, 0xFFC85032, 1.0f, 0.8);
-    if (cylinder) thunder_sounds({"ef153", "ef931", "ef933", "ef060", "ef073"});
+    if (cylinder) PlaySounds({"ef153", "ef931", "ef933", "ef060", "ef073"});
 }
 
 bool CThunderBomb::Update(double dt)
@@ -248,7 +242,7 @@ bool CPlanetThunderSpark::Update(double dt)
         new CThunderBomb(centre, 2);
         new CExplode(centre, 24, true, 0x00C85032, 1, false, 0.8, 6, 3);
         new CExplode(centre, 24, true, 0x00C85032, 1, false, 0.8, 4, 2);
-        thunder_sounds({"ef146b", "ef153", "ef931", "ef803"});
+        PlaySounds({"ef146b", "ef153", "ef931", "ef803"});
     }
     return !(time >= 3.2);
 }
