@@ -16,6 +16,7 @@
 #include "bench/effect/steady_effect.h"
 #include "core/core.h"
 #include "core/effect_port.h"
+#include "effect/catalogue/install.h"
 #include "effect/core/effect.h"
 #include "effect/dispatch/catalogue.h"
 #include "effect/dispatch/dispatcher.h"
@@ -41,17 +42,14 @@ constexpr int smoke_kind = 1, watery_kind = 2, twinkle_kind = 4, coloured_kind =
 
 namespace catalogue = efEffect::catalogue;
 
-// The effect module's port and dispatcher while it lives, the twinkle's slot making steady
-// effects.
+// The effect module's port, dispatcher and catalogue while it lives.
 struct effect_module_t {
     effect_module_t()
     {
         ResetEffects();
         InstallEffectPort();
         efEffect::InstallEffectDispatcher();
-        catalogue::slot(catalogue::slot_t::CTwinkle) = [](const catalogue::call_t&) {
-            return bench::make_steady_effect(5);
-        };
+        efEffect::InstallCatalogue();
     }
     ~effect_module_t()
     {
