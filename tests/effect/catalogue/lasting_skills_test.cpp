@@ -4,6 +4,7 @@
 #include "effect/catalogue/drill.h"
 #include "effect/catalogue/field_marks.h"
 #include "effect/catalogue/rotate_attack.h"
+#include "effect/catalogue/smoke.h"
 #include "effect/catalogue/smoke_test.h"
 #include "effect/catalogue/sword_skill.h"
 #include "effect/catalogue/thunder_beam.h"
@@ -176,6 +177,22 @@ TEST_F(catalogue_lasting, TheHeldIdsComeBackAndTheRestRunAndEnd)
         step_for(4.0, 1.0 / 30);
         EXPECT_EQ(LiveEffectCount(), 0u);
     }
+}
+
+TEST_F(catalogue_lasting, ThePuppetsSmokeIdsLeaveSmoke)
+{
+    // Effect 2 is the puff of the puppets' smoke events and the moves' trails, 3 their cloud.
+    DispatchEffect(request(2, 2));
+    EXPECT_EQ(record().elements.size(), 2u) << "a puff is two billboards";
+    ResetEffects();
+    DispatchEffect(request(3, 2));
+    const auto clouds = live<efEffect::CSmoke>();
+    ASSERT_EQ(clouds.size(), 1u);
+    EXPECT_DOUBLE_EQ(clouds[0]->time, 0.4) << "the cloud starts part-way through its life";
+    EXPECT_FLOAT_EQ(clouds[0]->position.y, 0.5f);
+    step({0});
+    step({0.05});
+    EXPECT_GT(record().elements.size(), 0u);
 }
 
 TEST_F(catalogue_lasting, DrillsPlayTheirSoundsOncePerDrillWithTheFlag)
