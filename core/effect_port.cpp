@@ -39,6 +39,7 @@ effect_port_t defaults()
     s.set_scale = [](CEffect*, float) {};
     s.set_alpha = [](CEffect*, int) {};
     s.destroy = [](CEffect*) {};
+    s.advance = [](CEffect*, double) { return true; };
     s.dispatch = [](const EffectRequest&) -> CEffect* { return nullptr; };
     s.scene_particles = [](bool) {};
     return s;

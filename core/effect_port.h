@@ -79,6 +79,9 @@ struct effect_port_t {
     void (*set_scale)(CEffect* effect, float scale) = nullptr;
     void (*set_alpha)(CEffect* effect, int alpha) = nullptr;
     void (*destroy)(CEffect* effect) = nullptr;
+    // Advances an effect that its owner keeps out of the table: its time, then its update
+    // step; false once it has ended.
+    bool (*advance)(CEffect* effect, double dt) = nullptr;
 
     // The dispatcher: the main effect of the ids whose effect the caller holds, else null.
     // Until the effect module fills it, it creates nothing.

@@ -8,14 +8,16 @@
 //   carrying an aura (smoke, watery, coloured rings or a twinkle), an HP footer and condition
 //   icons, 10 of them running, beside the same 30 units bare and standing: the mean and the
 //   slowest sub-step. Goal: within the 4 ms frame, and no allocation once warm.
-// The auras dispatch through the effect module's dispatcher. The ring slots of the catalogue
-// have no bodies yet, so a ring is the dispatch and the recorded call alone; the twinkle's slot
-// makes a steady effect, which the aura places, scales and fades every sub-step.
+// The auras dispatch through the effect module's dispatcher. The ring slots are left empty, so
+// a ring is the dispatch and the recorded call alone; the twinkle is the catalogue's, which the
+// aura keeps out of the table, places, scales, fades and advances every sub-step (its stars are
+// the allocations of the decorated side).
 // The goal is reported, not enforced.
 #include "bench/common/alloc_counter.h"
 #include "bench/effect/steady_effect.h"
 #include "core/core.h"
 #include "core/effect_port.h"
+#include "effect/catalogue/field_marks.h"
 #include "effect/core/effect.h"
 #include "effect/dispatch/catalogue.h"
 #include "effect/dispatch/dispatcher.h"
@@ -41,16 +43,15 @@ constexpr int smoke_kind = 1, watery_kind = 2, twinkle_kind = 4, coloured_kind =
 
 namespace catalogue = efEffect::catalogue;
 
-// The effect module's port and dispatcher while it lives, the twinkle's slot making steady
-// effects.
+// The effect module's port and dispatcher while it lives, with the catalogue's twinkle.
 struct effect_module_t {
     effect_module_t()
     {
         ResetEffects();
         InstallEffectPort();
         efEffect::InstallEffectDispatcher();
-        catalogue::slot(catalogue::slot_t::CTwinkle) = [](const catalogue::call_t&) {
-            return bench::make_steady_effect(5);
+        catalogue::slot(catalogue::slot_t::CTwinkle) = [](const catalogue::call_t& c) -> CEffect* {
+            return efEffect::CTwinkle::Create(c.position, c.size);
         };
     }
     ~effect_module_t()

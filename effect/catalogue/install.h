@@ -2,4 +2,6 @@
 // Puts the catalogue's effects into their slots of the dispatcher's catalogue table.
 namespace efEffect {
 void InstallCatalogue();
+// The hits, fires, lasting marks, drills, sweeps, thunder and upper-cut columns.
+void InstallSkillCatalogue();
 } // namespace efEffect

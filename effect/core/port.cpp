@@ -21,4 +21,8 @@ void InstallEffectPort()
     p.set_scale = [](CEffect* e, float s) { e->SetScale(s); };
     p.set_alpha = [](CEffect* e, int a) { e->SetAlpha(a); };
     p.destroy = [](CEffect* e) { delete e; };
+    p.advance = [](CEffect* e, double dt) {
+        e->time += dt;
+        return e->Update(dt);
+    };
 }

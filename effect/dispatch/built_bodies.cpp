@@ -51,14 +51,10 @@ CEffect* body_101(const request_t& r)
 
 CEffect* body_105(const request_t& r)
 {
-    auto* e = new CPlanetThunderSpark(r.start_time);
-    e->point = below_camera(r, 0);
-    BillboardDesc d;
-    MakeBillboardDesc(d, e->point, D3DXVECTOR2(100, 100), 0xffffffff, D3DXVECTOR4(0, 0, 1, 1), 0);
-    e->billboard = new CBillboard(1.0, d, 5);
-    piece(S::CThunderBeam, r).at(e->point).with({0.4f, 20, 1.2f}).run();
-    ++e->counter;
-    return e;
+    const D3DXVECTOR3 point = below_camera(r, 0);
+    CEffect* spark = piece(S::CPlanetThunderSpark, r).at(point).run();
+    piece(S::CThunderBeam, r).at(point).with({0.4f, 20, 1.2f}).run();
+    return spark;
 }
 
 CEffect* body_184(const request_t& r)
@@ -67,11 +63,9 @@ CEffect* body_184(const request_t& r)
     piece(S::SpawnEffectId181, r).run();
     for (int n = 0; n < 6; ++n) {
         const float a = float(n) * pi / 3;
-        auto* e = new CSkillHit10;
-        e->point = position_of(r) + D3DXVECTOR3(0.8f * s * std::cos(a), 0, 0.8f * s * std::sin(a));
-        e->length = 0.72f * s;
-        e->width = 0.06f * s;
-        e->flag = true;
+        const D3DXVECTOR3 at = position_of(r) + D3DXVECTOR3(0.8f * s * std::cos(a), 0, 0.8f * s * std::sin(a));
+        // Sounds on, in every one of the six.
+        piece(S::CSkillHit10, r).at(at).toward(D3DXVECTOR3(0, 1, 0)).sized(0.06f * s).with({1}).run();
     }
     return nullptr;
 }
@@ -170,17 +164,7 @@ CEffect* body_402(const request_t& r)
 
 CEffect* body_550(const request_t& r)
 {
-    auto* e = new CWaveImpact;
-    e->radius = 0.4f * r.scale;
-    e->step = 0.1f * r.scale;
-    e->position = position_of(r);
-    e->size = r.scale;
-    e->top = 0x4b6464c8;
-    e->bottom = 0x5ac86432;
-    e->rings = 3;
-    e->counter = 1;
-    SpawnEffectCylinderTinted(e->position, e->top, r.scale, e->bottom, 1.0f, 0.4);
-    ++e->counter;
+    piece(S::CWaveImpact, r).run();
     return nullptr;
 }
 
@@ -213,24 +197,16 @@ CEffect* body_672(const request_t& r)
 
 CEffect* body_698(const request_t& r)
 {
-    auto* e = new CMagicBarrier;
-    e->position = position_of(r);
-    e->size = r.scale;
-    e->colour = 0xc8c85032;
-    e->alpha = 255;
-    e->billboardLayer = 5;
+    CEffect* barrier = piece(S::CMagicBarrier, r).run();
+    // The barrier starts in its steady state: its waves of the last 60 × 0.3 s.
     for (int n = 0; n < 60; ++n)
         piece(S::SpawnEffectId698, r).named("mag_deff").after(-0.3 * n).run();
-    return e;
+    return barrier;
 }
 
 CEffect* body_699(const request_t& r)
 {
-    auto* e = new CEncount;
-    e->position = position_of(r);
-    e->size = r.scale;
-    e->alpha = 255;
-    return e;
+    return piece(S::CEncount, r).run();
 }
 
 CEffect* body_706(const request_t& r)

@@ -4,12 +4,14 @@
 #include "effect/billboard/kinds.h"
 #include "effect/burst/bursts.h"
 #include "effect/burst/random.h"
+#include "effect/catalogue/catalogue_effect.h"
 #include "effect/core/effect.h"
 #include "effect/core/sound.h"
 #include "effect/dispatch/bodies.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace efEffect::dispatch {
 namespace {
@@ -84,10 +86,7 @@ constexpr plain_body_t plain_bodies[] = {
     {99, {{{S::SpawnEffectId99, 1}}}},
     {103, {{{S::SpawnEffectId103, 1}}}},
     {104, {{{S::SpawnEffectId104, 1}}}},
-    {106, {{{S::CSmokeTest_Create, 1}}}},
     {107, {{{S::CBlackHole, 1}}}},
-    {108, {{{S::CSmokeTest_Create, 1}}}},
-    {109, {{{S::CSmokeTest_Create, 1}}}},
     {118, {{{S::CRotateFireBall, 1}}}},
     {128, {{{S::SpawnEffectId128, 1}}}},
     {129, {{{S::SpawnEffectId129, 1}}}},
@@ -654,7 +653,9 @@ CEffect* DispatchEffect(const halvex::core::EffectRequest& request)
     const int id = request.id;
     const body_fn body = id >= 1 && id <= last_effect_id ? bodies()[std::size_t(id)] : nullptr;
     if (!body) {
-        piece(efEffect::catalogue::slot_t::CSmokeTest_Create, request).run();
+        // An id without a case shows nothing; it is named once in the log.
+        efEffect::LogOnce("effect id:" + std::to_string(id),
+                          "DispatchEffect: warning: no effect for id(" + std::to_string(id) + ")");
         return nullptr;
     }
     CEffect* main = nullptr;

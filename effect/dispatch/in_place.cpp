@@ -46,9 +46,4 @@ CProjectile::~CProjectile()
     ReleaseMeshRef(&mesh);
 }
 
-CPlanetThunderSpark::~CPlanetThunderSpark()
-{
-    delete billboard;
-}
-
 } // namespace efEffect

@@ -19,8 +19,6 @@ namespace efEffect {
 
 enum class in_place_kind_t {
     projectile,
-    planet_thunder_spark,
-    skill_hit10,
     zav_strike,
     fire_breath,
     last_curse,
@@ -28,12 +26,9 @@ enum class in_place_kind_t {
     bat_blind,
     sakura,
     flower_light,
-    wave_impact,
     resonance,
     energy_ball,
     magma,
-    magic_barrier,
-    encount,
     yinyang,
     count
 };
@@ -69,25 +64,6 @@ struct CProjectile : CInPlaceEffect {
     float size = 0;
     D3DObject* mesh = nullptr;
     float spin = 0;
-};
-
-struct CPlanetThunderSpark : CInPlaceEffect {
-    explicit CPlanetThunderSpark(double start) : CInPlaceEffect(in_place_kind_t::planet_thunder_spark, 5, start, false)
-    {
-    }
-    ~CPlanetThunderSpark() override;
-
-    CBillboard* billboard = nullptr;
-    D3DXVECTOR3 point{0, 0, 0};
-    int counter = 0;
-};
-
-struct CSkillHit10 : CInPlaceEffect {
-    CSkillHit10() : CInPlaceEffect(in_place_kind_t::skill_hit10, effect_layer_none, 0.0, true) {}
-
-    D3DXVECTOR3 point{0, 0, 0}, up{0, 1, 0};
-    float length = 0, width = 0;
-    bool flag = false;
 };
 
 struct CZavStrike : CInPlaceEffect {
@@ -165,18 +141,6 @@ struct CFlowerLight : CInPlaceEffect {
     bool first = false, second = false;
 };
 
-struct CWaveImpact : CInPlaceEffect {
-    CWaveImpact() : CInPlaceEffect(in_place_kind_t::wave_impact, effect_layer_none, 0.0, true) {}
-
-    std::array<std::uint32_t, 6> words{};
-    float radius = 0, step = 0;
-    D3DXVECTOR3 position{0, 0, 0};
-    float size = 0;
-    D3DCOLOR top = 0, bottom = 0;
-    int rings = 0;
-    int counter = 0;
-};
-
 struct CResonance : CInPlaceEffect {
     CResonance() : CInPlaceEffect(in_place_kind_t::resonance, effect_layer_none, 0.0, true) {}
 
@@ -198,24 +162,6 @@ struct CMagma : CInPlaceEffect {
 
     D3DXVECTOR3 position{0, 0, 0};
     float size = 0;
-};
-
-struct CMagicBarrier : CInPlaceEffect {
-    CMagicBarrier() : CInPlaceEffect(in_place_kind_t::magic_barrier, effect_layer_none, 0.0, false) {}
-
-    D3DXVECTOR3 position{0, 0, 0};
-    float size = 0;
-    D3DCOLOR colour = 0;
-    int alpha = 0;
-    int billboardLayer = 0;
-};
-
-struct CEncount : CInPlaceEffect {
-    CEncount() : CInPlaceEffect(in_place_kind_t::encount, effect_layer_none, 0.0, false) {}
-
-    D3DXVECTOR3 position{0, 0, 0};
-    float size = 0;
-    int alpha = 0;
 };
 
 struct CYinyang : CInPlaceEffect {

@@ -29,9 +29,22 @@ std::vector<int> first_list()
     return ids;
 }
 
+// The effects of the catalogue's third list: rotating, wave and downward hits, fire bottles,
+// fires and a flying fireball, the crush and the critical hit, the paper spirit, drills, sweeps,
+// thunder, sword waves, thunder pillars and upper-cut columns. The lasting marks (696..699)
+// never end, so they are left out.
+std::vector<int> third_list()
+{
+    return {84,  550, 552, 553, 594, 618, 335, 60,  526, 409, 507, 705,
+            184, 224, 433, 241, 105, 195, 196, 617, 43,  85,  460, 712};
+}
+
 const std::map<std::string, std::vector<int>>& lists()
 {
-    static const std::map<std::string, std::vector<int>> named = {{"11-1", first_list()}};
+    static const std::map<std::string, std::vector<int>> named = {
+        {"11-1", first_list()},
+        {"11-3", third_list()},
+    };
     return named;
 }
 

@@ -196,7 +196,6 @@ void resident_aura_t::drop_effect()
 
 void resident_aura_t::update(double elapsed)
 {
-    (void)elapsed; // the table advances the effect
     if (!effect) return;
     auto& port = core::effect_port();
     if (registered && !port.registered(effect)) {
@@ -218,6 +217,11 @@ void resident_aura_t::update(double elapsed)
         const float at[3] = {point.x, point.y, point.z};
         port.set_position(effect, at);
         port.set_scale(effect, scale * param);
+    }
+    if (registered) return; // the effect table advances it
+    if (!port.advance(effect, elapsed)) {
+        port.destroy(effect);
+        effect = nullptr;
     }
 }
 

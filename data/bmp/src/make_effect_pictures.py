@@ -606,6 +606,77 @@ GREY_PICTURES = {
     "wind_00": (wind_00, 64, 64), "wind_03": (wind_03, 64, 64), "cross_00": (cross_00, 64, 64),
 }
 
+
+# Pictures of the skill and hit effects:
+# effect01            128x64, tileable left to right: soft bands for the spinning bands
+# recite_0            four quadrants: a glare in (0.5..1, 0.5..1), a second in (0..0.5, 0.5..1),
+#                     and a slash across (0.6..0.9, 0.1..0.4)
+# shikigami           a paper spirit: a white cut-out figure with a red seal
+# beam_00, beam_02    strips across u (0.25..0.5, 0.5..0.75, 0.75..1) that tile along v, blue
+#                     and yellow
+# circle_01           a bright thin ring with a soft inner glow
+
+
+def effect01(x, y):
+    u = (x + 1) / 2
+    wave = 0.5 + 0.5 * math.cos(2 * math.pi * 4 * u)
+    return grey(clamp(wave * falloff(abs(y), 1.0, 0.6)), 0.4)
+
+
+def recite_0(x, y):
+    u, v = (x + 1) / 2, (y + 1) / 2
+    if u >= 0.5 and v >= 0.5:
+        d = math.hypot((u - 0.75) * 4, (v - 0.75) * 4)
+        return grey(falloff(d, 1.0, 2), falloff(d, 0.4, 1))
+    if u < 0.5 and v >= 0.5:
+        lx, ly = (u - 0.25) * 4, (v - 0.75) * 4
+        a = max(falloff(abs(lx), 1.0, 1.5) * falloff(abs(ly), 0.15, 1),
+                falloff(abs(ly), 1.0, 1.5) * falloff(abs(lx), 0.15, 1))
+        return grey(a, a)
+    if 0.6 <= u < 0.9 and 0.1 <= v < 0.4:
+        lx, ly = (u - 0.75) / 0.15, (v - 0.25) / 0.15
+        across = abs(lx + ly) / math.sqrt(2)
+        along = abs(lx - ly) / math.sqrt(2)
+        a = falloff(across, 0.02 + 0.18 * (1 - clamp(along)), 1) * falloff(along, 1.0, 0.5)
+        return grey(a, a)
+    return (0.0, 0.0, 0.0, 0.0)
+
+
+def shikigami(x, y):
+    head = math.hypot(x, y + 0.55) < 0.2
+    body = abs(x) < 0.35 - 0.15 * (y + 0.3) and -0.35 < y < 0.8
+    arms = abs(y + 0.15) < 0.1 and abs(x) < 0.7
+    if not (head or body or arms):
+        return (0.0, 0.0, 0.0, 0.0)
+    if math.hypot(x, y - 0.2) < 0.12:
+        return (200.0, 40.0, 40.0, 1.0)
+    return (245.0, 240.0, 230.0, 1.0)
+
+
+def beam(tint):
+    def shade(x, y):
+        u, v = (x + 1) / 2, (y + 1) / 2
+        if u < 0.25:
+            return (0.0, 0.0, 0.0, 0.0)
+        strip = (u - 0.25) % 0.25 / 0.25 * 2 - 1
+        flicker = 0.75 + 0.25 * math.cos(2 * math.pi * 3 * v)
+        a = falloff(abs(strip), 1.0, 1.2) * flicker
+        return glowing(tint, a, falloff(abs(strip), 0.4, 1))
+
+    return shade
+
+
+def circle_01(x, y):
+    d = math.hypot(x, y)
+    return grey(clamp(band(d, 0.8, 0.06) + 0.25 * falloff(d, 0.8, 1)), 0.6)
+
+
+GREY_PICTURES.update({
+    "effect01": (effect01, 128, 64), "recite_0": (recite_0, 64, 64), "shikigami": (shikigami, 64, 64),
+    "beam_00": (beam((120, 140, 255)), 64, 64), "beam_02": (beam((255, 230, 110)), 64, 64),
+    "circle_01": (circle_01, 64, 64),
+})
+
 # --- The sprite sheet ---
 
 SHEET_CELL = 32

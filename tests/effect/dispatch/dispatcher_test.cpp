@@ -1,7 +1,9 @@
 // Effects by id: every id runs headless, the fallback and the held ids, the ids with rules of
 // their own (scale defaults, request conditions, creation-group changes, variants, repeats,
 // the fixed thunder pattern, the pre-run fires) and the effects built in place.
+#include "../../graphics/field/log_capture.h"
 #include "../burst/burst_fixture.h"
+#include "effect/catalogue/catalogue_effect.h"
 #include "effect/dispatch/catalogue.h"
 #include "effect/dispatch/dispatcher.h"
 #include "effect/dispatch/hit_colours.h"
@@ -118,7 +120,7 @@ TEST_F(Dispatcher, EveryIdRunsAndOnlyHeldIdsAnswer)
             efEffect::catalogue::clear_empty_slot_calls();
             CEffect* e = dispatch(r);
             const bool fallback = id == 106 || id == 108 || id == 109;
-            EXPECT_EQ(calls_of(S::CSmokeTest_Create).size(), fallback ? 1u : 0u) << "id " << id;
+            if (fallback) EXPECT_TRUE(efEffect::catalogue::empty_slot_calls().empty()) << "id " << id;
             if (scale == 1.0f && efEffect::IsHeldEffectId(id)) ++held;
             if (!efEffect::IsHeldEffectId(id)) EXPECT_EQ(e, nullptr) << "id " << id;
         }
@@ -127,17 +129,28 @@ TEST_F(Dispatcher, EveryIdRunsAndOnlyHeldIdsAnswer)
     EXPECT_EQ(held, 86);
 }
 
-TEST_F(Dispatcher, OutOfRangeAndMissingIdsTakeTheFallback)
+TEST_F(Dispatcher, OutOfRangeAndMissingIdsMakeNothingAndAreNamedOnce)
 {
+    // An id without a case used to leave behind an emitter that nothing registered or freed.
+    LogCapture log;
+    efEffect::ClearWarnings();
+    const unsigned before = LiveEffectCount();
     for (int id : {-5, 0, 106, 108, 109, 717, 100000}) {
         efEffect::catalogue::clear_empty_slot_calls();
         EffectRequest r = request(id, 2.5f);
         EXPECT_EQ(dispatch(r), nullptr) << id;
-        const auto smoke = calls_of(S::CSmokeTest_Create);
-        ASSERT_EQ(smoke.size(), 1u) << id;
-        EXPECT_EQ(smoke[0].size, 2.5f);
-        EXPECT_EQ(smoke[0].position, D3DXVECTOR3(1, 2, 3));
+        EXPECT_EQ(dispatch(r), nullptr) << id;
+        EXPECT_TRUE(efEffect::catalogue::empty_slot_calls().empty()) << id;
     }
+    EXPECT_EQ(LiveEffectCount(), before);
+    const std::string text = log.text();
+    for (int id : {-5, 0, 106, 108, 109, 717, 100000}) {
+        const std::string line = "no effect for id(" + std::to_string(id) + ")";
+        const auto first = text.find(line);
+        EXPECT_NE(first, std::string::npos) << line;
+        EXPECT_EQ(text.find(line, first + 1), std::string::npos) << line << " is logged once";
+    }
+    efEffect::ClearWarnings();
 }
 
 TEST_F(Dispatcher, HeldIdsReturnTheirObjectOrTheSlots)
@@ -366,8 +379,6 @@ TEST_F(Dispatcher, EffectsBuiltInPlace)
     };
     const case_t cases[] = {
         {19, in_place_kind_t::projectile, 1, true, false, 0},
-        {105, in_place_kind_t::planet_thunder_spark, 1, false, true, 5},
-        {184, in_place_kind_t::skill_hit10, 6, true, false, 16},
         {208, in_place_kind_t::zav_strike, 1, true, false, 16},
         {216, in_place_kind_t::fire_breath, 2, true, false, 16},
         {221, in_place_kind_t::last_curse, 1, true, false, 16},
@@ -375,12 +386,9 @@ TEST_F(Dispatcher, EffectsBuiltInPlace)
         {365, in_place_kind_t::bat_blind, 1, true, false, 16},
         {392, in_place_kind_t::sakura, 2, true, false, 16},
         {402, in_place_kind_t::flower_light, 1, true, true, 16},
-        {550, in_place_kind_t::wave_impact, 1, true, false, 16},
         {583, in_place_kind_t::resonance, 1, true, false, 16},
         {670, in_place_kind_t::energy_ball, 1, false, true, 5},
         {672, in_place_kind_t::magma, 1, false, true, 5},
-        {698, in_place_kind_t::magic_barrier, 1, false, true, 16},
-        {699, in_place_kind_t::encount, 1, false, true, 16},
         {706, in_place_kind_t::yinyang, 1, true, true, 16},
     };
     for (const case_t& c : cases) {
@@ -423,6 +431,33 @@ TEST_F(Dispatcher, EffectsBuiltInPlace)
     UpdateEffects(1.0 / 60);
     UpdateEffects(1.0 / 60);
     EXPECT_EQ(LiveEffectCount(), 0u);
+}
+
+TEST_F(Dispatcher, CatalogueClassesOnceBuiltInPlaceGoThroughTheirSlots)
+{
+    const struct {
+        int id;
+        std::vector<std::pair<S, std::size_t>> calls;
+    } cases[] = {
+        {105, {{S::CPlanetThunderSpark, 1}, {S::CThunderBeam, 1}}},
+        {184, {{S::SpawnEffectId181, 1}, {S::CSkillHit10, 6}}},
+        {550, {{S::CWaveImpact, 1}}},
+        {698, {{S::CMagicBarrier, 1}, {S::SpawnEffectId698, 60}}},
+        {699, {{S::CEncount, 1}}},
+    };
+    for (const auto& c : cases) {
+        efEffect::catalogue::clear_empty_slot_calls();
+        dispatch(request(c.id, 2));
+        for (const auto& [slot, count] : c.calls)
+            EXPECT_EQ(calls_of(slot).size(), count) << "id " << c.id << ", " << efEffect::catalogue::slot_name(slot);
+    }
+    efEffect::catalogue::clear_empty_slot_calls();
+    dispatch(request(184, 2));
+    const auto drills = calls_of(S::CSkillHit10);
+    ASSERT_EQ(drills.size(), 6u);
+    EXPECT_FLOAT_EQ(drills[0].size, 0.12f);
+    EXPECT_EQ(drills[0].direction, D3DXVECTOR3(0, 1, 0));
+    EXPECT_FLOAT_EQ(spawn_distance(drills[3].position, D3DXVECTOR3(1, 2, 3)), 1.6f);
 }
 
 TEST_F(Dispatcher, ThePortDispatchesById)
