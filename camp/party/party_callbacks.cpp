@@ -9,9 +9,9 @@
 #include "battle/info/tables.h"
 #include "camp/node/menu_node.h"
 #include "camp/party/buildup.h"
-#include "camp/party/rising_light.h"
 #include "camp/system/system.h"
 #include "core/graphic/matrix.h"
+#include "effect/catalogue/upper.h"
 #include "graphics/device/application.h"
 #include "menu/layer/grid_menu.h"
 #include "menu/widget/menu.h"
@@ -153,13 +153,12 @@ void spawn_distribution_lights(D3DVIEWPORT9& viewport, D3DXMATRIXA16& projection
     const float scale = float(display_scale);
     const D3DXVECTOR3 screen{distribution_light_x * scale + float(app::visible_screen_rect.left),
                              distribution_light_y * scale + float(app::visible_screen_rect.top), projected.z};
-    rising_light_t light;
-    D3DXVec3Unproject(&light.position, &screen, &viewport, &projection, &view, &world);
-    light.size = size;
-    for (const std::uint32_t colour : distribution_light_colours) {
-        light.colour = colour;
-        make_rising_light(light);
-    }
+    D3DXVECTOR3 position;
+    D3DXVec3Unproject(&position, &screen, &viewport, &projection, &view, &world);
+    // The upper-cut column of the effect catalogue, at its own height, with its sounds, on
+    // child layer 5; the effect table owns it.
+    for (const std::uint32_t colour : distribution_light_colours)
+        new efEffect::CUpper(position, size, colour, 1.0f, true, 5);
 }
 
 void skill_focus_t::operator()()

@@ -189,7 +189,7 @@ TEST_F(PartyCallbacks, YesInTheDistributeMenuCommitsAndEndsTheMenu)
         SCOPED_TRACE(c.name);
         facility->empty_viewers = !c.viewers;
         popups.clear();
-        lights.clear();
+        ResetEffects();
         start_camp(0, 1);
         set_valet(spoofer, 1, {0, 1, 0, 0});
         set_valet(spoofer_sibling, 1, {0, 1, 0, 0});
@@ -204,7 +204,7 @@ TEST_F(PartyCallbacks, YesInTheDistributeMenuCommitsAndEndsTheMenu)
 
         answer(true);
         EXPECT_FALSE(weak.lock()->attached()) << "the menu ended right after the summary showed";
-        EXPECT_EQ(lights.size(), 2u) << "the effect ran";
+        EXPECT_EQ(lights().size(), 2u) << "the effect ran";
         EXPECT_EQ(youkon_of(spoofer), (std::array<std::int32_t, 4>{0, 3, 1, 0}));
         EXPECT_EQ(youkon_of(spoofer_sibling), (std::array<std::int32_t, 4>{0, 3, 1, 0})) << "shared with the family";
         EXPECT_EQ(pool(), 17);
@@ -352,7 +352,7 @@ TEST_F(PartyLights, TwoLightsRiseUnderTheCanvasPointAtTheOriginsDepth)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        lights.clear();
+        ResetEffects();
         display_scale = c.scale;
         app::visible_screen_rect = c.rect;
         D3DVIEWPORT9 viewport{0, 0, c.width, c.height, 0.0f, 1.0f};
@@ -361,33 +361,33 @@ TEST_F(PartyLights, TwoLightsRiseUnderTheCanvasPointAtTheOriginsDepth)
         D3DXMatrixTranslation(&world, 2.0f, 0.0f, 1.0f);
         spawn_distribution_lights(viewport, projection, view, world);
 
-        ASSERT_EQ(lights.size(), 2u);
+        const auto made = lights();
+        ASSERT_EQ(made.size(), 2u);
         D3DXVECTOR3 origin{0, 0, 0}, origin_on_screen, light_on_screen;
         D3DXVec3Project(&origin_on_screen, &origin, &viewport, &projection, &view, &world);
-        D3DXVec3Project(&light_on_screen, &lights[0].position, &viewport, &projection, &view, &world);
+        D3DXVec3Project(&light_on_screen, &made[0]->position, &viewport, &projection, &view, &world);
         EXPECT_NEAR(light_on_screen.x, 1184.0 * c.scale + c.rect.left, 0.05);
         EXPECT_NEAR(light_on_screen.y, 684.0 * c.scale + c.rect.top, 0.05);
         EXPECT_NEAR(light_on_screen.z, origin_on_screen.z, 1e-5);
         const float size = float(bt_config_get_real(72, 5.0) * 0.4);
         for (int i = 0; i < 2; ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(lights[std::size_t(i)].colour, (i ? 0xC8C85032u : 0xC8C83232u));
-            EXPECT_EQ(lights[std::size_t(i)].scale, 1.0f);
-            EXPECT_EQ(lights[std::size_t(i)].sound, 1);
-            EXPECT_EQ(lights[std::size_t(i)].layer, 5);
-            EXPECT_EQ(lights[std::size_t(i)].size, size);
-            EXPECT_EQ(lights[std::size_t(i)].position, lights[0].position);
+            EXPECT_EQ(made[std::size_t(i)]->colour, (i ? 0xC8C85032u : 0xC8C83232u));
+            EXPECT_EQ(made[std::size_t(i)]->heightFactor, 1.0f);
+            EXPECT_EQ(made[std::size_t(i)]->childLayer, 5);
+            EXPECT_EQ(made[std::size_t(i)]->size, size);
+            EXPECT_EQ(made[std::size_t(i)]->position, made[0]->position);
         }
     }
     // Without entry 72 the size is 5.0 × 0.4.
     remove_config();
-    lights.clear();
+    ResetEffects();
     D3DVIEWPORT9 viewport{0, 0, 1280, 720, 0.0f, 1.0f};
     D3DXMATRIXA16 projection = camera_projection(1280.0f / 720.0f), view = camera_view(), world = view;
     D3DXMatrixIdentity(&world);
     spawn_distribution_lights(viewport, projection, view, world);
-    ASSERT_EQ(lights.size(), 2u);
-    EXPECT_FLOAT_EQ(lights[0].size, 2.0f);
+    ASSERT_EQ(lights().size(), 2u);
+    EXPECT_FLOAT_EQ(lights()[0]->size, 2.0f);
 }
 
 TEST_F(PartyLights, TheViewportCallbackReadsTheDeviceOrFallsBack)

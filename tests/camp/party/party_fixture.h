@@ -12,7 +12,8 @@
 #include "battle/text/bt_text.h"
 #include "camp/party/buildup.h"
 #include "camp/party/party_callbacks.h"
-#include "camp/party/rising_light.h"
+#include "effect/catalogue/upper.h"
+#include "effect/core/effect.h"
 #include "hvlib/hvdl/writer.h"
 #include "interface/hud/message_box.h"
 #include "menu/layer/grid_menu.h"
@@ -54,14 +55,14 @@ protected:
         camp_fixture::SetUp();
         set_texts();
         battle::set_bt_text_source(&texts);
-        set_rising_light_maker(&light_recorder);
+        ResetEffects();
         set_valet_popup_maker(&popup_recorder);
         saved_auto_move = app::shell_settings().CursorAutoMove;
     }
     void TearDown() override
     {
         app::shell_settings().CursorAutoMove = saved_auto_move;
-        set_rising_light_maker(nullptr);
+        ResetEffects();
         set_valet_popup_maker(nullptr);
         camp_fixture::TearDown();
         battle::set_bt_text_source(nullptr);
@@ -150,17 +151,19 @@ protected:
 
     std::string dir_;
     battle::bt_text_table_t texts;
-    std::vector<rising_light_t> lights;
+    // The rising lights the party menus made: the upper-cut columns in the effect table.
+    std::vector<const efEffect::CUpper*> lights() const
+    {
+        std::vector<const efEffect::CUpper*> made;
+        for (const CEffect* effect : GetEffectTable().entries)
+            if (const auto* column = dynamic_cast<const efEffect::CUpper*>(effect)) made.push_back(column);
+        return made;
+    }
     std::vector<popup_seen_t> popups;
     std::vector<std::weak_ptr<int>> popup_alive;
     DWORD saved_auto_move = 1;
 
-    // The lights and pop-ups made, kept for the test to read.
-    struct light_recorder_t final : rising_light_maker_t {
-        explicit light_recorder_t(party_fixture& f) : fixture(f) {}
-        void make(const rising_light_t& light) override { fixture.lights.push_back(light); }
-        party_fixture& fixture;
-    } light_recorder{*this};
+    // The pop-ups made, kept for the test to read.
     struct popup_recorder_t final : valet_popup_maker_t {
         explicit popup_recorder_t(party_fixture& f) : fixture(f) {}
         std::shared_ptr<void> make(system_t&, std::int32_t valet, std::int32_t kind) override
