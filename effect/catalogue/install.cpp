@@ -234,6 +234,7 @@ void InstallCatalogue()
     catalogue::slot(S::HitSparkRingColored) = adapters::ring_coloured;
     catalogue::slot(S::SpawnWindPuff) = adapters::wind_puff;
     catalogue::slot(S::SpawnRingParticle) = adapters::ring_particle;
+    InstallIceAndHealing();
 }
 
 } // namespace efEffect
