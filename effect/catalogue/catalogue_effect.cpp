@@ -34,6 +34,11 @@ CCatalogueEffect::CCatalogueEffect(int layer_, double time_)
 {
 }
 
+CCatalogueEffect::CCatalogueEffect(int layer_, double time_, int mode)
+    : CEffect(layer_, halvex::core::effect_group_ordinary, 1, time_, mode)
+{
+}
+
 void CCatalogueEffect::Preload(std::initializer_list<const char*> names)
 {
     for (const char* name : names) {

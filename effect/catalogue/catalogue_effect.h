@@ -25,6 +25,8 @@ namespace efEffect {
 class CCatalogueEffect : public CEffect {
 public:
     explicit CCatalogueEffect(int layer = effect_layer_none, double time = 0.0);
+    // Registered with that mode of `CEffect::RegisterEffect`, or left to the caller with 0.
+    CCatalogueEffect(int layer, double time, int mode);
 
 protected:
     // Loads each picture through the texture cache (smaller by the player's reduction setting)

@@ -235,6 +235,7 @@ void InstallCatalogue()
     catalogue::slot(S::SpawnWindPuff) = adapters::wind_puff;
     catalogue::slot(S::SpawnRingParticle) = adapters::ring_particle;
     InstallSkillCatalogue();
+    InstallIceAndHealing();
 }
 
 } // namespace efEffect

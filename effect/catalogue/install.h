@@ -4,4 +4,6 @@ namespace efEffect {
 void InstallCatalogue();
 // The hits, fires, lasting marks, drills, sweeps, thunder and upper-cut columns.
 void InstallSkillCatalogue();
+// The ice, storm, healing, aura and cut-in effects' slots (InstallCatalogue calls it).
+void InstallIceAndHealing();
 } // namespace efEffect

@@ -292,7 +292,7 @@ constexpr plain_body_t plain_bodies[] = {
     {465, {{{S::SpawnEffectId465, 1}}}},
     {466, {{{S::SpawnEffectId466, 1}}}},
     {467, {{{S::SpawnEffectId467, 1}}}},
-    {487, {{{S::SpawnEffectId487, 5}}}},
+    {487, {{{S::SpawnEffectId487, 1}}}},
     {491, {{{S::SpawnEffectId491, 1}}}},
     {499, {{{S::SpawnEffectId499, 1}}}},
     {500, {{{S::SpawnEffectId500, 1}}}},

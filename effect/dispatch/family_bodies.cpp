@@ -395,7 +395,7 @@ CEffect* cut_in(const request_t& r)
 
 CEffect* twinkle_bomb(const request_t& r)
 {
-    piece(S::CTwinkleBom_Create, r)
+    piece(S::CreateCutIn, r)
         .with({float(int(r.param)), float(int(r.param2)), float(int(r.orientation[0])), r.id == 590 ? 1.0f : 0.0f})
         .run();
     return nullptr;

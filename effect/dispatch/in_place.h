@@ -22,7 +22,6 @@ enum class in_place_kind_t {
     zav_strike,
     fire_breath,
     last_curse,
-    simple_heal,
     bat_blind,
     sakura,
     flower_light,
@@ -100,15 +99,22 @@ struct CLastCurse : CInPlaceEffect {
     float size = 0;
 };
 
-struct CSimpleHeal : CInPlaceEffect {
-    CSimpleHeal() : CInPlaceEffect(in_place_kind_t::simple_heal, effect_layer_none, 0.0, false) {}
+// A short shower of falling crosses with two bursts of glints over 0.4 s, left unregistered
+// for its requester (effect/catalogue/heal.cpp).
+struct CSimpleHeal : CEffect {
+    CSimpleHeal();
+    void SetPosition(const D3DXVECTOR3& position) override;
+    // 0 ends it at its next update.
+    void SetAlpha(int alpha) override;
+    bool Update(double dt) override;
 
     D3DXVECTOR3 position{0, 0, 0};
     float size = 0;
     std::uint32_t rgb = 0;
     int alpha = 0;
-    int count = 0, mode = 0;
-    bool flag = false;
+    // Glint bursts to make, and made so far.
+    int count = 0, bursts = 0;
+    bool stopped = false;
 };
 
 struct CBatBlind : CInPlaceEffect {

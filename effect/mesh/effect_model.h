@@ -78,6 +78,8 @@ public:
     float clipPlane[4] = {0, 0, 0, 0};
     DWORD addressMode = D3DTADDRESS_WRAP;
     end_callback_t endCallback = nullptr;
+    // A number of the creator's for its end callback (how large a shatter is, say).
+    std::int32_t userValue = 0;
     Channels channels;
 };
 

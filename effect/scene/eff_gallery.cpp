@@ -29,6 +29,17 @@ std::vector<int> first_list()
     return ids;
 }
 
+// The second list: ice needles, the pillar, glaciations, walls, clusters, icicles and ice
+// balls; blizzards, the smoke vortex, the black hole and dot spheres; healings, heals and
+// point cures; power-up auras, glint stars, the gathering flash, an aria; the two animated
+// cut-ins. Effects that stay until their owner ends them (enchantments, still cut-ins) are
+// left out.
+std::vector<int> second_list()
+{
+    return {99,  145, 149, 146, 487, 336, 337, 534, 535, 536, 654, 655, 673, 100, 665, 668, 669, 684, 685,
+            107, 128, 675, 21,  22,  213, 281, 318, 348, 7,   8,   10,  177, 211, 407, 129, 555, 556};
+}
+
 // The effects of the catalogue's third list: rotating, wave and downward hits, fire bottles,
 // fires and a flying fireball, the crush and the critical hit, the paper spirit, drills, sweeps,
 // thunder, sword waves, thunder pillars and upper-cut columns. The lasting marks (696..699)
@@ -43,6 +54,7 @@ const std::map<std::string, std::vector<int>>& lists()
 {
     static const std::map<std::string, std::vector<int>> named = {
         {"11-1", first_list()},
+        {"11-2", second_list()},
         {"11-3", third_list()},
     };
     return named;

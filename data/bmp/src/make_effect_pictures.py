@@ -707,6 +707,83 @@ def sheet_4x4(x, y):
     return SHEET_FRAMES[row * SHEET_SIDE + column]((px - column) * 2 - 1, (py - row) * 2 - 1)
 
 
+# --- Ice, rings and cut-ins (circle_01 is the grey ring above) ---
+# ice_00              tileable in u and v (the crystals wrap it twice round and three times up):
+#                     pale blue facets with brighter seams
+# ice_01              a small pointed ice chip
+# circle_17           a bright rim with a faint inner band
+# circle_19           a ring with three swirling arms
+# ring00              a thin hard white ring
+# cutin               speed lines, tileable in u and v
+# cut010, cut020,     128x128 figure silhouettes of the cut-in pictures: cut-ins 10 and 20 and
+# cutin01a, cutin02a  the still pair of effect 657
+
+
+def periodic(u, waves):
+    """A 0..1 wave of period 1 / waves in u (-1..1 mapped onto 0..1)."""
+    return 0.5 + 0.5 * math.sin(2 * math.pi * waves * (u + 1) / 2)
+
+
+def ice_00(x, y):
+    seams = max(periodic(x + 0.3 * periodic(y, 1), 3), periodic(y - 0.2 * periodic(x, 2), 2)) ** 12
+    facets = 0.55 + 0.25 * periodic(x + y, 2)
+    return glowing((150, 200, 255), clamp(facets + 0.4 * seams), seams)
+
+
+def ice_01(x, y):
+    a = falloff(abs(x) * 1.6 + abs(y) * 0.9, 0.9, 1)
+    return glowing((170, 215, 255), a, a * 0.8)
+
+
+def circle_17(x, y):
+    d = math.hypot(x, y)
+    return glowing((220, 230, 255), band(d, 0.82, 0.06) + 0.3 * band(d, 0.6, 0.12), band(d, 0.82, 0.03))
+
+
+def circle_19(x, y):
+    d = math.hypot(x, y)
+    angle = math.atan2(y, x)
+    arms = (0.5 + 0.5 * math.cos(3 * angle - 6 * d)) ** 2 * falloff(d, 0.9, 1)
+    return glowing((200, 170, 230), clamp(band(d, 0.8, 0.07) + 0.6 * arms), 0.3 * arms)
+
+
+def ring00(x, y):
+    d = math.hypot(x, y)
+    return glowing(WHITE, smoothstep(0.86, 0.84, abs(d - 0.8) + 0.8), 1)
+
+
+def cutin(x, y):
+    lines = periodic(x + 0.05 * periodic(y, 1), 9) ** 16 + 0.5 * periodic(x, 23) ** 24
+    return glowing(WHITE, clamp(lines * (0.6 + 0.4 * periodic(y, 2))), 1)
+
+
+def silhouette(tint, rim, lean):
+    """A standing figure: head, shoulders and a cloak widening to the feet, leaning by `lean`."""
+
+    def shade(x, y):
+        x = x - lean * (y + 1) / 2
+        head = math.hypot(x, (y + 0.62) * 1.1) < 0.2
+        body = -0.4 < y < 0.95 and abs(x) < 0.22 + 0.3 * (y + 0.4)
+        arm = abs(y + 0.2 - 0.5 * x) < 0.07 and 0.1 < x < 0.75
+        inside = head or body or arm
+        edge = math.hypot(x, (y + 0.62) * 1.1) < 0.24 or (-0.44 < y < 0.97 and abs(x) < 0.26 + 0.3 * (y + 0.4))
+        if inside:
+            return tint + (1.0,)
+        return rim + ((0.8,) if edge else (0.0,))
+
+    return shade
+
+
+ICE_AND_CUT_IN_PICTURES = {
+    "ice_00": (ice_00, 64, 64), "ice_01": (ice_01, 64, 64),
+    "circle_17": (circle_17, 64, 64), "circle_19": (circle_19, 64, 64), "ring00": (ring00, 64, 64),
+    "cutin": (cutin, 64, 64),
+    "cut010": (silhouette((60, 40, 90), (255, 200, 120), 0.15), 128, 128),
+    "cut020": (silhouette((30, 70, 110), (140, 220, 255), -0.15), 128, 128),
+    "cutin01a": (silhouette((110, 40, 40), (255, 230, 160), 0.1), 128, 128),
+    "cutin02a": (silhouette((40, 90, 50), (200, 255, 190), -0.1), 128, 128),
+}
+
 # --- Writing ---
 
 
@@ -737,4 +814,6 @@ if __name__ == "__main__":
     sheet = SHEET_CELL * SHEET_SIDE
     write_png(out / "sheet_4x4.png", sheet, sheet, rasterise(sheet_4x4, sheet))
     for name, (shade, width, height) in GREY_PICTURES.items():
+        write_png(out / f"{name}.png", width, height, rasterise(shade, width, height))
+    for name, (shade, width, height) in ICE_AND_CUT_IN_PICTURES.items():
         write_png(out / f"{name}.png", width, height, rasterise(shade, width, height))

@@ -19,6 +19,9 @@ TEST_F(catalogue_gallery, ListsAreNamedOrWrittenAsIds)
     EXPECT_EQ(effect_gallery_t::Parse("0,717,x,12a , 171"), (std::vector<int>{171}))
         << "ids outside 1..716 are left out";
     EXPECT_EQ(effect_gallery_t::Parse("11-1 6").size(), 52u);
+    const std::vector<int>* second = effect_gallery_t::List("11-2");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->size(), 37u);
     effect_gallery_t gallery;
     EXPECT_FALSE(gallery.Start("nothing", D3DXVECTOR3(0, 0, 0)));
     EXPECT_FALSE(gallery.Running());

@@ -382,7 +382,6 @@ TEST_F(Dispatcher, EffectsBuiltInPlace)
         {208, in_place_kind_t::zav_strike, 1, true, false, 16},
         {216, in_place_kind_t::fire_breath, 2, true, false, 16},
         {221, in_place_kind_t::last_curse, 1, true, false, 16},
-        {281, in_place_kind_t::simple_heal, 1, false, true, 16},
         {365, in_place_kind_t::bat_blind, 1, true, false, 16},
         {392, in_place_kind_t::sakura, 2, true, false, 16},
         {402, in_place_kind_t::flower_light, 1, true, true, 16},
