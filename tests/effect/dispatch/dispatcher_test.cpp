@@ -378,16 +378,11 @@ TEST_F(Dispatcher, EffectsBuiltInPlace)
         int layer;
     };
     const case_t cases[] = {
-        {19, in_place_kind_t::projectile, 1, true, false, 0},
-        {208, in_place_kind_t::zav_strike, 1, true, false, 16},
-        {216, in_place_kind_t::fire_breath, 2, true, false, 16},
-        {221, in_place_kind_t::last_curse, 1, true, false, 16},
-        {365, in_place_kind_t::bat_blind, 1, true, false, 16},
-        {392, in_place_kind_t::sakura, 2, true, false, 16},
-        {402, in_place_kind_t::flower_light, 1, true, true, 16},
-        {583, in_place_kind_t::resonance, 1, true, false, 16},
-        {670, in_place_kind_t::energy_ball, 1, false, true, 5},
-        {672, in_place_kind_t::magma, 1, false, true, 5},
+        {19, in_place_kind_t::projectile, 1, true, false, 0},    {208, in_place_kind_t::zav_strike, 1, true, false, 16},
+        {216, in_place_kind_t::fire_breath, 2, true, false, 16}, {221, in_place_kind_t::last_curse, 1, true, false, 16},
+        {365, in_place_kind_t::bat_blind, 1, true, false, 16},   {392, in_place_kind_t::sakura, 2, true, false, 16},
+        {402, in_place_kind_t::flower_light, 1, true, true, 16}, {583, in_place_kind_t::resonance, 1, true, false, 16},
+        {670, in_place_kind_t::energy_ball, 1, false, true, 5},  {672, in_place_kind_t::magma, 1, false, true, 5},
         {706, in_place_kind_t::yinyang, 1, true, true, 16},
     };
     for (const case_t& c : cases) {
