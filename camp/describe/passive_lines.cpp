@@ -44,6 +44,18 @@ void add_named_line(line_list_t& lines, const info::passiveinf_t& record, std::i
     basic_string_vector_add_unique(lines, battle::format_floor_text(pattern.view(), {&arg, 1}));
 }
 
+// The texts of the kinds that show a whole entry.
+std::int32_t whole_entry_text(std::int32_t kind)
+{
+    switch (kind) {
+    case 12: return 313;
+    case 16: return 311;
+    case 65: return 310;
+    case 14: return 312;
+    default: return 309;
+    }
+}
+
 } // namespace
 
 bool basic_string_vector_add_unique(line_list_t& lines, const battle::bt_text_t& line)
@@ -60,6 +72,28 @@ bool visit_passive_line(std::int32_t kind, const info::passiveinf_t& record, lin
     const float r0 = record.real(0), r1 = record.real(1);
     switch (kind) {
     case 21: add_line_text(lines, kind_21); break;
+    case 19: add_line_text(lines, kind_19); break;
+    case 64: add_line_text(lines, kind_64); break;
+    case 20: add_line_text(lines, kind_20); break;
+    case 82: add_line_text(lines, kind_82); break;
+    case 57:
+        if (r0 > 0.0f || r1 > 0.0f) {
+            const battle::bt_text_t name = battle::bt_text_get(1, record.target());
+            const battle::bt_text_t pattern = battle::bt_text_get(0, kind_57);
+            if (name.empty() || pattern.empty()) break;
+            const battle::format_arg_t arg{true, name.str(), 0};
+            basic_string_vector_add_unique(lines, battle::format_floor_text(pattern.view(), {&arg, 1}));
+        }
+        break;
+    case 12:
+    case 16:
+    case 65:
+    case 14:
+    case 107: {
+        const battle::bt_text_t whole = battle::bt_text_get_sub(0, whole_entry_text(kind), 0);
+        if (!whole.empty()) basic_string_vector_add_unique(lines, whole);
+        break;
+    }
     case 9:
         if (r1 > 0.0f) add_line_text(lines, kind_9_up);
         if (r1 < 0.0f) add_line_text(lines, kind_9_down);
@@ -105,9 +139,11 @@ line_list_t passive_describer_t::describe(const data::passive_set_t& set) const
     };
     own(21);
     if (condition_line)
-        for (const std::int32_t kind : {62, 3})
+        for (const std::int32_t kind : condition_kinds)
             for (const auto& pair : condition_texts)
                 walk(kind, [&](const info::passiveinf_t& r) { condition_line(r, pair.first, pair.second, lines); });
+    for (const std::int32_t kind : {19, 57, 64, 20, 82})
+        own(kind);
     forward(percentage_kind, percentage);
     forward(second_kind, second);
     own(9);
@@ -119,6 +155,8 @@ line_list_t passive_describer_t::describe(const data::passive_set_t& set) const
     forward(fourth_kind, fourth);
     own(13);
     own(79);
+    for (const std::int32_t kind : {12, 16, 65, 14, 107})
+        own(kind);
     return lines;
 }
 
