@@ -216,6 +216,22 @@ TEST_F(BalloonViewer, ACommandShowsItsTitleAndHelpEvenWhenItHasNone)
     EXPECT_EQ(viewer().contents().top(), nullptr) << "the dropped token withdraws the content";
 }
 
+TEST_F(BalloonViewer, AQuantityMenusBackRowShowsItsHelp)
+{
+    texts.set(0, 58, {"Back", "Closes the menu."});
+    set_money(1000);
+    auto command = open_sample_shop();
+    auto list = open_list(*command, trade_command::shop_sells);
+    ASSERT_TRUE(list);
+    const sell_menu_t::data_t row(system, entry(steel_sword, 0), -100);
+    auto menu = make_pre_shared_object<sell_menu_t>(system, list->path, row);
+    ASSERT_TRUE(menu && menu->widget);
+    const int back = menu->widget->item_count() - 1;
+    ASSERT_EQ(menu->widget->user_data_at(back)->tag(), any::CAny::tag_bool);
+    focus(*menu, back);
+    EXPECT_EQ(balloon_probe::texts(viewer()), (std::vector<std::string>{"Back", "Closes the menu."}));
+}
+
 TEST_F(BalloonViewer, TheCampFacilitysCommandsShowNoBalloon)
 {
     texts.set(0, 48, {"Items", "Look at and use the bag."});
