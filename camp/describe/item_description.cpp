@@ -10,6 +10,7 @@
 #include "camp/system/system.h"
 
 #include <cmath>
+#include <optional>
 #include <regex>
 #include <utility>
 #include <vector>
@@ -233,12 +234,50 @@ balloon_viewer_t::token_t describe_item_in_balloon(balloon_viewer_t& viewer, con
     return balloon_viewer_t::token(content);
 }
 
+std::string blank_out_pattern(std::string_view text)
+{
+    struct compiled_t {
+        std::string source;
+        std::optional<std::wregex> pattern;
+    };
+    static compiled_t compiled{"\x01", std::nullopt};
+    const std::string source = battle::bt_text_get(0, describe_text::blank_pattern).str();
+    if (source != compiled.source) {
+        compiled = {source, std::nullopt};
+        if (!source.empty()) try {
+                compiled.pattern.emplace(to_wide(source), std::regex::ECMAScript);
+            } catch (const std::regex_error& error) {
+                log_warning_at("camp\\balloon", __LINE__,
+                               "the blank-out pattern does not compile: " + source + " (" + error.what() + ")");
+            }
+    }
+    if (!compiled.pattern) return std::string(text);
+    return to_multibyte(std::regex_replace(to_wide(text), *compiled.pattern, L" "));
+}
+
 balloon_viewer_t::token_t balloon_describe_item(balloon_viewer_t& viewer, std::int32_t id, const data::item_t* item)
 {
-    (void)item;
     const balloon_viewer_t::content_t content = viewer.begin_content();
     viewer.add_left_text(0, content, 1, battle::bt_text_get(0, id).view(), true, false);
     viewer.add_left_text(0, content, 5, battle::bt_text_get_sub(0, id, 1).view(), true, false);
+    if (!item || !item->is_name_known() || id < 112 || id > 114) return balloon_viewer_t::token(content);
+    const auto blanked = [](std::int32_t text) { return blank_out_pattern(battle::bt_text_get(0, text).view()); };
+    const std::int32_t kind = item->type();
+    switch (kind) {
+    case 8: viewer.add_left_text(2.0, content, 17, blanked(150), true, false); break;
+    case 9: viewer.add_left_text(2.0, content, 13, blanked(151), true, false); break;
+    case 10:
+    case 11:
+        if (item->id == special_currency && kind == 10) {
+            viewer.add_left_text(2.0, content, 13, blanked(152), true, false);
+        } else if (item->id == 0x21000060 || item->id == 0x21000061) {
+            battle::bt_text_t body(data::item_t::description(*item));
+            if (body.empty()) body = battle::bt_text_get_sub(1, item->id, 1);
+            viewer.add_left_text(2.0, content, 13, body.view(), true, false);
+        }
+        break;
+    default: break;
+    }
     return balloon_viewer_t::token(content);
 }
 

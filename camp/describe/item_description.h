@@ -19,7 +19,7 @@ namespace halvex::camp {
 
 namespace describe_text {
 inline constexpr std::int32_t shortcut_keys = 196, reading = 197, passives_head = 300, passives_separator = 301,
-                              unique_piece = 302, fixed_piece = 308;
+                              unique_piece = 302, fixed_piece = 308, blank_pattern = 246;
 } // namespace describe_text
 
 // The digits of the shortcut slots of the player `player` (10 or 20) holding (id, extra),
@@ -33,10 +33,16 @@ const passive_describer_t& item_passive_describer();
 // further one, a line that `count` passives gave written that many times. Empty without lines.
 std::string item_passive_text(const data::item_t& item);
 
+// Every match of the pattern interface text 246 holds, blanked to one space. The pattern is
+// compiled once for each text it holds; one that does not compile is logged once and leaves
+// texts as they are.
+std::string blank_out_pattern(std::string_view text);
+
 // Posts the item's description; `difference` is shown against the item's value (0 none).
 balloon_viewer_t::token_t describe_item_in_balloon(balloon_viewer_t& viewer, const data::item_t& item,
                                                    std::int32_t difference);
 // Posts interface text `id`'s title and help; `item` is the item the command acts on, if any.
+// The throwing commands (112 to 114) add what the throw does with a known item of kind 8 to 11.
 balloon_viewer_t::token_t balloon_describe_item(balloon_viewer_t& viewer, std::int32_t id, const data::item_t* item);
 
 } // namespace halvex::camp

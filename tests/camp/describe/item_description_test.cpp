@@ -157,4 +157,29 @@ TEST_F(ItemDescription, ThePercentageTextsFollowTheSignsOfRateAndAmount)
     }
 }
 
+TEST_F(ItemDescription, AThrowsHelpBlanksOutTheDataPatternWhichIsCompiledOnlyWhenSound)
+{
+    write_table("btUnit", 76, {record_builder(76).i32(0, charm).i32(12, 9)});
+    texts.set(0, 112, {"Throw", "Throws it far."});
+    texts.set(0, 151, {"Breaks for 10 damage"});
+    texts.set(0, 246, {"[0-9]+"});
+    data::item_t item = piece(data::item_t::name_known);
+    item.info = info_table_find(charm);
+    ASSERT_NE(item.info, nullptr);
+    token = balloon_describe_item(*viewer, 112, &item);
+    EXPECT_EQ(balloon_probe::posted(*viewer),
+              (std::vector<balloon_probe::posted_t>{
+                  {"Throw", 0, 1, -1}, {"Throws it far.", 0, 5, -1}, {"Breaks for   damage", 2.0, 13, -1}}));
+
+    texts.set(0, 246, {"([0-9"}); // does not compile: nothing is blanked
+    EXPECT_EQ(blank_out_pattern("up 10"), "up 10");
+    EXPECT_EQ(blank_out_pattern("up 20"), "up 20");
+    texts.set(0, 246, {"[a-z]+"});
+    EXPECT_EQ(blank_out_pattern("up 10"), "  10") << "a new pattern is compiled again";
+
+    texts.set(0, 109, {"Use", "Uses it."});
+    token = balloon_describe_item(*viewer, 109, &item);
+    EXPECT_EQ(balloon_probe::posted(*viewer).size(), 2u) << "only the throws add lines";
+}
+
 } // namespace
