@@ -137,11 +137,6 @@ void condition_line(const info::passiveinf_t& record, std::int32_t condition, st
     }
 }
 
-bool same_text(const battle::bt_text_t& a, const battle::bt_text_t& b)
-{
-    return a.view() == b.view();
-}
-
 } // namespace
 
 std::string shortcut_keys_text(std::int32_t player, std::int32_t id, std::int32_t extra)
@@ -178,29 +173,24 @@ const passive_describer_t& item_passive_describer()
 
 std::string item_passive_text(const data::item_t& item)
 {
-    const passive_describer_t& describer = item_passive_describer();
-    const data::passive_set_t set = item_passive_set(item);
-    line_list_t lines = describer.describe(set);
-    // How many passives gave each line: a line two records give is written twice.
-    std::vector<int> counts(lines.size(), 0);
-    for (const auto& entry : set) {
-        const data::passive_set_t one{entry};
-        for (const battle::bt_text_t& line : describer.describe(one))
-            for (std::size_t k = 0; k < lines.size(); ++k)
-                if (same_text(lines[k], line)) ++counts[k];
-    }
+    passive_describer_t::counted_lines_t counted = item_passive_describer().describe_counted(item_passive_set(item));
     const auto add_whole = [&](std::int32_t id) {
         const battle::bt_text_t whole = battle::bt_text_get_sub(0, id, 0);
-        if (!whole.empty() && basic_string_vector_add_unique(lines, whole)) counts.push_back(1);
+        if (!whole.empty() && basic_string_vector_add_unique(counted.lines, whole)) counted.counts.push_back(1);
     };
     if (item.info && (item.info->item_flags() & 0x04)) add_whole(describe_text::unique_piece);
     if (item.is_fixed_piece()) add_whole(describe_text::fixed_piece);
+    return joined_passive_text(counted.lines, counted.counts);
+}
+
+std::string joined_passive_text(const line_list_t& lines, const std::vector<int>& counts)
+{
     if (lines.empty()) return {};
     std::string joined = battle::bt_text_get(0, describe_text::passives_head).str();
     const std::string separator = battle::bt_text_get(0, describe_text::passives_separator).str();
     bool first = true;
     for (std::size_t k = 0; k < lines.size(); ++k)
-        for (int n = 0; n < std::max(counts[k], 1); ++n) {
+        for (int n = 0; n < (k < counts.size() ? std::max(counts[k], 1) : 1); ++n) {
             if (!first) joined += separator;
             joined += lines[k].view();
             first = false;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace halvex::data {
 struct item_t;
@@ -32,6 +33,8 @@ const passive_describer_t& item_passive_describer();
 // The joined text of the passive lines: text 300, then the lines with text 301 before every
 // further one, a line that `count` passives gave written that many times. Empty without lines.
 std::string item_passive_text(const data::item_t& item);
+// The joining alone, for lines with the counts of the records that gave them.
+std::string joined_passive_text(const line_list_t& lines, const std::vector<int>& counts);
 
 // Every match of the pattern interface text 246 holds, blanked to one space. The pattern is
 // compiled once for each text it holds; one that does not compile is logged once and leaves

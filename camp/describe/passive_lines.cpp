@@ -122,26 +122,27 @@ bool visit_passive_line(std::int32_t kind, const info::passiveinf_t& record, lin
     return false;
 }
 
-line_list_t passive_describer_t::describe(const data::passive_set_t& set) const
+template <class Sink> void passive_describer_t::run(const data::passive_set_t& set, Sink&& sink) const
 {
-    line_list_t lines;
     const auto walk = [&](std::int32_t kind, const auto& visit) {
         data::passive_any_if(&set, nullptr, nullptr, kind, [&](const info::passiveinf_t& record) {
-            visit(record);
+            sink([&](line_list_t& lines) { visit(record, lines); });
             return false;
         });
     };
     const auto own = [&](std::int32_t kind) {
-        walk(kind, [&](const info::passiveinf_t& r) { visit_passive_line(kind, r, lines); });
+        walk(kind, [kind](const info::passiveinf_t& r, line_list_t& lines) { visit_passive_line(kind, r, lines); });
     };
     const auto forward = [&](std::int32_t kind, const formatter_t& format) {
-        if (format) walk(kind, [&](const info::passiveinf_t& r) { format(r, lines); });
+        if (format) walk(kind, [&](const info::passiveinf_t& r, line_list_t& lines) { format(r, lines); });
     };
     own(21);
     if (condition_line)
         for (const std::int32_t kind : condition_kinds)
             for (const auto& pair : condition_texts)
-                walk(kind, [&](const info::passiveinf_t& r) { condition_line(r, pair.first, pair.second, lines); });
+                walk(kind, [&](const info::passiveinf_t& r, line_list_t& lines) {
+                    condition_line(r, pair.first, pair.second, lines);
+                });
     for (const std::int32_t kind : {19, 57, 64, 20, 82})
         own(kind);
     forward(percentage_kind, percentage);
@@ -157,7 +158,34 @@ line_list_t passive_describer_t::describe(const data::passive_set_t& set) const
     own(79);
     for (const std::int32_t kind : {12, 16, 65, 14, 107})
         own(kind);
+}
+
+line_list_t passive_describer_t::describe(const data::passive_set_t& set) const
+{
+    line_list_t lines;
+    run(set, [&](const auto& visit) { visit(lines); });
     return lines;
+}
+
+passive_describer_t::counted_lines_t passive_describer_t::describe_counted(const data::passive_set_t& set) const
+{
+    counted_lines_t out;
+    line_list_t scratch;
+    run(set, [&](const auto& visit) {
+        scratch.clear();
+        visit(scratch);
+        for (const battle::bt_text_t& line : scratch) {
+            std::size_t k = 0;
+            while (k < out.lines.size() && out.lines[k].view() != line.view())
+                ++k;
+            if (k == out.lines.size()) {
+                out.lines.push_back(line);
+                out.counts.push_back(0);
+            }
+            ++out.counts[k];
+        }
+    });
+    return out;
 }
 
 data::passive_set_t item_passive_set(const data::item_t& item)

@@ -52,6 +52,12 @@ public:
 
     // The lines of `set`, in the order the visitors add them.
     line_list_t describe(const data::passive_set_t& set) const;
+    // The same lines with how many records gave each.
+    struct counted_lines_t {
+        line_list_t lines;
+        std::vector<int> counts;
+    };
+    counted_lines_t describe_counted(const data::passive_set_t& set) const;
 
     formatter_t percentage, second, third, fourth;
     // Condition lines: each (condition id, text id) pair runs over the first condition kind,
@@ -59,6 +65,10 @@ public:
     condition_formatter_t condition_line;
     std::vector<std::pair<std::int32_t, std::int32_t>> condition_texts;
     std::vector<std::int32_t> condition_kinds = {62, 3};
+
+private:
+    // Hands `sink` each record's visit in the description's order; the visit adds to a list.
+    template <class Sink> void run(const data::passive_set_t& set, Sink&& sink) const;
 };
 
 // The passive records an item's description walks: those of its id, once each as listed.
