@@ -197,6 +197,28 @@ std::int32_t level_from_exp(const valet_record_t& record)
     return std::max(scratch.level, record.level.level);
 }
 
+buildup_level_view::buildup_level_view(std::int32_t id) : id_(id)
+{
+    valet_record_t* record = valet_level_record_of(id) ? find_valet_record(id) : nullptr;
+    if (!record) return;
+    level_ = record->level.level;
+    experience_ = record->level.experience;
+    held_ = true;
+    level_record_t scratch;
+    scratch.set_exp(build_up_exp(record->unit_id), unlimited_level);
+    record->level.experience = std::max(build_up_exp(record->unit_id), 0);
+    record->level.level = std::clamp(scratch.level, 1, unlimited_level);
+}
+
+buildup_level_view::~buildup_level_view()
+{
+    if (!held_) return;
+    if (valet_record_t* record = valet_level_record_of(id_) ? find_valet_record(id_) : nullptr) {
+        record->level.level = level_;
+        record->level.experience = experience_;
+    }
+}
+
 std::int32_t valet_level(std::int32_t id)
 {
     const valet_record_t* record = valet_level_record_of(id);

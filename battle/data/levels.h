@@ -52,6 +52,25 @@ add_valet_result_t add_captured_valet(std::int32_t id, std::int32_t level);
 // Brings back what a departed valet of the same race left in the play records.
 void restore_departed_valet(valet_record_t& record);
 
+// While held, the valet's level record shows its build-up record: as experience the largest
+// the valet reached (0 or more), as level the one that experience reaches (1 to 32767). Its
+// release puts the record's own level and experience back, also when it ends an exception's
+// unwinding. A valet without a record is left alone.
+class buildup_level_view {
+public:
+    explicit buildup_level_view(std::int32_t id);
+    ~buildup_level_view();
+    buildup_level_view(const buildup_level_view&) = delete;
+    buildup_level_view& operator=(const buildup_level_view&) = delete;
+    // Whether a record is shown in its build-up form.
+    bool holds() const { return held_; }
+
+private:
+    std::int32_t id_;
+    std::int32_t level_ = 1, experience_ = 0;
+    bool held_ = false;
+};
+
 // The build-up record keeps the largest experience the valet reached.
 void valet_record_raise(const valet_record_t& record);
 void valet_build_up_raise(std::int32_t id);

@@ -8,6 +8,7 @@
 #include "battle/text/bt_text.h"
 #include "bench/script/bench_timing.h"
 #include "bench/script/headless_scenario.h"
+#include "camp/describe/item_description.h"
 #include "camp/describe/passive_lines.h"
 #include "camp/entry/entry.h"
 #include "camp/facility/facilities.h"
@@ -71,6 +72,18 @@ const described_items_t& described_items()
     return items;
 }
 
+struct timed_side_t {
+    const char* name;
+    double seconds;
+};
+// Each side's microseconds a run and the first's ratio to the second.
+void report_side_by_side(benchmark::State& state, double runs, timed_side_t first, timed_side_t second)
+{
+    state.counters[first.name] = first.seconds / runs * 1e6;
+    state.counters[second.name] = second.seconds / runs * 1e6;
+    state.counters["ratio"] = second.seconds > 0 ? first.seconds / second.seconds : 0;
+}
+
 void passive_lines_against_one_walk(benchmark::State& state)
 {
     const described_items_t& items = described_items();
@@ -98,12 +111,40 @@ void passive_lines_against_one_walk(benchmark::State& state)
     battle::set_bt_text_source(nullptr);
     benchmark::DoNotOptimize(visited);
     const double runs = double(state.iterations()) * n;
-    state.counters["lines_us"] = lines_seconds / runs * 1e6;
-    state.counters["walk_us"] = walk_seconds / runs * 1e6;
-    state.counters["ratio"] = walk_seconds > 0 ? lines_seconds / walk_seconds : 0;
+    report_side_by_side(state, runs, {"lines_us", lines_seconds}, {"walk_us", walk_seconds});
     state.counters["lines_per_item"] = double(lines) / (runs * item_count);
 }
 BENCHMARK(passive_lines_against_one_walk)->Unit(benchmark::kMillisecond);
+
+// The balloon's passive text of the same items (the lines with their counts, the gain and
+// condition formatters installed, joined) beside the self-contained lines alone; goal: at most
+// twice.
+void item_passive_text_against_lines(benchmark::State& state)
+{
+    const described_items_t& items = described_items();
+    battle::set_bt_text_source(&items.texts);
+    const camp::passive_describer_t& full = camp::item_passive_describer();
+    const camp::passive_describer_t lines_only;
+    constexpr int n = 20;
+    double text_seconds = 0, lines_seconds = 0;
+    std::size_t size = 0;
+    for (auto _ : state) {
+        text_seconds += script_bench::seconds_for(n, [&] {
+            for (const data::passive_set_t& set : items.sets) {
+                const auto counted = full.describe_counted(set);
+                size += camp::joined_passive_text(counted.lines, counted.counts).size();
+            }
+        });
+        lines_seconds += script_bench::seconds_for(n, [&] {
+            for (const data::passive_set_t& set : items.sets)
+                size += lines_only.describe(set).size();
+        });
+    }
+    battle::set_bt_text_source(nullptr);
+    benchmark::DoNotOptimize(size);
+    report_side_by_side(state, double(state.iterations()) * n, {"text_us", text_seconds}, {"lines_us", lines_seconds});
+}
+BENCHMARK(item_passive_text_against_lines)->Unit(benchmark::kMillisecond);
 
 // The widget index of the first row of an item in a list, or -1.
 int row_of(widget::menu::menu_t& widget, std::int32_t id)

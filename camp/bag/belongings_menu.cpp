@@ -7,6 +7,7 @@
 #include "battle/info/tables.h"
 #include "battle/text/bt_text.h"
 #include "camp/bag/command_rows.h"
+#include "camp/describe/item_description.h"
 #include "camp/facility/viewers.h"
 #include "camp/node/sound.h"
 #include "camp/system/system.h"
@@ -187,11 +188,9 @@ void belongings_menu_t::on_command_focus(std::int32_t id, description_list_t& li
     const data::item_t& entry = source->item;
     if (id == item_command::use || (id == item_command::equip && command_state == 1) ||
         (id == item_command::unequip && command_state == 2)) {
-        source->describe(list, false);
-        // The command's help follows the item's balloon, so that an item without a description
-        // of its own does not leave a balloon with nothing but its name.
+        // The command's help with what it tells of the item.
         if (system && system->balloon_viewer)
-            if (auto help = system->balloon_viewer->describe_command(id, &entry)) list.push_back(std::move(help));
+            list.push_back(balloon_describe_item(*system->balloon_viewer, id, &entry));
         return;
     }
     const std::int32_t* skill = nullptr;

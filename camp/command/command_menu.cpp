@@ -103,6 +103,8 @@ void fill_command_rows(widget::menu::menu_t& widget, io_t& io, facilitator_t& fa
 command_menu_t::command_menu_t(const std::shared_ptr<node_t>& self, system_t* system, const path_t& parent_path)
     : menu_node_t(self, system, parent_path)
 {
+    if (facility && facility->uses_balloon() && system && system->balloon_viewer)
+        balloon_show = system->balloon_viewer->show();
     build();
 }
 
@@ -121,7 +123,7 @@ void command_menu_t::on_focus(menu2::CMenu2Item* row, description_list_t& list)
     if (!value || value->tag() != any::CAny::tag_int64 || value->int64_value() == 0) return;
     // A grey command's value is its id negated; its help is the same.
     const std::int32_t id = std::int32_t(std::abs(value->int64_value()));
-    if (auto help = system->balloon_viewer->describe_command(id, nullptr)) list.push_back(std::move(help));
+    list.push_back(system->balloon_viewer->show_ui_text(id));
 }
 
 void command_menu_t::on_decide(inputter::state_t& state, menu2::CMenu2Item*, const any::CAny& value, bool)

@@ -40,6 +40,9 @@ public:
     void open_lower_lists(inputter::state_t& state);
     // After the leave question's yes: the notice, whose closing leaves the camp.
     void on_leave_answer(bool yes, const inputter::state_t& state);
+
+    // Keeps the balloon shown while the menu lives, in the facilities that show help.
+    std::shared_ptr<void> balloon_show;
 };
 
 // The command list callback: the facility's commands as rows of `widget`.

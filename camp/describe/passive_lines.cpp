@@ -44,6 +44,18 @@ void add_named_line(line_list_t& lines, const info::passiveinf_t& record, std::i
     basic_string_vector_add_unique(lines, battle::format_floor_text(pattern.view(), {&arg, 1}));
 }
 
+// The texts of the kinds that show a whole entry.
+std::int32_t whole_entry_text(std::int32_t kind)
+{
+    switch (kind) {
+    case 12: return 313;
+    case 16: return 311;
+    case 65: return 310;
+    case 14: return 312;
+    default: return 309;
+    }
+}
+
 } // namespace
 
 bool basic_string_vector_add_unique(line_list_t& lines, const battle::bt_text_t& line)
@@ -60,6 +72,28 @@ bool visit_passive_line(std::int32_t kind, const info::passiveinf_t& record, lin
     const float r0 = record.real(0), r1 = record.real(1);
     switch (kind) {
     case 21: add_line_text(lines, kind_21); break;
+    case 19: add_line_text(lines, kind_19); break;
+    case 64: add_line_text(lines, kind_64); break;
+    case 20: add_line_text(lines, kind_20); break;
+    case 82: add_line_text(lines, kind_82); break;
+    case 57:
+        if (r0 > 0.0f || r1 > 0.0f) {
+            const battle::bt_text_t name = battle::bt_text_get(1, record.target());
+            const battle::bt_text_t pattern = battle::bt_text_get(0, kind_57);
+            if (name.empty() || pattern.empty()) break;
+            const battle::format_arg_t arg{true, name.str(), 0};
+            basic_string_vector_add_unique(lines, battle::format_floor_text(pattern.view(), {&arg, 1}));
+        }
+        break;
+    case 12:
+    case 16:
+    case 65:
+    case 14:
+    case 107: {
+        const battle::bt_text_t whole = battle::bt_text_get_sub(0, whole_entry_text(kind), 0);
+        if (!whole.empty()) basic_string_vector_add_unique(lines, whole);
+        break;
+    }
     case 9:
         if (r1 > 0.0f) add_line_text(lines, kind_9_up);
         if (r1 < 0.0f) add_line_text(lines, kind_9_down);
@@ -88,26 +122,29 @@ bool visit_passive_line(std::int32_t kind, const info::passiveinf_t& record, lin
     return false;
 }
 
-line_list_t passive_describer_t::describe(const data::passive_set_t& set) const
+template <class Sink> void passive_describer_t::run(const data::passive_set_t& set, Sink&& sink) const
 {
-    line_list_t lines;
     const auto walk = [&](std::int32_t kind, const auto& visit) {
         data::passive_any_if(&set, nullptr, nullptr, kind, [&](const info::passiveinf_t& record) {
-            visit(record);
+            sink([&](line_list_t& lines) { visit(record, lines); });
             return false;
         });
     };
     const auto own = [&](std::int32_t kind) {
-        walk(kind, [&](const info::passiveinf_t& r) { visit_passive_line(kind, r, lines); });
+        walk(kind, [kind](const info::passiveinf_t& r, line_list_t& lines) { visit_passive_line(kind, r, lines); });
     };
     const auto forward = [&](std::int32_t kind, const formatter_t& format) {
-        if (format) walk(kind, [&](const info::passiveinf_t& r) { format(r, lines); });
+        if (format) walk(kind, [&](const info::passiveinf_t& r, line_list_t& lines) { format(r, lines); });
     };
     own(21);
     if (condition_line)
-        for (const std::int32_t kind : {62, 3})
+        for (const std::int32_t kind : condition_kinds)
             for (const auto& pair : condition_texts)
-                walk(kind, [&](const info::passiveinf_t& r) { condition_line(r, pair.first, pair.second, lines); });
+                walk(kind, [&](const info::passiveinf_t& r, line_list_t& lines) {
+                    condition_line(r, pair.first, pair.second, lines);
+                });
+    for (const std::int32_t kind : {19, 57, 64, 20, 82})
+        own(kind);
     forward(percentage_kind, percentage);
     forward(second_kind, second);
     own(9);
@@ -119,7 +156,36 @@ line_list_t passive_describer_t::describe(const data::passive_set_t& set) const
     forward(fourth_kind, fourth);
     own(13);
     own(79);
+    for (const std::int32_t kind : {12, 16, 65, 14, 107})
+        own(kind);
+}
+
+line_list_t passive_describer_t::describe(const data::passive_set_t& set) const
+{
+    line_list_t lines;
+    run(set, [&](const auto& visit) { visit(lines); });
     return lines;
+}
+
+passive_describer_t::counted_lines_t passive_describer_t::describe_counted(const data::passive_set_t& set) const
+{
+    counted_lines_t out;
+    line_list_t scratch;
+    run(set, [&](const auto& visit) {
+        scratch.clear();
+        visit(scratch);
+        for (const battle::bt_text_t& line : scratch) {
+            std::size_t k = 0;
+            while (k < out.lines.size() && out.lines[k].view() != line.view())
+                ++k;
+            if (k == out.lines.size()) {
+                out.lines.push_back(line);
+                out.counts.push_back(0);
+            }
+            ++out.counts[k];
+        }
+    });
+    return out;
 }
 
 data::passive_set_t item_passive_set(const data::item_t& item)

@@ -31,11 +31,13 @@ bool basic_string_vector_add_unique(line_list_t& lines, const battle::bt_text_t&
 namespace passive_text {
 inline constexpr std::int32_t unnamed_target = 295, kind_21 = 306, kind_15 = 314, kind_10_up = 315, kind_10_down = 316,
                               kind_9_up = 319, kind_9_down = 320, kind_63_up = 321, kind_63_down = 322,
-                              kind_72_up = 323, kind_72_down = 324, kind_13_down = 325, kind_13_up = 326, kind_79 = 334;
+                              kind_72_up = 323, kind_72_down = 324, kind_13_down = 325, kind_13_up = 326, kind_79 = 334,
+                              kind_19 = 303, kind_57 = 304, kind_64 = 335, kind_20 = 305, kind_82 = 336;
 } // namespace passive_text
 
-// The visitor of one self-contained kind (21, 9, 63, 72, 10, 15, 13, 79): adds the record's
-// line. Answers false, so a walk goes on over every record; other kinds add nothing.
+// The visitor of one self-contained kind (21, 19, 57, 64, 20, 82, 9, 63, 72, 10, 15, 13, 79,
+// and the whole-entry kinds 12, 16, 65, 14, 107): adds the record's line. Answers false, so a walk goes on over every
+// record; other kinds add nothing.
 bool visit_passive_line(std::int32_t kind, const info::passiveinf_t& record, line_list_t& lines);
 
 // Runs the visitors in the description's order over a passive set.
@@ -50,12 +52,23 @@ public:
 
     // The lines of `set`, in the order the visitors add them.
     line_list_t describe(const data::passive_set_t& set) const;
+    // The same lines with how many records gave each.
+    struct counted_lines_t {
+        line_list_t lines;
+        std::vector<int> counts;
+    };
+    counted_lines_t describe_counted(const data::passive_set_t& set) const;
 
     formatter_t percentage, second, third, fourth;
-    // Condition lines: each (condition id, text id) pair runs over kind 62, then each again
-    // over kind 3.
+    // Condition lines: each (condition id, text id) pair runs over the first condition kind,
+    // then each again over the next; the record tells the formatter its kind.
     condition_formatter_t condition_line;
     std::vector<std::pair<std::int32_t, std::int32_t>> condition_texts;
+    std::vector<std::int32_t> condition_kinds = {62, 3};
+
+private:
+    // Hands `sink` each record's visit in the description's order; the visit adds to a list.
+    template <class Sink> void run(const data::passive_set_t& set, Sink&& sink) const;
 };
 
 // The passive records an item's description walks: those of its id, once each as listed.

@@ -1,7 +1,6 @@
 #include "camp/facility/facility.h"
 
 #include "camp/facility/viewers.h"
-#include "camp/viewer/balloon_viewer.h"
 
 namespace halvex::camp {
 
@@ -17,7 +16,7 @@ std::shared_ptr<money_viewer_t> facilitator_t::make_money_viewer(system_t&)
 
 std::shared_ptr<balloon_viewer_t> facilitator_t::make_balloon_viewer(system_t& system)
 {
-    return make_pre_shared<text_balloon_viewer_t>(&system);
+    return make_pre_shared<balloon_viewer_t>(&system);
 }
 
 } // namespace halvex::camp

@@ -1,8 +1,8 @@
 #pragma once
-// The least forms of the facility's viewers. The party menus' viewers (the status panel, the
-// money counter and the description balloon with its backdrop) derive from these and replace
-// them; a camp works without any of them. Each is made with make_pre_shared.
+// The least forms of the facility's status and money viewers; the party menus' panels derive
+// from these. A camp works without any of its viewers. Each is made with make_pre_shared.
 #include "camp/node/switch_listener.h"
+#include "camp/viewer/balloon_viewer.h"
 #include "camp/viewer/base_viewer.h"
 
 #include <cstdint>
@@ -59,35 +59,6 @@ public:
     }
 
     std::int32_t kind;
-};
-
-class balloon_viewer_t : public base_viewer_t {
-public:
-    // The translucent backing a menu holds while the balloon is to be dimmed; it outlives its
-    // viewer harmlessly, its reference then simply no longer resolving.
-    class sheer_t {
-    public:
-        sheer_t(const std::shared_ptr<balloon_viewer_t>& viewer, double stamp) : viewer(viewer), stamp(stamp) {}
-        std::weak_ptr<balloon_viewer_t> viewer;
-        double stamp; // seconds
-    };
-
-    explicit balloon_viewer_t(system_t* system) : base_viewer_t(system, balloon_depth) {}
-    // The backdrop drawn behind the balloon (kind 0 or 1); none in the least form.
-    virtual std::shared_ptr<draw::node_t> make_backdrop(int) { return nullptr; }
-    // What a menu holds and draws while its row is focused; null when the viewer shows nothing.
-    // An item's name and description lines (`flag`: the row asks for more than the name).
-    virtual std::shared_ptr<draw::node_t> describe_item_in_balloon(const data::item_t&, bool /*flag*/)
-    {
-        return nullptr;
-    }
-    // A command's help, for the command `id` (the item it would act on, when there is one).
-    virtual std::shared_ptr<draw::node_t> describe_command(std::int32_t /*id*/, const data::item_t* /*item*/)
-    {
-        return nullptr;
-    }
-    // A menu text's title and help (group 0 text `id`, its first and second texts).
-    virtual std::shared_ptr<draw::node_t> show_ui_text(std::int32_t /*id*/) { return nullptr; }
 };
 
 } // namespace halvex::camp

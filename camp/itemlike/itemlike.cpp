@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "battle/text/bt_text.h"
 #include "camp/command/command_menu.h"
+#include "camp/describe/item_description.h"
 #include "camp/itemlike/fill.h"
 #include "camp/node/sound.h"
 #include "camp/organise/organiser.h"
@@ -78,8 +79,9 @@ void item_data_t::describe(description_list_t& list, bool flag) const
 {
     // The item views and comparisons come with the status viewer.
     const auto system = current_system().lock();
+    (void)flag;
     if (!system || !system->balloon_viewer) return;
-    if (auto balloon = system->balloon_viewer->describe_item_in_balloon(item, flag)) list.push_back(std::move(balloon));
+    list.push_back(describe_item_in_balloon(*system->balloon_viewer, item, 0));
 }
 
 void item_data_t::on_focus(description_list_t& list) const
@@ -179,6 +181,10 @@ itemlike_menu_t::itemlike_menu_t(const std::shared_ptr<camp::node_t>& self, syst
     if (auto* organizable = dynamic_cast<organizable_t*>(plugin.get())) sort_modes_ = organizable->sort_modes();
     position = default_position();
     plugin->adjust_position(position);
+    if (plugin->has_balloon() && system && system->balloon_viewer) {
+        balloon.first = system->balloon_viewer->show();
+        if (plugin->in_dungeon()) balloon.second = system->balloon_viewer->make_backdrop(false);
+    }
     build();
 }
 
@@ -401,8 +407,7 @@ void itemlike_submenu_ex::on_focus(menu2::CMenu2Item* row, description_list_t& l
     on_command_focus(id, list);
     // A command that shows nothing of its own shows its help (a grey row's id is negated).
     if (list.empty() && id != 0 && system && system->balloon_viewer)
-        if (auto help = system->balloon_viewer->describe_command(std::abs(id), nullptr))
-            list.push_back(std::move(help));
+        list.push_back(system->balloon_viewer->show_ui_text(std::abs(id)));
 }
 
 } // namespace halvex::camp

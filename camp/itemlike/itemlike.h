@@ -241,6 +241,8 @@ public:
     std::int32_t cursor_appearance = 0x12;
 
     std::unique_ptr<itemlike_plugin_t> plugin;
+    // The balloon viewer's show token and, in the dungeon, its backdrop.
+    std::pair<std::shared_ptr<void>, std::shared_ptr<void>> balloon;
     decide_handler_t decide_handler;
     position_t position;
 

@@ -6,6 +6,7 @@
 #include "battle/text/bt_text.h"
 #include "camp/bag/command_rows.h"
 #include "camp/command/command_menu.h"
+#include "camp/describe/item_description.h"
 #include "camp/facility/viewers.h"
 #include "camp/itemlike/fill.h"
 #include "camp/node/sound.h"
@@ -35,7 +36,10 @@ lower_menu_t::lower_menu_t(const std::shared_ptr<node_t>& self, system_t* system
         item = std::make_shared<data::item_t>(lists.items.front());
     else if (!lists.objects.empty())
         other = lists.objects.front();
-    if (system && system->balloon_viewer) balloon.second = system->balloon_viewer->make_backdrop(0);
+    if (system && system->balloon_viewer) {
+        balloon.first = system->balloon_viewer->show();
+        balloon.second = system->balloon_viewer->make_backdrop(false);
+    }
     position = default_position();
     build();
 }
@@ -129,9 +133,19 @@ void lower_menu_t::on_decide(inputter::state_t& state, menu2::CMenu2Item*, const
     command_boxes().notice(*system, battle::bt_text_get_sub(0, std::abs(id), itemlike_row::refusal_text).c_str(), {});
 }
 
-void lower_menu_t::on_focus(menu2::CMenu2Item*, description_list_t&)
+void lower_menu_t::on_focus(menu2::CMenu2Item* row, description_list_t& list)
 {
-    // The item's description and the commands' help come with the balloon viewer.
+    if (!system || !system->balloon_viewer) return;
+    balloon_viewer_t& viewer = *system->balloon_viewer;
+    std::int32_t id = 0;
+    if (row && widget)
+        if (const any::CAny* value = widget->user_data_of(row); value && value->tag() == any::CAny::tag_int64)
+            id = std::int32_t(std::abs(value->int64_value()));
+    // A command with help of its own explains itself; the others show the item they act on.
+    if (id != 0 && !battle::bt_text_get_sub(0, id, 1).empty())
+        list.push_back(balloon_describe_item(viewer, id, item.get()));
+    else if (item)
+        list.push_back(describe_item_in_balloon(viewer, *item, 0));
 }
 
 void lower_menu_t::refresh_after_switch()

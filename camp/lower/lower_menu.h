@@ -33,7 +33,8 @@ public:
 
     std::shared_ptr<data::item_t> item;
     const info::unitinf_t* other = nullptr;
-    std::pair<std::shared_ptr<draw::node_t>, std::shared_ptr<draw::node_t>> balloon;
+    // The balloon viewer's show token and its backdrop, held for the menu's life.
+    std::pair<std::shared_ptr<void>, std::shared_ptr<void>> balloon;
     position_t position;
     std::uint8_t light_refresh = 1;
 

@@ -413,7 +413,7 @@ void menu_node_t::push_description_widgets(description_list_t& list, const std::
 {
     if (part) list.push_back(part);
     if (backdrop && system && system->balloon_viewer)
-        if (auto back = system->balloon_viewer->make_backdrop(1)) list.push_back(std::move(back));
+        if (auto back = system->balloon_viewer->make_backdrop(true)) list.push_back(std::move(back));
 }
 
 void menu_node_t::release_description_widgets()

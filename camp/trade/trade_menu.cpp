@@ -134,7 +134,8 @@ void trade_menu_t::on_focus(menu2::CMenu2Item* row, description_list_t& list)
     if (value && value->tag() == any::CAny::tag_bool) {
         if (money_viewer_t* viewer = money_viewer())
             if (auto widget = viewer->make_price_widget(0)) list.push_back(std::move(widget));
-        // The balloon's help for the cancel row comes with the balloon viewer.
+        if (value->bool_value() && system && system->balloon_viewer)
+            list.push_back(system->balloon_viewer->show_ui_text(itemlike_row::cancel));
         return;
     }
     if (value && value->tag() == any::CAny::tag_int64 && money_viewer()) {

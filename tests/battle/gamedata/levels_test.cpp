@@ -7,6 +7,7 @@
 #include "battle/info_fixture.h"
 
 #include <limits>
+#include <stdexcept>
 
 using namespace halvex::data;
 using halvex::info::level_exp;
@@ -150,6 +151,44 @@ TEST_F(LevelsTest, BuildUpPricesAndPurchase)
     EXPECT_EQ(game_records().bexp.ensure_decoded().at(20), 40) << "the raised experience is kept";
     EXPECT_EQ(valet_raw_level(20), 1) << "the record derives its level from its own experience again";
     EXPECT_EQ(valet_level(20), 3);
+}
+
+TEST_F(LevelsTest, TheBuildUpViewShowsTheBuildUpRecordAndPutsTheRecordBack)
+{
+    write_table("btUnit", 76, {unit(10, 3), unit(20)});
+    add_valet(10, 1); // its build-up record reaches level 3 (40)
+    find_valet_record(10)->level = {1, 3, 7};
+    {
+        const buildup_level_view view(10);
+        EXPECT_TRUE(view.holds());
+        EXPECT_EQ(valet_raw_level(10), 3);
+        EXPECT_EQ(valet_level_record_of(10)->level.experience, 40);
+        EXPECT_EQ(valet_level_record_of(10)->level.best_level, 3) << "only level and experience change";
+    }
+    EXPECT_EQ(valet_level_record_of(10)->level, (level_record_t{1, 3, 7})) << "put back";
+
+    // Also when an exception unwinds past the view.
+    EXPECT_THROW(
+        {
+            const buildup_level_view view(10);
+            throw std::runtime_error("composing failed");
+        },
+        std::runtime_error);
+    EXPECT_EQ(valet_level_record_of(10)->level, (level_record_t{1, 3, 7}));
+
+    // Without a build-up record the view shows level 1 and no experience.
+    add_valet(20, 1);
+    game_records().bexp.edit().erase(20);
+    find_valet_record(20)->level = {2, 2, 15};
+    {
+        const buildup_level_view view(20);
+        EXPECT_EQ(valet_level_record_of(20)->level, (level_record_t{1, 2, 0}));
+    }
+    EXPECT_EQ(valet_level_record_of(20)->level, (level_record_t{2, 2, 15}));
+
+    const buildup_level_view none(30);
+    EXPECT_FALSE(none.holds()) << "no record, nothing held";
+    EXPECT_EQ(valet_level_record_of(30), nullptr);
 }
 
 TEST_F(LevelsTest, RestoredYoukonIsClampedByTheRecordInHand)

@@ -1,10 +1,10 @@
 // The bag list and the command menu of a carried item, in the camp and in the dungeon: which
 // commands show, what deciding them asks of the game state, where the menu sits, and how a
 // change of the active member rebuilds a piece's menu.
+#include "../viewer/balloon_probe.h"
 #include "base/path.h"
 #include "camp/bag/belongings_menu.h"
 #include "camp/tools/tool_menus.h"
-#include "camp/viewer/balloon_viewer.h"
 #include "item_menu_fixture.h"
 #include "platform/win32/file.h"
 #include "testing/temp_env.h"
@@ -306,7 +306,7 @@ TEST_F(BelongingsMenu, AThrowRowPreviewsItsReachWhileFocused)
     EXPECT_FALSE(menu->preview) << "the floor shows it only while the row is focused";
 }
 
-TEST_F(BelongingsMenu, UseWearAndTakeOffGiveTheItemsBalloonAndThenTheCommandsHelp)
+TEST_F(BelongingsMenu, WearAndTakeOffShowTheCommandsHelp)
 {
     // A sword without a description showed a balloon with its name alone on "wear".
     struct case_t {
@@ -333,18 +333,11 @@ TEST_F(BelongingsMenu, UseWearAndTakeOffGiveTheItemsBalloonAndThenTheCommandsHel
         ASSERT_TRUE(menu);
         description_list_t list;
         menu->on_command_focus(c.command, list);
-        std::vector<std::vector<std::string>> balloons;
-        for (const auto& w : list)
-            if (const auto* panel = dynamic_cast<const balloon_panel_t*>(w.get())) {
-                balloons.emplace_back();
-                for (const auto& t : panel->texts)
-                    balloons.back().push_back(t.str());
-            }
-        ASSERT_FALSE(balloons.empty()) << "no balloon for the focused command";
-        EXPECT_EQ(balloons.front(), (std::vector<std::string>{"Plain sword"})) << "the item's own balloon first";
-        EXPECT_EQ(balloons.back(),
+        ASSERT_EQ(list.size(), 1u) << "one content";
+        ASSERT_TRUE(system->balloon_viewer);
+        EXPECT_EQ(balloon_probe::texts(*system->balloon_viewer),
                   (std::vector<std::string>{std::string(battle::bt_text_get(0, c.command).str()), c.help}))
-            << "then what the command does";
+            << "what the command does";
         list.clear();
         menu->close_all();
         run_camp_frame();

@@ -51,11 +51,13 @@ protected:
         const std::pair<int, const char*> lines[] = {
             {295, "anything"},       {306, "Hums"},    {314, "Sees traps"}, {315, "Less hunger"}, {316, "More hunger"},
             {319, "More XP"},        {320, "Less XP"}, {321, "Strikes %s"}, {322, "Spares %s"},   {323, "Hurt by %s"},
-            {324, "Guards from %s"}, {325, "Slow"},    {326, "Fast"},       {334, "Wakeful"},
+            {324, "Guards from %s"}, {325, "Slow"},    {326, "Fast"},       {334, "Wakeful"},     {303, "Unhungry"},
+            {304, "Finds %s"},       {335, "Lucky"},   {305, "Quiet"},      {336, "Swift"},
         };
         for (const auto& [id, text] : lines)
             texts.set(0, id, {text});
         texts.set(1, potion, {"Potion"});
+        texts.set(0, 313, {"Mends", "itself"}); // shown as its whole entry
         battle::set_bt_text_source(&texts);
     }
     void TearDown() override { battle::set_bt_text_source(nullptr); }
@@ -96,6 +98,15 @@ TEST_F(PassiveLines, EachVisitorAddsItsTextOnlyWhenItsValuesCallForIt)
         {"79 both 0", record(79, none, none, 0.0f, 0.0f), {}},
         {"79 both up", record(79, none, none, 0.5f, 0.5f), {}},
         {"8 forwards elsewhere", record(8, 1, 1, 1.0f, 1.0f), {}},
+        {"19, 64, 20 and 82 always", record(19), {"Unhungry"}},
+        {"64", record(64), {"Lucky"}},
+        {"20", record(20), {"Quiet"}},
+        {"82", record(82), {"Swift"}},
+        {"57 on a name by its second value", record(57, potion, none, 0.0f, 0.5f), {"Finds Potion"}},
+        {"57 neither value up", record(57, potion, none, 0.0f, -0.5f), {}},
+        {"57 empty name", record(57, nameless, none, 1.0f, 1.0f), {}},
+        {"12 its whole entry", record(12), {"Mends"}},
+        {"16 without its text", record(16), {}},
     };
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.name);

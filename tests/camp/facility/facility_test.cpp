@@ -22,7 +22,6 @@ TEST_F(CampFacility, TheBaseMakesOnlyTheBalloonViewer)
     EXPECT_FALSE(system->money_viewer);
     ASSERT_TRUE(system->balloon_viewer);
     EXPECT_EQ(system->balloon_viewer->system, system);
-    EXPECT_EQ(system->balloon_viewer->make_backdrop(1), nullptr) << "the least balloon has no backdrop";
     EXPECT_TRUE(system->core_node_refs.empty()) << "no command menu of its own";
 }
 

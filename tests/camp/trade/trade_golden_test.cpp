@@ -37,6 +37,13 @@ protected:
         return device.picture(*system, state, 0xFF304048);
     }
 
+    // The frames in which the balloon sees the focused row's content and builds it.
+    void balloon_frames()
+    {
+        camp_frame();
+        camp_frame();
+    }
+
     camp_test::picture_device_t device;
 };
 
@@ -49,6 +56,7 @@ TEST_F(TradePictures, TheShopSellsListAndAQuantityMenu)
     ASSERT_TRUE(list);
     settle_widgets();
     picture(); // the first frame lays the widgets out
+    balloon_frames();
     EXPECT_TRUE(golden::matches("../camp/shop_sells_list", picture(), int(picture_width), int(picture_height)));
 
     // The player moved the cursor to the row.
@@ -57,10 +65,11 @@ TEST_F(TradePictures, TheShopSellsListAndAQuantityMenu)
     auto menu = decide_row<sell_menu_t>(*list, row_of(*list->widget, currency_item));
     ASSERT_TRUE(menu);
     picture();
+    balloon_frames();
     EXPECT_TRUE(golden::matches("../camp/shop_quantity_menu", picture(), int(picture_width), int(picture_height)));
 }
 
-TEST_F(TradePictures, TheShopListWithTheBalloonOfAnItemWithSeveralPassiveLines)
+TEST_F(TradePictures, TheShopListWithTheBalloonOfTheFocusedItem)
 {
     set_money(1000);
     auto command = open_sample_shop();
@@ -68,9 +77,10 @@ TEST_F(TradePictures, TheShopListWithTheBalloonOfAnItemWithSeveralPassiveLines)
     ASSERT_TRUE(list);
     settle_widgets();
     picture();
-    // The player moved the cursor to the cave map, whose passives give four lines.
+    // The player moved the cursor to the cave map: a plain item, named without passive lines.
     list->widget->current_index = row_of(*list->widget, cave_map);
     picture();
+    balloon_frames();
     EXPECT_TRUE(golden::matches("../camp/shop_list_balloon", picture(), int(picture_width), int(picture_height)));
 }
 
@@ -97,6 +107,7 @@ TEST_F(TradePictures, TheExchangeShopsListInItsCurrency)
     ASSERT_TRUE(list);
     settle_widgets();
     picture();
+    balloon_frames();
     EXPECT_TRUE(golden::matches("../camp/exchange_list", picture(), int(picture_width), int(picture_height)));
 }
 
