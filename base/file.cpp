@@ -195,14 +195,14 @@ void _CFile::close()
     handle_ = INVALID_HANDLE_VALUE;
 }
 
-int SaveFile(const wchar_t* path, const file_writer_t& writer, bool write_through)
+int SaveFile(const wchar_t* path, const file_writer_t& writer, bool write_through, bool owner_only)
 {
     if (!path || !*path || !writer) return 0;
     const std::wstring target = halvex::paths::full_path(path);
     const std::wstring folder = parent_folder(target);
     create_folders(folder);
     // The temporary file sits beside the target so the final rename stays on one filesystem.
-    const std::wstring temp = platform::create_temp_file(folder, save_temp_prefix);
+    const std::wstring temp = platform::create_temp_file(folder, save_temp_prefix, owner_only);
     _CFile file;
     // The user sees the target and the system's reason, not the temporary name.
     auto failed = [&](const char* what, DWORD error) {
@@ -234,10 +234,10 @@ int SaveFile(const wchar_t* path, const file_writer_t& writer, bool write_throug
     return ok ? 1 : 0;
 }
 
-int SaveBuffer(const wchar_t* path, const void* bytes, DWORD length, bool write_through)
+int SaveBuffer(const wchar_t* path, const void* bytes, DWORD length, bool write_through, bool owner_only)
 {
     return SaveFile(
-        path, [&](_CFile& f) { return length == 0 || f.write(bytes, length); }, write_through);
+        path, [&](_CFile& f) { return length == 0 || f.write(bytes, length); }, write_through, owner_only);
 }
 
 std::vector<std::wstring> leftover_save_temps(const std::wstring& folder)

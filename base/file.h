@@ -110,8 +110,10 @@ private:
 using file_writer_t = std::function<bool(_CFile&)>;
 // The prefix of SaveFile's temporary files, "~hvxXXXXXX.tmp" beside the target.
 inline constexpr const wchar_t* save_temp_prefix = L"~hvx";
-int SaveFile(const wchar_t* path, const file_writer_t& writer, bool write_through = true);
-int SaveBuffer(const wchar_t* path, const void* bytes, DWORD length, bool write_through = true);
+// With `owner_only` the file is readable by its owner alone (settings that hold a login).
+int SaveFile(const wchar_t* path, const file_writer_t& writer, bool write_through = true, bool owner_only = false);
+int SaveBuffer(const wchar_t* path, const void* bytes, DWORD length, bool write_through = true,
+               bool owner_only = false);
 
 // Creates the folder and any missing parents.
 bool create_folders(const std::wstring& folder);

@@ -256,7 +256,8 @@ bool save_file(const std::wstring& path, const settings_t& s)
         for (const value_t& v : sec.values)
             text += (v.kept ? v.line : utf8_name(v.name) + "=" + print_value(v)) + "\n";
     }
-    return SaveBuffer(path.c_str(), text.data(), static_cast<DWORD>(text.size())) != 0;
+    // The settings hold the login's token: no other user may read them.
+    return SaveBuffer(path.c_str(), text.data(), static_cast<DWORD>(text.size()), true, true) != 0;
 }
 
 section_t* find_section(settings_t& s, const char* subkey)

@@ -8,10 +8,12 @@
 #include "app/settings.h"
 #include "base/log.h"
 #include "graphics/device/application.h"
+#include "graphics/device/display_settings.h"
 #include "graphics/field/field_set.h"
 #include "graphics/font/d3dfont.h"
 #include "graphics/input/di_application.h"
 #include "graphics/input/frame_input_source.h"
+#include "graphics/input/pad_settings.h"
 #include "graphics/plane/plane.h"
 #include "platform/window/window.h"
 
@@ -24,12 +26,30 @@ IDirect3DDevice9* device()
     return app ? app->device : nullptr;
 }
 
+// With a display the device takes the display settings (the launcher loaded them, or they are
+// loaded now): full screen covers the chosen adapter's display, a window gets the chosen size.
+D3DApplication* create_on_display()
+{
+    display_settings_t& settings = display_settings();
+    if (!settings.loaded) display_settings_load();
+    if (!settings.loaded) return D3DApplication::Create(app::main_window, 0, 0);
+    const D3DPRESENT_PARAMETERS& pp = settings.present_params;
+    if (!pp.Windowed) {
+        platform::window::set_fullscreen(app::main_window, true);
+        app::windowed_flag = false;
+    } else if (pp.BackBufferWidth && pp.BackBufferHeight) {
+        app::screen_size = SIZE{LONG(pp.BackBufferWidth), LONG(pp.BackBufferHeight)};
+        platform::window::set_client_size(app::main_window, int(pp.BackBufferWidth), int(pp.BackBufferHeight));
+    }
+    return D3DApplication::Create(app::main_window, settings);
+}
+
 bool create_device()
 {
     d3d9_set_window_lookup([](HWND window) { return platform::window::native_handle(window); });
     D3DApplication* app = nullptr;
     if (app::main_window && !platform::window::offscreen() && platform::window::native_handle(app::main_window))
-        app = D3DApplication::Create(app::main_window, 0, 0);
+        app = create_on_display();
     // Without a display (or without OpenGL on the window) the frames are drawn off screen.
     if (!app) app = D3DApplication::Create(nullptr, 1280, 720);
     if (!app) return false;
@@ -89,17 +109,24 @@ void register_with_shell()
 {
     using namespace halvex::app;
     install_field_maker();
+    platform::d3d9::set_display_adapters(&platform::d3d9::sdl_display_adapters());
+    platform::input::set_pad_devices(&platform::input::sdl_pad_devices());
     add_startup_hook(startup_step::device, create_device);
     add_exit_hook(exit_step::graphics, [] {
         if (overlay_font) overlay_font->Release();
         overlay_font = nullptr;
         D3DApplication::Release();
+        display_settings_reset();
     });
     add_startup_hook(startup_step::input, [] {
         di_application().Start();
+        pad_selection_apply();
         return true;
     });
-    add_exit_hook(exit_step::input, [] { di_application().Stop(); });
+    add_exit_hook(exit_step::input, [] {
+        di_application().Stop();
+        pad_lists_reset();
+    });
     process::common::shell_frame_input = &input_info::shell_frame_input_record();
     add_frame_hook(frame_slot::input_tick, [](const frame_args_t& args) {
         DI_PollInput();

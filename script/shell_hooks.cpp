@@ -4,9 +4,11 @@
 #include "app/settings.h"
 #include "base/log.h"
 #include "base/seams.h"
+#include "platform/window/window.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/LuaScript/script_flow.h"
 #include "script/bindings/function_index.h"
+#include "script/functions/online_functions.h"
 #include "script/process/page_commands.h"
 #include "script/stage/snapshot.h"
 
@@ -18,7 +20,14 @@ void register_with_shell()
 {
     install_scenario();
     install_script_functions();
-    app::add_startup_hook(app::startup_step::script_engine, [] { return EnsureScriptHost(); });
+    app::add_startup_hook(app::startup_step::script_engine, [] {
+        // Pages open in the user's browser only where there is a desktop to show them.
+        if (!platform::window::offscreen()) {
+            seams::note_installed("web_page_opener");
+            web_page_opener() = [](const std::string& url) { open_in_desktop_browser(url); };
+        }
+        return EnsureScriptHost();
+    });
     app::add_startup_hook(app::startup_step::first_script, [] {
         // Without its first script the game shows nothing: a failed start, as missing data is.
         // The start parameter scene=title starts on the title screen.

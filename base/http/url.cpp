@@ -1,7 +1,10 @@
 #include "base/http/url.h"
 
+#include "base/path.h"
+#include "base/system_info.h"
 #include "platform/win32/memory.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -118,4 +121,28 @@ std::size_t Base64Encode(const void* bytes, std::size_t length, char* output, bo
     }
     if (output) output[written] = '\0';
     return written;
+}
+
+std::string address_for_log(std::string_view url)
+{
+    url = url.substr(0, url.find_first_of("?#"));
+    const std::size_t scheme = url.find("://");
+    const std::size_t host = scheme == std::string_view::npos ? 0 : scheme + 3;
+    const std::size_t path = url.find('/', host);
+    const std::size_t at = url.substr(0, path).rfind('@');
+    std::string out(url.substr(0, host));
+    out += url.substr(at != std::string_view::npos && at >= host ? at + 1 : host);
+    return out;
+}
+
+std::string update_query_string()
+{
+    const VS_FIXEDFILEINFO* version = program_file_version();
+    const unsigned major = version ? version->dwProductVersionMS >> 16 : 0;
+    const unsigned minor = version ? version->dwProductVersionMS & 0xFFFF : 0;
+    const unsigned revision = version ? version->dwProductVersionLS >> 16 : 0;
+    char text[160];
+    std::snprintf(text, sizeof text, "product=%s&type=%s&major=%u&minor=%u&revision=%u", product_key, "release", major,
+                  minor, revision);
+    return text;
 }

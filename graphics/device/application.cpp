@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "base/registry.h"
 #include "graphics/camera/camera.h"
+#include "graphics/device/display_settings.h"
 #include "graphics/font/d3dfont.h"
 #include "graphics/texture/texture.h"
 #include "platform/window/window.h"
@@ -169,30 +170,39 @@ const char* D3D_FormatName(D3DFORMAT format, int* bits)
     return "D3DFMT_UNKNOWN";
 }
 
-HRESULT select_device(D3DApplication& app, UINT adapter, D3DDEVTYPE type)
+HRESULT select_adapter(IDirect3D9* d3d, UINT adapter, D3DDEVTYPE type, D3DCAPS9& caps, D3DFORMAT& display_format,
+                       DWORD& flags)
 {
-    HRESULT hr = app.d3d->GetDeviceCaps(adapter, type, &app.caps);
+    HRESULT hr = d3d->GetDeviceCaps(adapter, type, &caps);
     if (FAILED(hr)) {
         log_printf("%s: %s", "IDirect3D9::GetDeviceCaps", hresult_text(hr));
         return hr;
     }
     D3DDISPLAYMODE mode;
-    hr = app.d3d->GetAdapterDisplayMode(adapter, &mode);
+    hr = d3d->GetAdapterDisplayMode(adapter, &mode);
     if (FAILED(hr)) {
         log_printf("%s: %s", "IDirect3D9::GetAdapterDisplayMode", hresult_text(hr));
         return hr;
     }
-    app.adapter = adapter;
-    app.device_type = type;
-    app.display_format = mode.Format;
-    app.device_flags = 0x4;
-    if (SUCCEEDED(app.d3d->CheckDeviceType(adapter, type, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, FALSE)))
-        app.device_flags |= 0x1;
-    if (SUCCEEDED(app.d3d->CheckDeviceType(adapter, type, mode.Format, mode.Format, TRUE))) app.device_flags |= 0x2;
+    display_format = mode.Format;
+    flags = 0x4;
+    if (SUCCEEDED(d3d->CheckDeviceType(adapter, type, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, FALSE))) flags |= 0x1;
+    if (SUCCEEDED(d3d->CheckDeviceType(adapter, type, mode.Format, mode.Format, TRUE))) flags |= 0x2;
     return S_OK;
 }
 
-D3DApplication* D3DApplication::Create(HWND window, UINT width, UINT height, bool want_on12, D3DFORMAT depth_format)
+HRESULT select_device(D3DApplication& app, UINT adapter, D3DDEVTYPE type)
+{
+    const HRESULT hr = select_adapter(app.d3d, adapter, type, app.caps, app.display_format, app.device_flags);
+    if (FAILED(hr)) return hr;
+    app.adapter = adapter;
+    app.device_type = type;
+    return S_OK;
+}
+
+namespace {
+
+D3DApplication* create_application(HWND window, D3DPRESENT_PARAMETERS pp, UINT adapter, D3DDEVTYPE type, bool want_on12)
 {
     if (current) return current;
     auto* app = new D3DApplication();
@@ -205,28 +215,16 @@ D3DApplication* D3DApplication::Create(HWND window, UINT width, UINT height, boo
         delete app;
         return nullptr;
     }
-    if (FAILED(select_device(*app, D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL))) {
+    if (FAILED(select_device(*app, adapter, type))) {
         app->d3d->Release();
         delete app;
         return nullptr;
     }
     app->window = window;
-    D3DPRESENT_PARAMETERS pp;
-    pp.BackBufferWidth = width;
-    pp.BackBufferHeight = height;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    app->windowed = pp.Windowed != FALSE;
     pp.hDeviceWindow = window;
-    pp.Windowed = TRUE;
-    pp.EnableAutoDepthStencil = depth_format != D3DFMT_UNKNOWN;
-    pp.AutoDepthStencilFormat = depth_format;
-    // "Vsync" (default on): the swaps wait for the vertical blank.
-    DWORD vsync = 1;
-    registry_read_dword("main", "Vsync", vsync);
-    pp.PresentationInterval = vsync ? D3DPRESENT_INTERVAL_DEFAULT : D3DPRESENT_INTERVAL_IMMEDIATE;
-    const HRESULT hr = app->d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
-                                              D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &app->device);
+    const HRESULT hr =
+        app->d3d->CreateDevice(adapter, type, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &app->device);
     if (FAILED(hr)) {
         log_printf("%s: %s (%s)", "IDirect3D9::CreateDevice", hresult_text(hr), d3d9_last_error());
         app->d3d->Release();
@@ -239,6 +237,33 @@ D3DApplication* D3DApplication::Create(HWND window, UINT width, UINT height, boo
     scene_device = app->device;
     apply_camera();
     return app;
+}
+
+} // namespace
+
+D3DApplication* D3DApplication::Create(HWND window, UINT width, UINT height, bool want_on12, D3DFORMAT depth_format)
+{
+    D3DPRESENT_PARAMETERS pp;
+    pp.BackBufferWidth = width;
+    pp.BackBufferHeight = height;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.BackBufferCount = 1;
+    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    pp.Windowed = TRUE;
+    pp.EnableAutoDepthStencil = depth_format != D3DFMT_UNKNOWN;
+    pp.AutoDepthStencilFormat = depth_format;
+    // "Vsync" (default on): the swaps wait for the vertical blank.
+    DWORD vsync = 1;
+    registry_read_dword("main", "Vsync", vsync);
+    pp.PresentationInterval = vsync ? D3DPRESENT_INTERVAL_DEFAULT : D3DPRESENT_INTERVAL_IMMEDIATE;
+    return create_application(window, pp, D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, want_on12);
+}
+
+D3DApplication* D3DApplication::Create(HWND window, const display_settings_t& settings)
+{
+    D3DPRESENT_PARAMETERS pp = settings.present_params;
+    if (pp.BackBufferCount == 0) pp.BackBufferCount = 1;
+    return create_application(window, pp, settings.device_adapter, settings.device_type, false);
 }
 
 void D3DApplication::Release()

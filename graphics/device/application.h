@@ -8,6 +8,8 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/d3dx9math.h"
 
+struct display_settings_t;
+
 #include <string>
 
 struct D3DApplication {
@@ -50,6 +52,9 @@ struct D3DApplication {
     // none). Answers the current record, null on failure (logged).
     static D3DApplication* Create(HWND window, UINT width, UINT height, bool want_on12 = false,
                                   D3DFORMAT depth_format = D3DFMT_D24S8);
+    // Makes the device on `window` with the display settings' parameters, adapter and device
+    // type (display_settings_load made them). Full screen covers the adapter's display.
+    static D3DApplication* Create(HWND window, const display_settings_t& settings);
     // Releases the device and the record.
     static void Release();
     // Tells the reset callbacks the device is lost (0), resets it (with a new back-buffer size
@@ -65,6 +70,9 @@ D3DApplication* d3d_application();
 
 // Capabilities, display mode and flag bits of an adapter and device type; logs "%s: %s" on failure.
 HRESULT select_device(D3DApplication& app, UINT adapter, D3DDEVTYPE type);
+// The same for any Direct3D object: the caps, the desktop format and the flag bits.
+HRESULT select_adapter(IDirect3D9* d3d, UINT adapter, D3DDEVTYPE type, D3DCAPS9& caps, D3DFORMAT& display_format,
+                       DWORD& flags);
 // The device library is part of the program here: always there.
 bool D3D_GetD3D9Module();
 // The format's name ("D3DFMT_A8R8G8B8") and its bits per pixel.

@@ -62,7 +62,7 @@ void DIApplication::Poll()
     if (platform::input::mouse_buttons_swapped()) std::swap(mouse_state.buttons[0], mouse_state.buttons[1]);
 
     XINPUT_STATE x;
-    has_xinput_pad = XInputGetState(0, &x) == ERROR_SUCCESS;
+    has_xinput_pad = pad_port >= 0 && XInputGetState(DWORD(pad_port), &x) == ERROR_SUCCESS;
     has_di_pad = has_xinput_pad;
     DIJOYSTATE2& j = pad_state.state;
     j = DIJOYSTATE2{};
@@ -96,7 +96,7 @@ void DIApplication::Poll()
         }
         pad_state.stick_x = std::clamp(j.lX + px * r, -r, r);
         pad_state.stick_y = std::clamp(j.lY + py * r, -r, r);
-        current_pad.number = 0;
+        current_pad.number = pad_port;
         current_pad.buttons = b;
     } else {
         pad_state.stick_x = pad_state.stick_y = 0;

@@ -48,6 +48,9 @@ struct DIApplication {
         int number = -1;
         DWORD buttons = 0;
     } current_pad;
+    // The XInput port polled for the pad (the player's choice, graphics/input/pad_settings.h);
+    // -1 with pads turned off.
+    int pad_port = 0;
 
     // Camp's switch-player button (input id 9) and input id 10, with their previous states,
     // and two held-key flags.

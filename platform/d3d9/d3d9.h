@@ -5,6 +5,7 @@
 // texture stages, lights and fog. Reference counts work as in COM: creators hand out one
 // reference, Release at zero frees.
 #include "platform/d3d9/d3d9types.h"
+#include "platform/d3d9/display_adapters.h"
 
 #include <array>
 #include <cstdint>
@@ -469,6 +470,8 @@ public:
     UINT GetAdapterModeCount(UINT adapter, D3DFORMAT format);
     HRESULT EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT mode, D3DDISPLAYMODE* out);
     HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode);
+    // Null for an adapter that does not exist; d3d9_monitor_rect reads the handle.
+    HMONITOR GetAdapterMonitor(UINT adapter);
     HRESULT CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT display_format, D3DFORMAT back_buffer_format,
                             BOOL windowed);
     HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapter_format, DWORD usage,

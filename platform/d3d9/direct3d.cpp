@@ -1,7 +1,10 @@
 #include "platform/d3d9/device_impl.h"
+#include "platform/d3d9/display_adapters.h"
 #include "platform/d3d9/fixed_function.h"
 #include "platform/d3d9/gl_format.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -47,61 +50,72 @@ HRESULT Direct3DCreate9On12(UINT sdk_version, void*, UINT, IDirect3D9** out)
 
 UINT IDirect3D9::GetAdapterCount()
 {
-    return 1;
-}
-
-HRESULT IDirect3D9::GetAdapterIdentifier(UINT adapter, DWORD, D3DADAPTER_IDENTIFIER9* identifier)
-{
-    if (adapter != 0 || !identifier) return D3DERR_INVALIDCALL;
-    *identifier = D3DADAPTER_IDENTIFIER9{};
-    std::strncpy(identifier->Driver, "OpenGL 3.3", sizeof identifier->Driver - 1);
-    std::strncpy(identifier->Description, "OpenGL 3.3 core device", sizeof identifier->Description - 1);
-    std::strncpy(identifier->DeviceName, "\\\\.\\DISPLAY1", sizeof identifier->DeviceName - 1);
-    return S_OK;
+    return display_adapters().count();
 }
 
 namespace {
-const D3DDISPLAYMODE display_modes[] = {
-    {640, 480, 60, D3DFMT_X8R8G8B8},   {800, 600, 60, D3DFMT_X8R8G8B8},  {1024, 768, 60, D3DFMT_X8R8G8B8},
-    {1280, 720, 60, D3DFMT_X8R8G8B8},  {1366, 768, 60, D3DFMT_X8R8G8B8}, {1600, 900, 60, D3DFMT_X8R8G8B8},
-    {1920, 1080, 60, D3DFMT_X8R8G8B8},
-};
+bool known_adapter(UINT adapter)
+{
+    return adapter < display_adapters().count();
+}
+} // namespace
+
+HRESULT IDirect3D9::GetAdapterIdentifier(UINT adapter, DWORD, D3DADAPTER_IDENTIFIER9* identifier)
+{
+    if (!known_adapter(adapter) || !identifier) return D3DERR_INVALIDCALL;
+    *identifier = D3DADAPTER_IDENTIFIER9{};
+    std::strncpy(identifier->Driver, "OpenGL 3.3", sizeof identifier->Driver - 1);
+    std::strncpy(identifier->Description, "OpenGL 3.3 core device", sizeof identifier->Description - 1);
+    std::snprintf(identifier->DeviceName, sizeof identifier->DeviceName, "\\\\.\\DISPLAY%u", adapter + 1);
+    return S_OK;
 }
 
 UINT IDirect3D9::GetAdapterModeCount(UINT adapter, D3DFORMAT format)
 {
-    if (adapter != 0 || format != D3DFMT_X8R8G8B8) return 0;
-    return UINT(std::size(display_modes));
+    if (!known_adapter(adapter)) return 0;
+    UINT n = 0;
+    for (const D3DDISPLAYMODE& m : display_adapters().modes(adapter))
+        n += m.Format == format;
+    return n;
 }
 
 HRESULT IDirect3D9::EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT mode, D3DDISPLAYMODE* out)
 {
-    if (!out || mode >= GetAdapterModeCount(adapter, format)) return D3DERR_INVALIDCALL;
-    *out = display_modes[mode];
-    return S_OK;
+    if (!out || !known_adapter(adapter)) return D3DERR_INVALIDCALL;
+    UINT n = 0;
+    for (const D3DDISPLAYMODE& m : display_adapters().modes(adapter))
+        if (m.Format == format && n++ == mode) {
+            *out = m;
+            return S_OK;
+        }
+    return D3DERR_INVALIDCALL;
 }
 
 HRESULT IDirect3D9::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode)
 {
-    if (adapter != 0 || !mode) return D3DERR_INVALIDCALL;
-    *mode = D3DDISPLAYMODE{1920, 1080, 60, D3DFMT_X8R8G8B8};
-    return S_OK;
+    if (!mode || !known_adapter(adapter)) return D3DERR_INVALIDCALL;
+    return display_adapters().desktop_mode(adapter, *mode) ? S_OK : D3DERR_NOTAVAILABLE;
+}
+
+HMONITOR IDirect3D9::GetAdapterMonitor(UINT adapter)
+{
+    return known_adapter(adapter) ? reinterpret_cast<HMONITOR>(std::uintptr_t(adapter) + 1) : nullptr;
 }
 
 HRESULT IDirect3D9::CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT display_format,
                                     D3DFORMAT back_buffer_format, BOOL)
 {
-    if (adapter != 0 || type != D3DDEVTYPE_HAL) return D3DERR_NOTAVAILABLE;
-    const bool display_ok = display_format == D3DFMT_X8R8G8B8;
+    if (!known_adapter(adapter) || type != D3DDEVTYPE_HAL) return D3DERR_NOTAVAILABLE;
+    const bool display_ok = display_format == D3DFMT_X8R8G8B8 || display_format == D3DFMT_R5G6B5;
     const bool back_ok = back_buffer_format == D3DFMT_X8R8G8B8 || back_buffer_format == D3DFMT_A8R8G8B8 ||
-                         back_buffer_format == D3DFMT_UNKNOWN;
+                         back_buffer_format == D3DFMT_UNKNOWN || back_buffer_format == display_format;
     return display_ok && back_ok ? S_OK : D3DERR_NOTAVAILABLE;
 }
 
 HRESULT IDirect3D9::CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT, DWORD usage, D3DRESOURCETYPE,
                                       D3DFORMAT check_format)
 {
-    if (adapter != 0 || type != D3DDEVTYPE_HAL) return D3DERR_NOTAVAILABLE;
+    if (!known_adapter(adapter) || type != D3DDEVTYPE_HAL) return D3DERR_NOTAVAILABLE;
     if (usage & D3DUSAGE_DEPTHSTENCIL)
         return check_format == D3DFMT_D24S8 || check_format == D3DFMT_D24X8 || check_format == D3DFMT_D16 ||
                        check_format == D3DFMT_D24X4S4 || check_format == D3DFMT_D15S1
@@ -118,7 +132,7 @@ HRESULT IDirect3D9::CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type, D3DFOR
 
 HRESULT IDirect3D9::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps)
 {
-    if (adapter != 0 || !caps) return D3DERR_INVALIDCALL;
+    if (!known_adapter(adapter) || !caps) return D3DERR_INVALIDCALL;
     *caps = D3DCAPS9{};
     caps->DeviceType = type;
     caps->Caps3 = D3DCAPS3_ALPHA_FULLSCREEN_FLIP_OR_DISCARD;
@@ -151,7 +165,7 @@ HRESULT IDirect3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focus_windo
 {
     if (!device || !params) return D3DERR_INVALIDCALL;
     *device = nullptr;
-    if (adapter != 0 || type != D3DDEVTYPE_HAL) return D3DERR_NOTAVAILABLE;
+    if (!known_adapter(adapter) || type != D3DDEVTYPE_HAL) return D3DERR_NOTAVAILABLE;
     HWND window = params->hDeviceWindow ? params->hDeviceWindow : focus_window;
     std::string error;
     std::unique_ptr<platform::gl::context_t> context =

@@ -1,5 +1,6 @@
 #include "platform/input/dinput.h"
 #include "platform/input/input_events.h"
+#include "platform/input/pad_devices.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -351,6 +352,16 @@ bool get_pad_state(DWORD slot, XINPUT_STATE& state)
     state.Gamepad.wButtons |= p.pressed;
     p.pressed = 0;
     return true;
+}
+
+int pad_slot_of_device(int device_index)
+{
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(device_index);
+    if (id < 0) return -1;
+    std::lock_guard guard(lock);
+    for (std::size_t i = 0; i < pads.size() && i < XUSER_MAX_COUNT; ++i)
+        if (pads[i].id == id) return int(i);
+    return -1;
 }
 
 DWORD pad_count()

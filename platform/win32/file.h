@@ -84,7 +84,8 @@ std::string native_path(const std::wstring& path);
 std::string utf8_from_wide(const std::wstring& text);
 std::wstring wide_from_utf8(const std::string& text);
 // Creates a new empty file in the folder and returns its program path, or empty on failure.
-std::wstring create_temp_file(const std::wstring& folder, const std::wstring& prefix);
+// It is readable by everyone (0644), or by its owner alone (0600) with `owner_only`.
+std::wstring create_temp_file(const std::wstring& folder, const std::wstring& prefix, bool owner_only = false);
 // The running program's path (native form), empty when unknown.
 std::string executable_path();
 // Sets the last error from an errno value (kept for error_text).

@@ -126,7 +126,7 @@ BOOL FindClose(HANDLE find)
 
 namespace platform {
 
-std::wstring create_temp_file(const std::wstring& folder, const std::wstring& prefix)
+std::wstring create_temp_file(const std::wstring& folder, const std::wstring& prefix, bool owner_only)
 {
     std::string native = native_path(folder.empty() ? L"." : folder);
     std::string pattern = native + "/" + utf8_from_wide(prefix) + "XXXXXX.tmp";
@@ -135,8 +135,8 @@ std::wstring create_temp_file(const std::wstring& folder, const std::wstring& pr
         set_last_error_from_errno(errno);
         return {};
     }
-    // mkstemp makes the file private; saved files get the usual permissions.
-    ::fchmod(fd, 0644);
+    // mkstemp makes the file private; other saved files get the usual permissions.
+    if (!owner_only) ::fchmod(fd, 0644);
     ::close(fd);
     const std::string name = pattern.substr(pattern.find_last_of('/') + 1);
     std::wstring out = folder;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct MEMORYSTATUSEX {
     DWORD dwLength = sizeof(MEMORYSTATUSEX);
@@ -30,4 +31,8 @@ unsigned processor_mhz();
 std::string os_text();
 // The filesystem type of the path's volume ("ext4", "tmpfs"…), empty when unknown.
 std::string filesystem_name(const std::wstring& path);
+// Starts a program found on PATH with these arguments, each passed as it is (no shell reads
+// them), and lets it run on its own; the program is reaped when it ends. False (with the
+// reason) when it cannot be started.
+bool spawn_detached(const std::string& program, const std::vector<std::string>& arguments, std::string* error);
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "base/name.h"
 #include "base/system_info.h"
+#include "platform/win32/system.h"
 #include "script/bindings/function_index.h"
 #include "script/bindings/tolua_bindings.h"
 
@@ -177,6 +178,11 @@ int get_vellory(lua_State* L)
 
 } // namespace
 
+namespace {
+// The freedesktop opener: it hands the address to the user's chosen browser.
+constexpr const char* desktop_opener_program = "xdg-open";
+} // namespace
+
 std::function<void(const std::string& url)>& web_page_opener()
 {
     static std::function<void(const std::string&)> opener;
@@ -203,6 +209,20 @@ bool is_openable_web_address(const std::string& url)
     for (unsigned char c : url)
         if (c <= 0x20 || c == 0x7F) return false;
     return true;
+}
+
+bool open_in_desktop_browser(const std::string& url)
+{
+    if (!is_openable_web_address(url)) {
+        log_write_line("warning: the web page was not opened: not an http or https address\r\n");
+        return false;
+    }
+    std::string error;
+    if (platform::spawn_detached(desktop_opener_program, {url}, &error)) return true;
+    log_write_line(
+        ("warning: the web page was not opened: " + std::string(desktop_opener_program) + ": " + error + "\r\n")
+            .c_str());
+    return false;
 }
 
 void install_online_functions()

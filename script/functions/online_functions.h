@@ -14,6 +14,10 @@ std::array<std::string, 9>& web_site_pages();
 
 // An http or https address without blanks or control characters: the only kind opened.
 bool is_openable_web_address(const std::string& url);
+// The opener the program installs with a display: the desktop's opener program ("xdg-open")
+// started with the address as its one argument, never through a shell. False (logged) for an
+// address is_openable_web_address refuses or when the opener cannot start.
+bool open_in_desktop_browser(const std::string& url);
 
 void install_online_functions();
 

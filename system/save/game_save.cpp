@@ -286,6 +286,26 @@ int find_last_auto_slot()
     return s.last_auto_slot;
 }
 
+bool append_game_records_block(std::vector<std::uint8_t>& image, std::vector<save_data_t::block_t>& blocks,
+                               records_writer_t write_records)
+{
+    const std::uint32_t at = std::uint32_t(image.size());
+    blocks.push_back({at, 0});
+    if (!write_records || !write_records(image)) {
+        // What a failing writer appended is no block: a later save must not carry it.
+        image.resize(at);
+        blocks.pop_back();
+        return false;
+    }
+    blocks.back().length = std::uint32_t(image.size()) - at;
+    return true;
+}
+
+bool append_game_records_block(std::vector<std::uint8_t>& image, std::vector<save_data_t::block_t>& blocks)
+{
+    return append_game_records_block(image, blocks, data::save_game_records);
+}
+
 int SaveCheckpoint(const char* caption, const char* label, bool write, bool notify, bool force, int kind)
 {
     save_data_t& data = kind == checkpoint_main ? saves().main : saves().interrupt;
@@ -308,15 +328,10 @@ int SaveCheckpoint(const char* caption, const char* label, bool write, bool noti
     } else {
         rebuild_variables(data);
     }
-    const std::uint32_t at = std::uint32_t(data.script_data.size());
-    data.blocks.push_back({at, 0});
-    if (!data::save_game_records(data.script_data)) {
+    if (!append_game_records_block(data.script_data, data.blocks)) {
         log_printf("%s:%s: error. the game records could not be encoded", "saveload", "SaveCheckpoint");
-        data.script_data.resize(at);
-        data.blocks.pop_back();
         return saveload_bad_data;
     }
-    data.blocks.back().length = std::uint32_t(data.script_data.size()) - at;
     if (!write) return saveload_done;
     if (kind != checkpoint_main) return SaveGameData(save_command(interrupt_slot), notify, force);
     // A slot that cannot be written (a folder in its place, a file held for good) is passed

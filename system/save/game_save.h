@@ -9,6 +9,9 @@
 #include "platform/win32/types.h"
 #include "system/save/save_data.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace halvex::system {
 
 // What saving and loading answer.
@@ -25,6 +28,15 @@ inline constexpr int checkpoint_main = 0;
 inline constexpr int checkpoint_interrupt = 1;
 // An auto save this soon after loading an auto slot writes that slot again.
 inline constexpr double auto_save_reuse_seconds = 1.0;
+
+// Appends the running game's records to a save image as one more block, its entry {offset,
+// length} added to the index. A writer that fails leaves the image and the index as they
+// were and answers false (the save then gives up with saveload_bad_data).
+using records_writer_t = bool (*)(std::vector<std::uint8_t>& image);
+bool append_game_records_block(std::vector<std::uint8_t>& image, std::vector<save_data_t::block_t>& blocks,
+                               records_writer_t write_records);
+// The same with the game data model's records.
+bool append_game_records_block(std::vector<std::uint8_t>& image, std::vector<save_data_t::block_t>& blocks);
 
 // Takes a checkpoint: with a caption the header and the variables anew (a caption that is
 // empty or starts with '*' keeps the previous one), without one only the game records. With

@@ -4,6 +4,7 @@
 #include "testing/temp_env.h"
 
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,6 +45,17 @@ TEST_F(Registry, ValuesRoundTripThroughTheSettingsFile)
     EXPECT_EQ(registry_delete_value(HKEY_CURRENT_USER, "main", "TextSpeed"), 1);
     EXPECT_FALSE(registry_value_exists("main", "TextSpeed"));
     EXPECT_EQ(registry_delete_value(HKEY_CURRENT_USER, "nokey", "x"), 1) << "a missing key counts as deleted";
+}
+
+TEST_F(Registry, TheSettingsFileIsReadableByItsOwnerAlone)
+{
+    namespace fs = std::filesystem;
+    fs::permissions(settings_file(),
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    ASSERT_EQ(registry_write_dword(1, "main", "ConnectNetwork"), 1);
+    EXPECT_EQ(fs::status(settings_file()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write)
+        << "written again as 0600";
 }
 
 TEST_F(Registry, UpdateWritesOnlyNonDefaultsOrValuesAlreadyStored)

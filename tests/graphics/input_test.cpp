@@ -218,6 +218,32 @@ TEST_F(Input, PadsFillButtonsInXInputOrderAndCombineStickAndPov)
     EXPECT_EQ(di.current_pad.number, 0);
 }
 
+TEST_F(Input, ThePolledPadIsTheChosenPort)
+{
+    DIApplication& di = di_application();
+    pad_button(SDL_CONTROLLER_BUTTON_A, true); // the pad in slot 0
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.which = 9; // a second pad, slot 1
+    e.cbutton.button = SDL_CONTROLLER_BUTTON_B;
+    platform::input::feed_event(&e);
+    struct {
+        int port;
+        bool has_pad;
+        BYTE a, b;
+    } cases[] = {{1, true, 0, 0x80}, {0, true, 0x80, 0}, {-1, false, 0, 0}, {3, false, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.port);
+        di.pad_port = c.port;
+        DI_PollInput();
+        EXPECT_EQ(di.has_xinput_pad, c.has_pad);
+        EXPECT_EQ(di.pad_state.state.rgbButtons[0], c.a);
+        EXPECT_EQ(di.pad_state.state.rgbButtons[1], c.b);
+        EXPECT_EQ(di.current_pad.number, c.has_pad ? c.port : -1);
+    }
+    di.pad_port = 0;
+}
+
 TEST(KeyRepeat, DelaysFollowTheSystemSettingsAndTheRepeaterFiresOnThem)
 {
     const key_repeat_delays_t d = key_repeat_delays(1, 31);

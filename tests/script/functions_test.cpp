@@ -246,6 +246,9 @@ TEST_F(ScriptFunctions, OfflineTheOnlineFunctionsAnswerEmptyAndRequestNothing)
         "_ShowWebSite(-1, 'https://example.org/')");
     web_page_opener() = nullptr;
     ASSERT_EQ(opened.size(), 1u) << "only a plain http or https address opens";
+    // The desktop opener refuses the same addresses before anything starts.
+    for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "https://a b", "http:///x", "-x"})
+        EXPECT_FALSE(open_in_desktop_browser(refused)) << refused;
     EXPECT_EQ(opened[0], "https://example.org/a?b=1");
 }
 

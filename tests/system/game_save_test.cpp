@@ -351,4 +351,32 @@ TEST_F(GameSave, AnImportTakesTheDataAndResumesNoScript)
     EXPECT_EQ(running(), "imp");
 }
 
+TEST(RecordsBlock, TheRecordsAreOneBlockAndAFailedWriterLeavesNoTrace)
+{
+    std::vector<std::uint8_t> image(100, 0xAB);
+    std::vector<save_data_t::block_t> blocks = {{0, 100}};
+    const auto seven_bytes = [](std::vector<std::uint8_t>& out) {
+        out.insert(out.end(), 7, 0x11);
+        return true;
+    };
+    ASSERT_TRUE(append_game_records_block(image, blocks, seven_bytes));
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(blocks[1].offset, 100u);
+    EXPECT_EQ(blocks[1].length, 7u);
+
+    // A writer that gives up halfway: its bytes go, and so does its entry.
+    const auto fails_halfway = [](std::vector<std::uint8_t>& out) {
+        out.insert(out.end(), 3, 0x22);
+        return false;
+    };
+    EXPECT_FALSE(append_game_records_block(image, blocks, fails_halfway));
+    EXPECT_EQ(image.size(), 107u);
+    EXPECT_EQ(blocks.size(), 2u);
+
+    // The game's own records follow on.
+    ASSERT_TRUE(append_game_records_block(image, blocks));
+    EXPECT_EQ(blocks.back().offset, 107u);
+    EXPECT_EQ(blocks.back().offset + blocks.back().length, image.size());
+}
+
 } // namespace

@@ -19,6 +19,31 @@ std::string base64(const std::string& bytes, bool escape)
     Base64Encode(bytes.data(), bytes.size(), out.data(), escape);
     return out;
 }
+TEST(Url, LoggedAddressesKeepNeitherQueryNorUserPart)
+{
+    struct {
+        const char* url;
+        const char* logged;
+    } cases[] = {
+        {"https://site.invalid/vellory_1/login?user=a&pass=b", "https://site.invalid/vellory_1/login"},
+        {"https://name:secret@site.invalid/a#token=1", "https://site.invalid/a"},
+        {"http://site.invalid", "http://site.invalid"},
+        {"https://site.invalid/a@b?c@d", "https://site.invalid/a@b"},
+        {"site.invalid/x?y", "site.invalid/x"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(address_for_log(c.url), c.logged) << c.url;
+}
+
+TEST(Url, TheUpdateQueryNamesTheProductAndVersionButNoAccount)
+{
+    const std::string q = update_query_string();
+    EXPECT_EQ(q.rfind("product=vellory_1&type=release&major=", 0), 0u) << q;
+    EXPECT_NE(q.find("&minor="), std::string::npos);
+    EXPECT_NE(q.find("&revision="), std::string::npos);
+    EXPECT_EQ(q.find("account"), std::string::npos);
+}
+
 } // namespace
 
 TEST(Url, Escape)
