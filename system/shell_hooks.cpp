@@ -18,6 +18,7 @@
 #include "system/save/import.h"
 #include "system/save/slot_table.h"
 #include "system/save/thumbnail.h"
+#include "system/settings/settings_dialog.h"
 #include "system/slots/slot_menu.h"
 #include "system/staff/staff_roll.h"
 #include "system/title/title_hooks.h"
@@ -117,6 +118,7 @@ void register_with_shell()
     install_staff_roll();
     install_slot_menus();
     install_disguise();
+    install_settings_pages();
     seams::note_installed("window_hooks");
     app::window_hooks().save_load_menu_command = save_load_menu_command;
     app::window_hooks().confirm_back_to_title = confirm_back_to_title;

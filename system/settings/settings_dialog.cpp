@@ -4,6 +4,8 @@
 #include "menu/dialog/layout.h"
 #include "menu/dialog/modal.h"
 #include "menu/dialog/render.h"
+#include "platform/window/window.h"
+#include "system/settings/sound_page.h"
 
 #include <map>
 #include <string>
@@ -110,6 +112,21 @@ void open_settings_dialog(int command)
     }
     app::EnableDialogBox(false);
     PostMessageA(app::main_window, app::settings_closed_message, 0, 0);
+}
+
+bool confirm_page_reset()
+{
+    // このページの設定を全て初期設定に戻しますか？ / 確認
+    static const char question[] = "\x82\xb1\x82\xcc\x83\x79\x81\x5b\x83\x57\x82\xcc\x90\xdd\x92\xe8\x82\xf0\x91\x53"
+                                   "\x82\xc4\x8f\x89\x8a\xfa\x90\xdd\x92\xe8\x82\xc9\x96\xdf\x82\xb5\x82\xdc\x82\xb7"
+                                   "\x82\xa9\x81\x48";
+    return MessageBoxA(app::main_window, question, "\x8a\x6d\x94\x46", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
+           IDYES;
+}
+
+void install_settings_pages()
+{
+    set_settings_page_procedure(sound_page_id, sound_page_proc);
 }
 
 void offset_dialog_item(dialog::dialog_t& page, int id, int offset)

@@ -29,6 +29,11 @@ long settings_dialog_proc(dialog::dialog_t& frame, const dialog::message_t& mess
 // Runs the dialog at the page of `command` until it closes, in dialog-box mode, then posts
 // the main window the settings-closed message.
 void open_settings_dialog(int command);
+// Asks whether to put the page's settings back to their defaults; the question defaults to
+// No, so a box that no one answers changes nothing.
+bool confirm_page_reset();
+// The pages' procedures into the dialog; the program does it at start-up.
+void install_settings_pages();
 // Moves a page's control down by `offset` pixels; nothing when the page lacks it.
 void offset_dialog_item(dialog::dialog_t& page, int id, int offset);
 
