@@ -223,6 +223,10 @@ void dialog_t::close_page()
     // The page's destroy message (where it stores its values) runs before the next page reads.
     page_.reset();
     page_captured_ = false;
+    if (hover_in_page_) {
+        hovered_ = 0;
+        hover_in_page_ = false;
+    }
 }
 
 void dialog_t::set_timer(int id, int period_ms)
@@ -250,6 +254,28 @@ void dialog_t::advance(int elapsed_ms)
         send({msg::timer, t.id, 0, 0});
     }
     if (page_) page_->advance(elapsed_ms);
+    if (hovered_) hover_ms_ += elapsed_ms;
+}
+
+void dialog_t::track_hover(int x, int y)
+{
+    int px = x, py = y;
+    const bool in_page = to_page(px, py);
+    const dialog_t& holder = in_page ? *page_ : *this;
+    int id = 0;
+    for (const control_t& c : holder.layout_.controls)
+        if (c.visible && c.id != 0 && c.rect.contains(in_page ? px : x, in_page ? py : y)) id = c.id;
+    if (id == hovered_ && in_page == hover_in_page_) return;
+    hovered_ = id;
+    hover_in_page_ = in_page;
+    hover_ms_ = 0;
+}
+
+dialog_t::hover_t dialog_t::hovered() const
+{
+    if (!hovered_) return {};
+    if (hover_in_page_) return page_ ? hover_t{page_->item(hovered_), page_x_, page_y_} : hover_t{};
+    return {item(hovered_), 0, 0};
 }
 
 bool dialog_t::focusable(const control_t& c) const
@@ -482,6 +508,8 @@ int dialog_t::trackbar_value_at(const control_t& c, int x) const
 
 void dialog_t::mouse_down(int x, int y)
 {
+    // A press hides a balloon until the mouse rests again.
+    hover_ms_ = 0;
     captured_ = 0;
     page_captured_ = false;
     for (control_t& c : layout_.controls) {
@@ -527,6 +555,7 @@ void dialog_t::mouse_down(int x, int y)
 
 void dialog_t::mouse_move(int x, int y)
 {
+    track_hover(x, y);
     if (page_captured_ && page_) {
         page_->mouse_move(x - page_x_, y - page_y_);
         return;

@@ -283,6 +283,17 @@ TEST_F(SoundPage, WithoutTheBackVoiceArchiveItsRowIsHiddenAndTheRowsSpreadDown)
     EXPECT_EQ(page.item(1244)->rect.y, y_of(1244));
 }
 
+TEST_F(SoundPage, TheRowsGiveHelpBalloonsAndTheResetButtonNone)
+{
+    dialog::dialog_t page(layout(), halvex::system::sound_page_proc);
+    page.open(0);
+    for (const int id :
+         {1232, 1233, 1236, 1237, 1240, 1241, 1244, 1245, 1252, 1254, 1231, 1235, 1239, 1243, 1250, 1247})
+        EXPECT_FALSE(page.item(id)->help.empty()) << id;
+    EXPECT_EQ(page.item(1240)->help, page.item(1241)->help) << "a slider and its edit share their text";
+    EXPECT_TRUE(page.item(1248)->help.empty());
+}
+
 TEST_F(SoundPage, TheBoostBoxPlaysTheFirstHeroinesSampleAtTheVoiceLevel)
 {
     dialog::dialog_t page(layout(), halvex::system::sound_page_proc);
