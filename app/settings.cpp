@@ -36,6 +36,30 @@ shell_settings_t& shell_settings()
     return settings;
 }
 
+window_hsv_t& window_colour_hsv()
+{
+    static window_hsv_t hsv;
+    return hsv;
+}
+
+namespace {
+void read_window_colour_hsv()
+{
+    window_hsv_t& hsv = window_colour_hsv();
+    hsv = {};
+    std::int32_t fields[4] = {hsv.hue, hsv.saturation, hsv.value, hsv.alpha};
+    DWORD size = 0;
+    if (!registry_read_default("main", "WndColorHSV", fields, sizeof fields, &size)) return;
+    if (size != sizeof fields || fields[0] < 0 || fields[0] > 359 || fields[1] < 0 || fields[1] > 255 ||
+        fields[2] < 0 || fields[2] > 255 || fields[3] < 0 || fields[3] > 255) {
+        log_printf("Settings: \"WndColorHSV\" of %lu bytes is not a colour; the default is used.",
+                   static_cast<unsigned long>(size));
+        return;
+    }
+    hsv = {fields[0], fields[1], fields[2], fields[3]};
+}
+} // namespace
+
 void read_shell_settings()
 {
     auto& s = shell_settings();
@@ -83,6 +107,7 @@ void read_shell_settings()
         registry_read_dword("main", e.name, *e.value);
     if (s.CursorSpeed < 1 || s.CursorSpeed > 4) s.CursorSpeed = 4;
     inactive_window_switch = s.PauseInactive != 0;
+    read_window_colour_hsv();
 }
 
 void update_canvas_metrics()

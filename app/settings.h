@@ -1,6 +1,7 @@
 #pragma once
 // The shell's values: settings read from subkey "main" at start-up (other subsystems change
 // some later), the canvas metrics and the small state the shell keeps for everyone.
+#include "base/registry.h"
 #include "platform/win32/types.h"
 
 #include <cstdint>
@@ -48,6 +49,9 @@ struct shell_settings_t {
 };
 
 shell_settings_t& shell_settings();
+// The message window's colour as the settings dialog edits it ("WndColorHSV", 16 bytes;
+// WndColor is its ARGB).
+window_hsv_t& window_colour_hsv();
 // Reads every value present under "main"; missing ones keep their defaults.
 void read_shell_settings();
 

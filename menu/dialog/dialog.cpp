@@ -232,7 +232,7 @@ void dialog_t::close_page()
 void dialog_t::set_timer(int id, int period_ms)
 {
     kill_timer(id);
-    timers_.push_back({id, std::max(1, period_ms), std::max(1, period_ms)});
+    timers_.push_back({id, std::max(1, period_ms), std::max(1, period_ms), 0});
 }
 
 void dialog_t::kill_timer(int id)
@@ -248,10 +248,12 @@ void dialog_t::advance(int elapsed_ms)
         auto it = std::find_if(timers_.begin(), timers_.end(), [&](const timer_t& x) { return x.id == t.id; });
         if (it == timers_.end()) continue;
         it->left -= elapsed_ms;
+        it->since += elapsed_ms;
         if (it->left > 0) continue;
         // A long frame delivers one message, not a burst of them.
         it->left = it->period;
-        send({msg::timer, t.id, 0, 0});
+        const long since = std::exchange(it->since, 0);
+        send({msg::timer, t.id, 0, since});
     }
     if (page_) page_->advance(elapsed_ms);
     if (hovered_) hover_ms_ += elapsed_ms;

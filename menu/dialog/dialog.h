@@ -108,9 +108,11 @@ struct template_t {
 
 struct message_t {
     unsigned message = 0;
-    int id = 0;     // the control (commands, scrolls, notifications) or timer
-    int code = 0;   // the notification or scroll code
-    long param = 0; // init_dialog: the caller's parameter; udn_deltapos: the step
+    int id = 0;   // the control (commands, scrolls, notifications) or timer
+    int code = 0; // the notification or scroll code
+    // init_dialog: the caller's parameter; udn_deltapos: the step; timer: the milliseconds
+    // since that timer's previous message (or its setting).
+    long param = 0;
 };
 
 class dialog_t;
@@ -164,7 +166,8 @@ public:
     int page_x() const { return page_x_; }
     int page_y() const { return page_y_; }
 
-    // Timers: advance() delivers a timer message for every period that has passed.
+    // Timers: advance() delivers a timer message when its period has passed (one for a long
+    // frame), telling the time that went by.
     void set_timer(int id, int period_ms);
     void kill_timer(int id);
     void advance(int elapsed_ms);
@@ -196,6 +199,7 @@ public:
 private:
     struct timer_t {
         int id, period, left;
+        int since = 0; // ms since its last message
     };
     bool focusable(const control_t& c) const;
     void step_focus(bool back);
