@@ -9,6 +9,7 @@
 #include "platform/window/window.h"
 #include "system/settings/message_page.h"
 #include "system/settings/sound_page.h"
+#include "system/settings/voice_page.h"
 
 #include <map>
 #include <string>
@@ -156,6 +157,7 @@ void install_settings_pages()
 {
     set_settings_page_procedure(sound_page_id, sound_page_proc);
     set_settings_page_procedure(message_page_id, message_page_proc);
+    set_settings_page_procedure(voice_page_id, voice_page_proc);
 }
 
 void offset_dialog_item(dialog::dialog_t& page, int id, int offset)

@@ -12,6 +12,7 @@
 #include "platform/win32/file.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
+#include "program_files.h"
 #include "sound/device.h"
 #include "sound/music.h"
 #include "sound/sound_settings.h"
@@ -102,14 +103,11 @@ protected:
         halvex::sound::refresh_sound_levels();
         halvex::system::forget_back_voice_archive();
         halvex::system::settings_page_index = 0;
-        platform::window::reset_queue();
-        halvex::paths::set_program_folder(L"");
+        settings_testing::leave_program_folder();
     }
     void write(const std::string& name, const std::string& bytes)
     {
-        const std::string path = program_ + "/" + name;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        testing_env::write_file_bytes(path, bytes);
+        settings_testing::write_program_file(program_, name, bytes);
     }
     static dialog::template_t layout()
     {
