@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "base/name.h"
 #include "base/registry.h"
+#include "base/system_info.h"
 #include "platform/win32/file.h"
 #include "platform/win32/stdio.h"
 
@@ -60,9 +61,15 @@ void read_window_colour_hsv()
 }
 } // namespace
 
+DWORD image_cache_default()
+{
+    return total_physical_memory() >= 0x40000000ull ? 1 : 0;
+}
+
 void read_shell_settings()
 {
     auto& s = shell_settings();
+    s.EnableImageCache = image_cache_default();
     struct entry {
         const char* name;
         DWORD* value;
@@ -96,6 +103,13 @@ void read_shell_settings()
         {"BtlExclamation", &s.BtlExclamation},
         {"BtlSortMode", &s.BtlSortMode},
         {"BtlReopen", &s.BtlReopen},
+        {"CursorImage", &s.CursorImage},
+        {"EnableImageCache", &s.EnableImageCache},
+        {"ShadowEnable", &s.ShadowEnable},
+        {"GlareEnable", &s.GlareEnable},
+        {"BumpEnable", &s.BumpEnable},
+        {"ReflectLevel", &s.ReflectLevel},
+        {"HSceneSkip", &s.HSceneSkip},
         {"TextureFilterMin", &s.TextureFilterMin},
         {"TextureFilterMag", &s.TextureFilterMag},
         {"FieldReduce", &s.FieldReduce},

@@ -7,6 +7,7 @@
 #include "menu/dialog/modal.h"
 #include "menu/dialog/render.h"
 #include "platform/window/window.h"
+#include "system/settings/game_page.h"
 #include "system/settings/message_page.h"
 #include "system/settings/sound_page.h"
 #include "system/settings/voice_page.h"
@@ -158,6 +159,7 @@ void install_settings_pages()
     set_settings_page_procedure(sound_page_id, sound_page_proc);
     set_settings_page_procedure(message_page_id, message_page_proc);
     set_settings_page_procedure(voice_page_id, voice_page_proc);
+    set_settings_page_procedure(game_page_id, game_page_proc);
 }
 
 void offset_dialog_item(dialog::dialog_t& page, int id, int offset)

@@ -8,6 +8,7 @@
 #include "menu/dialog/layout.h"
 #include "platform/win32/file.h"
 #include "platform/window/message_box.h"
+#include "program_files.h"
 #include "system/box/message_box_host.h"
 #include "system/settings/message_page.h"
 #include "testing/temp_env.h"
@@ -28,14 +29,11 @@ protected:
         halvex::paths::set_program_folder(platform::wide_from_utf8(testing_env::source_dir() + "/data"));
         halvex::app::shell_settings() = {};
         halvex::app::window_colour_hsv() = {};
-        halvex::system::install_message_box();
+        settings_testing::ask_with_message_box();
     }
     void TearDown() override
     {
-        halvex::system::clear_message_box_answers();
-        platform::window::set_message_box_host(nullptr);
-        for (const char* name : message_values)
-            registry_delete_value(HKEY_CURRENT_USER, "main", name);
+        settings_testing::end_page_test("main", message_values);
         halvex::app::shell_settings() = {};
         halvex::app::window_colour_hsv() = {};
         halvex::paths::set_program_folder(L"");

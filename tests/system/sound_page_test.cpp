@@ -86,19 +86,16 @@ protected:
         DS_SetPlayWaveHook(record_wave);
         played_waves.clear();
         halvex::system::install_settings_pages();
-        halvex::system::install_message_box();
+        settings_testing::ask_with_message_box();
     }
     void TearDown() override
     {
         halvex::system::set_settings_page_procedure(halvex::system::sound_page_id, {});
-        halvex::system::clear_message_box_answers();
-        platform::window::set_message_box_host(nullptr);
         DS_SetPlayWaveHook(nullptr);
         halvex::sound::music_state().window = previous_window_;
         DirectSound::Shutdown();
         platform::dsound::use_loopback_device(false);
-        for (const char* name : sound_values)
-            registry_delete_value(HKEY_CURRENT_USER, "main", name);
+        settings_testing::end_page_test("main", sound_values);
         halvex::sound::sound_settings() = {};
         halvex::sound::refresh_sound_levels();
         halvex::system::forget_back_voice_archive();

@@ -48,16 +48,13 @@ protected:
         halvex::sound::voice_sample_names().clear();
         platform::dsound::use_loopback_device(true, 44100);
         ASSERT_EQ(DirectSound::Initialize(), S_OK);
-        halvex::system::install_message_box();
+        settings_testing::ask_with_message_box();
     }
     void TearDown() override
     {
-        halvex::system::clear_message_box_answers();
-        platform::window::set_message_box_host(nullptr);
         DirectSound::Shutdown();
         platform::dsound::use_loopback_device(false);
-        for (const char* name : voice_values)
-            registry_delete_value(HKEY_CURRENT_USER, "voice", name);
+        settings_testing::end_page_test("voice", voice_values);
         registry_delete_value(HKEY_CURRENT_USER, "main", "VoiceSkip");
         halvex::app::shell_settings() = {};
         ReadVoiceSettings();
