@@ -10,6 +10,7 @@
 #include "system/settings/game_page.h"
 #include "system/settings/message_page.h"
 #include "system/settings/sound_page.h"
+#include "system/settings/system_page.h"
 #include "system/settings/voice_page.h"
 
 #include <map>
@@ -160,6 +161,8 @@ void install_settings_pages()
     set_settings_page_procedure(message_page_id, message_page_proc);
     set_settings_page_procedure(voice_page_id, voice_page_proc);
     set_settings_page_procedure(game_page_id, game_page_proc);
+    set_settings_page_procedure(system_page_id, system_page_proc);
+    set_clipboard(&window_clipboard());
 }
 
 void offset_dialog_item(dialog::dialog_t& page, int id, int offset)
