@@ -8,6 +8,7 @@
 #include "testing/temp_env.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace dialog_render_test {
 
@@ -48,6 +49,82 @@ TEST_F(DialogRender, TheSettingsFrameWithItsSoundPage)
     dialog::renderer_t renderer;
     renderer.draw(frame, 61, 50);
     EXPECT_TRUE(golden::matches("../menu/dialog_settings_sound", pixels(), int(width), int(height)));
+}
+
+TEST_F(DialogRender, TheSettingsPagesAndTheVoicePopup)
+{
+    struct shown_t {
+        int id;
+        const char* text; // edits and labels; null for a check or position only
+        int value;        // check state or position
+    };
+    const struct {
+        const char* layout;
+        const char* golden;
+        std::vector<shown_t> shown;
+    } pages[] = {
+        {"119.json",
+         "../menu/dialog_settings_message",
+         {{1325, nullptr, 153},
+          {1251, "153", 0},
+          {1253, nullptr, 8},
+          {1255, "Sample", 0},
+          {1340, "Gothic", 0},
+          {1348, "0", 0},
+          {1262, nullptr, 1},
+          {1260, nullptr, 2}}},
+        {"131.json",
+         "../menu/dialog_settings_voice",
+         {{1308, nullptr, 1},
+          {1307, nullptr, 1},
+          {1056, nullptr, 1},
+          {1065, nullptr, 1},
+          {1192, nullptr, 0},
+          {1191, nullptr, 1},
+          {1100, "100 %", 0},
+          {1101, "70 %", 0},
+          {1102, "100 %", 0},
+          {1103, "100 %", 0}}},
+        {"115.json",
+         "../menu/dialog_settings_game",
+         {{1203, nullptr, 1},
+          {1205, nullptr, 1},
+          {1206, nullptr, 1},
+          {1208, nullptr, 1},
+          {1213, nullptr, 1},
+          {1352, nullptr, 1},
+          {1337, nullptr, 1},
+          {1358, nullptr, 1}}},
+        {"117.json",
+         "../menu/dialog_settings_system",
+         {{1217, "Processor", 0},
+          {1218, "3.60GHz", 0},
+          {1219, "16.00GB", 0},
+          {1220, "System", 0},
+          {1224, "Video", 0},
+          {1225, "1.02.03.0004", 0}}},
+        {"132.json", "../menu/dialog_voice_popup", {{1244, nullptr, 70}, {1245, "70", 0}}},
+    };
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.layout);
+        open(640, 480);
+        clear_to_pattern();
+        dialog::dialog_t page(layout_file(p.layout), {});
+        page.open(0);
+        for (const shown_t& s : p.shown) {
+            const dialog::control_t* c = page.item(s.id);
+            ASSERT_NE(c, nullptr) << s.id;
+            if (s.text)
+                page.set_text(s.id, s.text);
+            else if (c->kind == dialog::kind_t::check_box)
+                page.set_check(s.id, s.value != 0);
+            else
+                page.set_pos(s.id, s.value);
+        }
+        dialog::renderer_t renderer;
+        renderer.draw(page, 61, 50);
+        EXPECT_TRUE(golden::matches(p.golden, pixels(), int(width), int(height)));
+    }
 }
 
 TEST_F(DialogRender, AHelpBalloonShowsOnceTheMouseHasRestedOnItsControl)
