@@ -242,9 +242,10 @@ void dialog_t::kill_timer(int id)
 
 void dialog_t::advance(int elapsed_ms)
 {
-    // Copies, since a timer message may set or kill timers.
-    const std::vector<timer_t> due = timers_;
-    for (const timer_t& t : due) {
+    // A copy, since a timer message may set or kill timers; kept between calls so that a frame
+    // with timers running allocates nothing.
+    due_timers_.assign(timers_.begin(), timers_.end());
+    for (const timer_t& t : due_timers_) {
         auto it = std::find_if(timers_.begin(), timers_.end(), [&](const timer_t& x) { return x.id == t.id; });
         if (it == timers_.end()) continue;
         it->left -= elapsed_ms;

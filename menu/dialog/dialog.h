@@ -225,6 +225,7 @@ private:
     std::unique_ptr<dialog_t> page_;
     int page_x_ = 0, page_y_ = 0;
     std::vector<timer_t> timers_;
+    std::vector<timer_t> due_timers_;
 };
 
 // The header area of a tab control and the box of its tab `index`, relative to the dialog.

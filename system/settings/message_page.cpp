@@ -302,7 +302,13 @@ void animate_text_sample(dialog::dialog_t& page, int elapsed_ms)
             state.shown = 0;
         }
     }
-    page.set_text(text_sample_edit, std::string(text_sample, std::size_t(2 * state.shown)));
+    // In place: a frame that shows the same characters touches nothing, and the text keeps its
+    // room, so the running sample allocates nothing once it has been shown whole.
+    if (dialog::control_t* edit = page.item(text_sample_edit)) {
+        const std::size_t bytes = std::size_t(2 * state.shown);
+        if (edit->text.size() != bytes || edit->text.compare(0, bytes, text_sample, bytes) != 0)
+            edit->text.assign(text_sample, bytes);
+    }
 }
 
 long message_page_proc(dialog::dialog_t& page, const dialog::message_t& message)
