@@ -2,6 +2,7 @@
 
 #include "base/file.h"
 #include "base/log.h"
+#include "base/seams.h"
 #include "base/system_info.h"
 #include "base/text.h"
 #include "base/text_buffers.h"
@@ -104,6 +105,7 @@ void show_details(dialog::dialog_t& page, bool on)
 void set_clipboard(clipboard_t* clipboard)
 {
     installed_clipboard() = clipboard;
+    seams::note("set_clipboard", clipboard);
 }
 
 clipboard_t& window_clipboard()
