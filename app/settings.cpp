@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "base/name.h"
 #include "base/registry.h"
+#include "base/system_info.h"
 #include "platform/win32/file.h"
 #include "platform/win32/stdio.h"
 
@@ -36,9 +37,39 @@ shell_settings_t& shell_settings()
     return settings;
 }
 
+window_hsv_t& window_colour_hsv()
+{
+    static window_hsv_t hsv;
+    return hsv;
+}
+
+namespace {
+void read_window_colour_hsv()
+{
+    window_hsv_t& hsv = window_colour_hsv();
+    hsv = {};
+    std::int32_t fields[4] = {hsv.hue, hsv.saturation, hsv.value, hsv.alpha};
+    DWORD size = 0;
+    if (!registry_read_default("main", "WndColorHSV", fields, sizeof fields, &size)) return;
+    if (size != sizeof fields || fields[0] < 0 || fields[0] > 359 || fields[1] < 0 || fields[1] > 255 ||
+        fields[2] < 0 || fields[2] > 255 || fields[3] < 0 || fields[3] > 255) {
+        log_printf("Settings: \"WndColorHSV\" of %lu bytes is not a colour; the default is used.",
+                   static_cast<unsigned long>(size));
+        return;
+    }
+    hsv = {fields[0], fields[1], fields[2], fields[3]};
+}
+} // namespace
+
+DWORD image_cache_default()
+{
+    return total_physical_memory() >= 0x40000000ull ? 1 : 0;
+}
+
 void read_shell_settings()
 {
     auto& s = shell_settings();
+    s.EnableImageCache = image_cache_default();
     struct entry {
         const char* name;
         DWORD* value;
@@ -72,6 +103,13 @@ void read_shell_settings()
         {"BtlExclamation", &s.BtlExclamation},
         {"BtlSortMode", &s.BtlSortMode},
         {"BtlReopen", &s.BtlReopen},
+        {"CursorImage", &s.CursorImage},
+        {"EnableImageCache", &s.EnableImageCache},
+        {"ShadowEnable", &s.ShadowEnable},
+        {"GlareEnable", &s.GlareEnable},
+        {"BumpEnable", &s.BumpEnable},
+        {"ReflectLevel", &s.ReflectLevel},
+        {"HSceneSkip", &s.HSceneSkip},
         {"TextureFilterMin", &s.TextureFilterMin},
         {"TextureFilterMag", &s.TextureFilterMag},
         {"FieldReduce", &s.FieldReduce},
@@ -83,6 +121,7 @@ void read_shell_settings()
         registry_read_dword("main", e.name, *e.value);
     if (s.CursorSpeed < 1 || s.CursorSpeed > 4) s.CursorSpeed = 4;
     inactive_window_switch = s.PauseInactive != 0;
+    read_window_colour_hsv();
 }
 
 void update_canvas_metrics()

@@ -1,6 +1,7 @@
 #pragma once
 // The shell's values: settings read from subkey "main" at start-up (other subsystems change
 // some later), the canvas metrics and the small state the shell keeps for everyone.
+#include "base/registry.h"
 #include "platform/win32/types.h"
 
 #include <cstdint>
@@ -39,6 +40,13 @@ struct shell_settings_t {
     DWORD BtlExclamation = 1;
     DWORD BtlSortMode = 2;
     DWORD BtlReopen = 1;
+    DWORD CursorImage = 2;      // a record of "mainCursor.dat"
+    DWORD EnableImageCache = 1; // decoded images kept; by default only with 1 GiB of memory
+    DWORD ShadowEnable = 1;
+    DWORD GlareEnable = 1;
+    DWORD BumpEnable = 1;
+    DWORD ReflectLevel = 1;
+    DWORD HSceneSkip = 1;
     DWORD TextureFilterMin = 1;
     DWORD TextureFilterMag = 1;
     DWORD FieldReduce = 0;
@@ -48,6 +56,11 @@ struct shell_settings_t {
 };
 
 shell_settings_t& shell_settings();
+// "EnableImageCache" when nothing is stored: on with at least 1 GiB of physical memory.
+DWORD image_cache_default();
+// The message window's colour as the settings dialog edits it ("WndColorHSV", 16 bytes;
+// WndColor is its ARGB).
+window_hsv_t& window_colour_hsv();
 // Reads every value present under "main"; missing ones keep their defaults.
 void read_shell_settings();
 

@@ -54,13 +54,25 @@ extern DirectSound* direct_sound;
 extern HWND sound_owner_window;
 HWND sound_timer_window();
 
+// The volume rows a buffer belongs to; 0 belongs to none (music, the page's own test sounds
+// tag themselves).
+enum sound_group_t : int {
+    sound_group_none = 0,
+    sound_group_effects = 1,
+    sound_group_voices = 2,
+    sound_group_back_voices = 3,
+};
+
 class DSSound {
 public:
     int refs = 1;
     char* name = nullptr;
     int volume = 0;     // current buffer volume
     int max_volume = 0; // 0 = no limit below full
-    int reserved[2] = {0, 0};
+    // Which volume row levels the buffer (sound_group_t) and its share of that row's level in
+    // percent: a row re-applies its level to its group's live buffers at once.
+    int group = 0;
+    int percentage = 100;
     int id = 0;
     DWORD flags = 0;
     DirectSound* device = nullptr;

@@ -1,7 +1,5 @@
 #include "sound/volume.h"
 
-#include "sound/sound_settings.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -25,14 +23,6 @@ int gain_to_volume(double gain)
     if (std::isnan(gain) || gain <= 0.0) return 0;
     if (gain >= 1.0) return 10000;
     return 10000 + centibel_of(gain);
-}
-
-int volume_to_gain(int level)
-{
-    const auto& s = halvex::sound::sound_settings();
-    if (!s.master_volume_enabled) return level;
-    const double factor = level <= 0 ? 0.0 : std::min(1.0, std::pow(10.0, (level - 10000) / 3320.0));
-    return gain_to_volume(s.master_gain * factor);
 }
 
 int apply_volume_centibel(int volume, double gain)

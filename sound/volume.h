@@ -6,7 +6,5 @@
 int gain_to_ds_volume(double gain);
 // The same on the level scale: 0..10000.
 int gain_to_volume(double gain);
-// A level after the master volume (see sound_settings_t).
-int volume_to_gain(int level);
 // A buffer volume scaled by a gain: v <= -10000 gives -10000, v >= 0 gives gain_to_ds_volume(g).
 int apply_volume_centibel(int volume, double gain);

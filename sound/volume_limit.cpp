@@ -92,9 +92,9 @@ int effective_volume(volume_class_t volume_class)
     const auto& s = sound_settings();
     int level = 0;
     if (volume_class == volume_class_t::music)
-        level = s.music_mute ? 0 : volume_to_gain(s.music_volume);
+        level = s.music_mute ? 0 : s.music_volume;
     else
-        level = s.sound_mute ? 0 : volume_to_gain(s.sound_volume);
+        level = s.sound_mute ? 0 : s.sound_volume;
     return int(std::lround(level * volume_limit(volume_class)));
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/hooks.h"
 #include "app/main_window.h"
+#include "app/settings.h"
 #include "base/file.h"
 #include "base/seams.h"
 #include "graphics/texture/texture.h"
@@ -18,6 +19,8 @@
 #include "system/save/import.h"
 #include "system/save/slot_table.h"
 #include "system/save/thumbnail.h"
+#include "system/settings/game_page.h"
+#include "system/settings/settings_dialog.h"
 #include "system/slots/slot_menu.h"
 #include "system/staff/staff_roll.h"
 #include "system/title/title_hooks.h"
@@ -117,6 +120,7 @@ void register_with_shell()
     install_staff_roll();
     install_slot_menus();
     install_disguise();
+    install_settings_pages();
     seams::note_installed("window_hooks");
     app::window_hooks().save_load_menu_command = save_load_menu_command;
     app::window_hooks().confirm_back_to_title = confirm_back_to_title;
@@ -130,6 +134,13 @@ void register_with_shell()
         return true;
     });
     app::add_startup_hook(app::startup_step::script_engine, [] { return restore_interrupt_save(); });
+    // The battle options and image reuse, as the settings dialog's game page keeps them.
+    app::add_startup_hook(app::startup_step::settings_read, [] {
+        load_battle_options();
+        note_start_up_cursor_image();
+        image_cache_enable(app::shell_settings().EnableImageCache != 0);
+        return true;
+    });
     // Menus still open at the end go while the scripts (their variables) and the device (their
     // fonts and pictures) are still there.
     app::add_exit_hook(app::exit_step::safety_quit_clear, [] { toplevel_clear(); });

@@ -1,10 +1,12 @@
 // The player on the floor: its placement at a chosen or drawn cell, the valets that follow
 // it, the swap with the bogey, and the arrival the screen shows.
+#include "app/settings.h"
 #include "base/clock.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/party_record.h"
 #include "battle/info/tables.h"
+#include "battle/system/population.h"
 #include "battle/system/system.h"
 #include "battle/unit/neighbours.h"
 
@@ -344,7 +346,11 @@ void system_t::refresh_valet_panel()
 
 void system_t::preload_valet_puppets()
 {
-    // Kept images are a setting of the settings dialog, which has none yet: nothing is kept.
+    // With image reuse on, the valets' figures are loaded before they first come on.
+    if (!app::shell_settings().EnableImageCache) return;
+    for (const auto& [id, record] : data::game_records().dvalet.ensure_decoded())
+        if (const info::unitinf_t* info = info_table_find(id))
+            interface->current_container.push(interface->preload_puppet(puppet_of(info)));
 }
 
 } // namespace halvex::battle

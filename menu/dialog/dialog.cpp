@@ -223,12 +223,16 @@ void dialog_t::close_page()
     // The page's destroy message (where it stores its values) runs before the next page reads.
     page_.reset();
     page_captured_ = false;
+    if (hover_in_page_) {
+        hovered_ = 0;
+        hover_in_page_ = false;
+    }
 }
 
 void dialog_t::set_timer(int id, int period_ms)
 {
     kill_timer(id);
-    timers_.push_back({id, std::max(1, period_ms), std::max(1, period_ms)});
+    timers_.push_back({id, std::max(1, period_ms), std::max(1, period_ms), 0});
 }
 
 void dialog_t::kill_timer(int id)
@@ -238,18 +242,43 @@ void dialog_t::kill_timer(int id)
 
 void dialog_t::advance(int elapsed_ms)
 {
-    // Copies, since a timer message may set or kill timers.
-    const std::vector<timer_t> due = timers_;
-    for (const timer_t& t : due) {
+    // A copy, since a timer message may set or kill timers; kept between calls so that a frame
+    // with timers running allocates nothing.
+    due_timers_.assign(timers_.begin(), timers_.end());
+    for (const timer_t& t : due_timers_) {
         auto it = std::find_if(timers_.begin(), timers_.end(), [&](const timer_t& x) { return x.id == t.id; });
         if (it == timers_.end()) continue;
         it->left -= elapsed_ms;
+        it->since += elapsed_ms;
         if (it->left > 0) continue;
         // A long frame delivers one message, not a burst of them.
         it->left = it->period;
-        send({msg::timer, t.id, 0, 0});
+        const long since = std::exchange(it->since, 0);
+        send({msg::timer, t.id, 0, since});
     }
     if (page_) page_->advance(elapsed_ms);
+    if (hovered_) hover_ms_ += elapsed_ms;
+}
+
+void dialog_t::track_hover(int x, int y)
+{
+    int px = x, py = y;
+    const bool in_page = to_page(px, py);
+    const dialog_t& holder = in_page ? *page_ : *this;
+    int id = 0;
+    for (const control_t& c : holder.layout_.controls)
+        if (c.visible && c.id != 0 && c.rect.contains(in_page ? px : x, in_page ? py : y)) id = c.id;
+    if (id == hovered_ && in_page == hover_in_page_) return;
+    hovered_ = id;
+    hover_in_page_ = in_page;
+    hover_ms_ = 0;
+}
+
+dialog_t::hover_t dialog_t::hovered() const
+{
+    if (!hovered_) return {};
+    if (hover_in_page_) return page_ ? hover_t{page_->item(hovered_), page_x_, page_y_} : hover_t{};
+    return {item(hovered_), 0, 0};
 }
 
 bool dialog_t::focusable(const control_t& c) const
@@ -482,6 +511,8 @@ int dialog_t::trackbar_value_at(const control_t& c, int x) const
 
 void dialog_t::mouse_down(int x, int y)
 {
+    // A press hides a balloon until the mouse rests again.
+    hover_ms_ = 0;
     captured_ = 0;
     page_captured_ = false;
     for (control_t& c : layout_.controls) {
@@ -527,6 +558,7 @@ void dialog_t::mouse_down(int x, int y)
 
 void dialog_t::mouse_move(int x, int y)
 {
+    track_hover(x, y);
     if (page_captured_ && page_) {
         page_->mouse_move(x - page_x_, y - page_y_);
         return;

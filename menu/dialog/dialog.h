@@ -83,6 +83,7 @@ struct control_t {
     bool default_button = false;
     bool number_only = false; // edits: digits only
     int text_limit = 0;       // edits: bytes, 0 for none
+    std::string help;         // CP932: the balloon shown while the mouse rests on the control
     int bitmap = 0;           // bitmaps: picture number
     // State: the check of a box, the position of a trackbar, up-down or progress bar, the
     // selected item of a list, combo box or tab control (-1 for none).
@@ -107,9 +108,11 @@ struct template_t {
 
 struct message_t {
     unsigned message = 0;
-    int id = 0;     // the control (commands, scrolls, notifications) or timer
-    int code = 0;   // the notification or scroll code
-    long param = 0; // init_dialog: the caller's parameter; udn_deltapos: the step
+    int id = 0;   // the control (commands, scrolls, notifications) or timer
+    int code = 0; // the notification or scroll code
+    // init_dialog: the caller's parameter; udn_deltapos: the step; timer: the milliseconds
+    // since that timer's previous message (or its setting).
+    long param = 0;
 };
 
 class dialog_t;
@@ -163,7 +166,8 @@ public:
     int page_x() const { return page_x_; }
     int page_y() const { return page_y_; }
 
-    // Timers: advance() delivers a timer message for every period that has passed.
+    // Timers: advance() delivers a timer message when its period has passed (one for a long
+    // frame), telling the time that went by.
     void set_timer(int id, int period_ms);
     void kill_timer(int id);
     void advance(int elapsed_ms);
@@ -182,10 +186,20 @@ public:
     void set_focus(int id);
     // Pressed with the mouse and not yet released (a trackbar's thumb held, say).
     int captured() const { return captured_; }
+    // The visible control under the mouse (in the page when the page holds the point) with the
+    // offset of the dialog that holds it, and how long the mouse has rested there (advance()
+    // counts it; a press starts it again).
+    struct hover_t {
+        const control_t* control = nullptr;
+        int x = 0, y = 0;
+    };
+    hover_t hovered() const;
+    int hover_ms() const { return hover_ms_; }
 
 private:
     struct timer_t {
         int id, period, left;
+        int since = 0; // ms since its last message
     };
     bool focusable(const control_t& c) const;
     void step_focus(bool back);
@@ -195,6 +209,7 @@ private:
     void key_on(control_t& c, unsigned vk, bool ctrl);
     int trackbar_value_at(const control_t& c, int x) const;
     bool to_page(int& x, int& y) const;
+    void track_hover(int x, int y);
 
     template_t layout_;
     procedure_t procedure_;
@@ -203,10 +218,14 @@ private:
     int result_ = 0;
     int focus_ = 0;
     int captured_ = 0;
+    int hovered_ = 0; // the control's id; in the page while hover_in_page_
+    bool hover_in_page_ = false;
+    int hover_ms_ = 0;
     bool page_captured_ = false;
     std::unique_ptr<dialog_t> page_;
     int page_x_ = 0, page_y_ = 0;
     std::vector<timer_t> timers_;
+    std::vector<timer_t> due_timers_;
 };
 
 // The header area of a tab control and the box of its tab `index`, relative to the dialog.

@@ -116,7 +116,7 @@ struct BackVoiceChannel {
                     b->Stop();
                     drop = true;
                 } else {
-                    b->SetVolume(VoiceBufferVolume(level));
+                    b->SetVolume(BackVoiceBufferVolume(level));
                 }
             }
             if (drop) {
@@ -157,7 +157,10 @@ struct BackVoiceChannel {
             current_level = std::clamp(e.volume * speaker / 100, 0, 100);
             current_name = e.name;
             voice->SetName(e.name.c_str());
-            voice->SetVolume(VoiceBufferVolume(current_level));
+            // Back voices are levelled by their own row, not the voices' one.
+            voice->group = sound_group_back_voices;
+            voice->percentage = current_level;
+            voice->SetVolume(BackVoiceBufferVolume(current_level));
             if (voice->buffer) voice->buffer->Play(0, 0, 0);
             ++picks;
             return true;

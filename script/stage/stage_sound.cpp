@@ -84,7 +84,7 @@ void stop_one_shots(const std::string& name)
 int music_level()
 {
     const auto& settings = sound::sound_settings();
-    return settings.music_mute ? 0 : volume_to_gain(settings.music_volume);
+    return settings.music_mute ? 0 : settings.music_volume;
 }
 
 } // namespace
@@ -104,6 +104,8 @@ void PlaySoundEffect(const char* file, const char* name_text, int volume, int lo
     DSSound* sound = load_buffer(9, file);
     if (!sound) return;
     if (!name.empty()) sound->SetName(name.c_str());
+    sound->group = sound_group_effects;
+    sound->percentage = volume;
     sound->SetVolume(volume * level / 100 - 10000);
     if (looping) {
         if (sound->buffer) sound->buffer->Play(0, 0, DSBPLAY_LOOPING);
@@ -202,14 +204,27 @@ HRESULT LoadVoice(const char* name, DSSound** out, int* speaker_out, bool force)
     if (!direct_sound) return E_FAIL;
     const auto& settings = sound::sound_settings();
     *out = load_buffer(11, name, settings.voice_power ? settings.voice_boost : 1.0f);
-    return *out ? S_OK : E_FAIL;
+    if (!*out) return E_FAIL;
+    (*out)->group = sound_group_voices;
+    (*out)->percentage = speaker;
+    return S_OK;
 }
+
+namespace {
+int share_of_level(int level, int percent)
+{
+    return percent < 100 ? level * percent / 100 - 10000 : level - 10000;
+}
+} // namespace
 
 int VoiceBufferVolume(int speaker)
 {
-    int gain = sound::voice_level() - 10000;
-    if (speaker < 100) gain = (gain + 10000) * speaker / 100 - 10000;
-    return gain;
+    return share_of_level(sound::voice_level(), speaker);
+}
+
+int BackVoiceBufferVolume(int percent)
+{
+    return share_of_level(sound::back_voice_level(), percent);
 }
 
 bool PlayVoice(const char* name, bool force)

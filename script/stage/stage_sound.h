@@ -43,6 +43,8 @@ const std::vector<DSSound*>& PlayedVoices();
 HRESULT LoadVoice(const char* name, DSSound** out, int* speaker, bool force = false);
 // The buffer volume of a voice at the speaker volume percent.
 int VoiceBufferVolume(int speaker);
+// The same at the back-voice level.
+int BackVoiceBufferVolume(int percent);
 // With a name (not "" or "*"): that voice's length; without: the furthest play position
 // among the playing voices. Seconds, 0 when there is none.
 double GetVoiceTime(const char* name);

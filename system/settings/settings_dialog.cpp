@@ -1,9 +1,17 @@
 #include "system/settings/settings_dialog.h"
 
 #include "app/main_window.h"
+#include "app/settings.h"
+#include "menu/dialog/help_balloon.h"
 #include "menu/dialog/layout.h"
 #include "menu/dialog/modal.h"
 #include "menu/dialog/render.h"
+#include "platform/window/window.h"
+#include "system/settings/game_page.h"
+#include "system/settings/message_page.h"
+#include "system/settings/sound_page.h"
+#include "system/settings/system_page.h"
+#include "system/settings/voice_page.h"
 
 #include <map>
 #include <string>
@@ -18,6 +26,10 @@ const settings_page_t settings_pages[settings_page_count] = {
 };
 
 int settings_page_index = 0;
+
+// ウィンドウを閉じてゲームに戻ります。
+const char close_help_text[] = "\x83\x45\x83\x42\x83\x93\x83\x68\x83\x45\x82\xf0\x95\xc2\x82\xb6\x82\xc4\x83\x51\x81"
+                               "\x5b\x83\x80\x82\xc9\x96\xdf\x82\xe8\x82\xdc\x82\xb7\x81\x42";
 
 namespace {
 
@@ -74,6 +86,8 @@ long settings_dialog_proc(dialog::dialog_t& frame, const dialog::message_t& mess
                 tab->items.push_back({page.caption, page.command});
         }
         if (const int index = page_of_command(static_cast<int>(message.param)); index >= 0) settings_page_index = index;
+        // The close button takes the text the pages give their close control.
+        subclass_dialog_item(frame, dialog::id_ok, close_help_text);
         frame.set_pos(settings_tab_id, settings_page_index);
         create_settings_page(frame, settings_pages[settings_page_index].command);
         return 1;
@@ -106,10 +120,49 @@ void open_settings_dialog(int command)
         dialog::dialog_t frame(std::move(layout), settings_dialog_proc);
         const POINT origin = dialog::centred_origin(app::screen_size, frame.rect());
         dialog::renderer_t renderer;
-        dialog::run_modal(frame, command, origin, [&] { renderer.draw(frame, origin.x, origin.y); });
+        dialog::help_balloon_t balloon;
+        const app::shell_settings_t& shell = app::shell_settings();
+        dialog::run_modal(frame, command, origin, [&] {
+            renderer.draw(frame, origin.x, origin.y);
+            balloon.update(frame, origin, shell.BalloonEnable != 0, int(shell.BalloonTime));
+            balloon.draw();
+        });
     }
     app::EnableDialogBox(false);
     PostMessageA(app::main_window, app::settings_closed_message, 0, 0);
+}
+
+void subclass_dialog_item(dialog::dialog_t& page, int id, const char* text)
+{
+    dialog::control_t* c = page.item(id);
+    if (c && c->help.empty() && text) c->help = text;
+}
+
+void install_help_texts(dialog::dialog_t& page, const help_text_t* texts, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        subclass_dialog_item(page, texts[i].id, texts[i].text);
+    subclass_dialog_item(page, dialog::id_cancel, close_help_text);
+}
+
+bool confirm_page_reset()
+{
+    // このページの設定を全て初期設定に戻しますか？ / 確認
+    static const char question[] = "\x82\xb1\x82\xcc\x83\x79\x81\x5b\x83\x57\x82\xcc\x90\xdd\x92\xe8\x82\xf0\x91\x53"
+                                   "\x82\xc4\x8f\x89\x8a\xfa\x90\xdd\x92\xe8\x82\xc9\x96\xdf\x82\xb5\x82\xdc\x82\xb7"
+                                   "\x82\xa9\x81\x48";
+    return MessageBoxA(app::main_window, question, "\x8a\x6d\x94\x46", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
+           IDYES;
+}
+
+void install_settings_pages()
+{
+    set_settings_page_procedure(sound_page_id, sound_page_proc);
+    set_settings_page_procedure(message_page_id, message_page_proc);
+    set_settings_page_procedure(voice_page_id, voice_page_proc);
+    set_settings_page_procedure(game_page_id, game_page_proc);
+    set_settings_page_procedure(system_page_id, system_page_proc);
+    set_clipboard(&window_clipboard());
 }
 
 void offset_dialog_item(dialog::dialog_t& page, int id, int offset)

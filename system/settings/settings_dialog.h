@@ -4,6 +4,8 @@
 // when it goes, so the next page reads what the last one stored.
 #include "menu/dialog/dialog.h"
 
+#include <cstddef>
+
 namespace halvex::system {
 
 struct settings_page_t {
@@ -29,6 +31,27 @@ long settings_dialog_proc(dialog::dialog_t& frame, const dialog::message_t& mess
 // Runs the dialog at the page of `command` until it closes, in dialog-box mode, then posts
 // the main window the settings-closed message.
 void open_settings_dialog(int command);
+// A control's help balloon text (CP932); a control that is missing or has one already is left
+// as it is. The balloons show while "BalloonEnable" is on, after "BalloonTime" ms of rest.
+void subclass_dialog_item(dialog::dialog_t& page, int id, const char* text);
+struct help_text_t {
+    int id;
+    const char* text;
+};
+// A page's help table, ended by the close text every page gives.
+void install_help_texts(dialog::dialog_t& page, const help_text_t* texts, std::size_t count);
+template <std::size_t N> void install_help_texts(dialog::dialog_t& page, const help_text_t (&texts)[N])
+{
+    install_help_texts(page, texts, N);
+}
+// "The window closes and the game comes back."
+extern const char close_help_text[];
+
+// Asks whether to put the page's settings back to their defaults; the question defaults to
+// No, so a box that no one answers changes nothing.
+bool confirm_page_reset();
+// The pages' procedures into the dialog; the program does it at start-up.
+void install_settings_pages();
 // Moves a page's control down by `offset` pixels; nothing when the page lacks it.
 void offset_dialog_item(dialog::dialog_t& page, int id, int offset);
 

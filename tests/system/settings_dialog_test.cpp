@@ -94,8 +94,7 @@ TEST_F(SettingsFrame, PagesTurnedByKeysStoreBeforeTheNextOpens)
     halvex::system::open_settings_dialog(41012);
     EXPECT_EQ(pages, (std::vector<std::string>{"open sound", "store sound", "open sound", "store sound"}));
     EXPECT_EQ(halvex::system::settings_page_index, 0);
-    // The message page has no layout yet in this test's data: its tab area stays empty.
-    EXPECT_NE(log().find("dialog\\119.json"), std::string::npos);
+    EXPECT_EQ(log().find("dialog\\119.json"), std::string::npos) << "the message page's layout reads";
 }
 
 TEST_F(SettingsFrame, NestedOpeningsEnterAndLeaveDialogBoxModeOnce)

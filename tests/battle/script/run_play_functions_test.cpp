@@ -1,3 +1,4 @@
+#include "app/settings.h"
 #include "battle/act/orders.h"
 #include "battle/act/playback.h"
 #include "battle/data/dungeon_run.h"
@@ -166,6 +167,26 @@ TEST_F(RunPlayFunctionsTest, PopupsLooksAndPreloadsReachTheFacade)
         halvex::Interface::args_of<&halvex::Interface::interface_t::preload_puppet>(b->interface->current_container),
         std::vector<preload_t>{{101}})
         << "the record's third integer, the kind's puppet id; an unknown race preloads nothing";
+}
+
+TEST_F(RunPlayFunctionsTest, ValetPuppetsArePreloadedOnlyWithImageReuse)
+{
+    const auto b = enter();
+    auto& valets = halvex::data::game_records().dvalet.edit();
+    valets.clear();
+    valets[101].unit_id = 101;
+    valets[424242].unit_id = 424242;
+    using halvex::Interface::interface_t;
+    for (const DWORD reuse : {0u, 1u}) {
+        SCOPED_TRACE(reuse);
+        b->interface->current_container.clear();
+        halvex::app::shell_settings().EnableImageCache = reuse;
+        b->preload_valet_puppets();
+        const auto preloaded =
+            halvex::Interface::args_of<&interface_t::preload_puppet>(b->interface->current_container);
+        EXPECT_EQ(preloaded.size(), reuse ? 1u : 0u) << "the known valet's puppet, with image reuse on";
+    }
+    halvex::app::shell_settings() = {};
 }
 
 TEST_F(RunPlayFunctionsTest, InputKeyTextsPickTheGuideCommandOrTheKeyConfiguration)
