@@ -86,7 +86,15 @@ public:
         log_path = testing_env::make_temp_dir("log") + "/lines.log";
         set_log_file_path(platform::wide_from_utf8(log_path));
     }
-    void TearDown() override { set_log_file_path(L""); }
+    // The saves written go, and the slot table forgets them, so that the next test finds an
+    // empty folder whichever fixture it uses.
+    void TearDown() override
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+        halvex::system::load_slot_table(true);
+        set_log_file_path(L"");
+    }
 
     std::wstring slot_path(int slot, const wchar_t* extension = nullptr)
     {
