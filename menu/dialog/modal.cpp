@@ -1,6 +1,7 @@
 #include "menu/dialog/modal.h"
 
 #include "app/application.h"
+#include "graphics/input/di_application.h"
 
 #include <cstdint>
 
@@ -15,6 +16,18 @@ POINT message_point(LPARAM lparam)
 }
 
 } // namespace
+
+void forget_dialog_input()
+{
+    // The input layer was not read while the dialog ran: read twice, it shows the keys and
+    // buttons as they are now, with no press or release left over from before or during the
+    // dialog. A key still held reads as up until it is let go.
+    DIApplication& di = di_application();
+    di.Poll();
+    di.Poll();
+    for (int code = 1; code < 256; ++code)
+        if (di.keyboard_state[code] & 0x80) di.TakeKey(code);
+}
 
 POINT centred_origin(SIZE screen, const rect_t& size)
 {
@@ -74,6 +87,7 @@ int run_modal(dialog_t& dialog, long param, POINT origin, const std::function<vo
         }
         dialog.advance(static_cast<int>(halvex::app::fixed_frame_step * 1000.0 + 0.5));
     }
+    forget_dialog_input();
     return dialog.result();
 }
 

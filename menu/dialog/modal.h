@@ -28,6 +28,10 @@ private:
 // Where a dialog of `size` sits centred on a screen of `screen`.
 POINT centred_origin(SIZE screen, const rect_t& size);
 
+// After a modal run the game sees no press or release of the keys and buttons the dialog
+// took; a key still held reads as up until it is let go.
+void forget_dialog_input();
+
 // Opens the dialog with `param` and runs it until it ends; `draw` draws it each frame (the
 // dialog at `origin`). Answers the dialog's result.
 int run_modal(dialog_t& dialog, long param, POINT origin, const std::function<void()>& draw);

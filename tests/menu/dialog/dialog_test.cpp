@@ -1,6 +1,7 @@
 // Our own dialogs: layouts read from JSON (and refused with their file and line), the controls
 // driven by keys, typed text and the mouse into the messages a page procedure reads, hosted
 // pages, timers and the modal run without anyone to answer.
+#include "graphics/input/di_application.h"
 #include "menu/dialog/dialog.h"
 #include "menu/dialog/layout.h"
 #include "menu/dialog/modal.h"
@@ -352,6 +353,25 @@ TEST(DialogModal, ADialogThatEndsWhileOpeningReturnsItsResult)
         return 0;
     });
     EXPECT_EQ(run_modal(d, 7, POINT{0, 0}, {}), 7);
+}
+
+TEST(DialogModal, NoPressOrReleaseFromBeforeOrDuringTheDialogReachesTheGame)
+{
+    // The click that chose the dialog went down before it opened and came up while it ran:
+    // the game, which read neither, must not take the release for a click of its own.
+    DIApplication& di = di_application();
+    di.mouse_state.buttons_prev[0] = 0x80;
+    di.mouse_state.buttons[0] = 0x80;
+    di.keyboard_prev[DIK_RETURN] = 0;
+    di.keyboard_state[DIK_RETURN] = 0x80;
+    dialog_t d(parsed(frame_layout), [](dialog_t& self, const message_t& m) -> long {
+        if (m.message == msg::init_dialog) self.end(1);
+        return 0;
+    });
+    EXPECT_EQ(run_modal(d, 0, POINT{0, 0}, {}), 1);
+    EXPECT_EQ(di.mouse_state.buttons[0], di.mouse_state.buttons_prev[0]);
+    EXPECT_EQ(di.keyboard_state[DIK_RETURN], di.keyboard_prev[DIK_RETURN]);
+    EXPECT_EQ(di.keyboard_state[DIK_RETURN] & 0x80, 0) << "up, as the platform has it";
 }
 
 } // namespace dialog_test
