@@ -12,11 +12,13 @@
 #include "menu/dialog/render.h"
 #include "platform/win32/file.h"
 #include "platform/window/message_box.h"
+#include "platform/window/window.h"
 #include "program_files.h"
 #include "script/message/message_bank.h"
 #include "script/message/message_font.h"
 #include "system/box/message_box_host.h"
 #include "system/settings/font_dialogs.h"
+#include "system/settings/message_page.h"
 #include "testing/temp_env.h"
 
 #include <cmath>
@@ -234,6 +236,30 @@ TEST_F(MessageFont, TheOffsetEditRefusesWhatIsNoNumberAndOkStoresHundredths)
     }
     EXPECT_FALSE(registry_read_value(registry_common_root, "v1_font", "Gabriola", &t, &stored, sizeof stored, &size))
         << "the default deletes it";
+}
+
+TEST_F(MessageFont, TheMessagePageOpensTheOffsetDialogAndShowsWhatItStored)
+{
+    dialog::template_t page_layout;
+    ASSERT_TRUE(dialog::load_layout("dialog\\119.json", page_layout));
+    dialog::dialog_t page(std::move(page_layout), halvex::system::message_page_proc);
+    page.open(0);
+    EXPECT_EQ(page.text(1348), "0");
+    // Typed into the offset edit (it has the focus), then the default button.
+    PostMessageA(nullptr, WM_CHAR, '7', 0);
+    PostMessageA(nullptr, WM_KEYDOWN, VK_RETURN, 0);
+    page.command(1347);
+    EXPECT_EQ(page.text(1348), "7");
+    const char* face = default_message_font_record().logfont.lfFaceName;
+    float stored = 0.0f;
+    DWORD t = 0, size = 0;
+    EXPECT_TRUE(registry_read_value(registry_common_root, "v1_font", face, &t, &stored, sizeof stored, &size));
+    EXPECT_FLOAT_EQ(stored, 0.07f);
+    registry_delete_value(registry_common_root, "v1_font", face);
+    // Nothing to read: the chooser is cancelled and the face stays.
+    page.command(1339);
+    EXPECT_EQ(page.text(1340), face);
+    platform::window::reset_queue();
 }
 
 TEST_F(MessageFont, TheUpArrowLowersTheOffset)
