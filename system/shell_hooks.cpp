@@ -7,6 +7,7 @@
 #include "base/seams.h"
 #include "graphics/texture/texture.h"
 #include "script/LuaScript/lua_script_host.h"
+#include "script/message/message_font.h"
 #include "script/process/checkpoint.h"
 #include "script/process/page_commands.h"
 #include "script/stage/snapshot.h"
@@ -137,6 +138,7 @@ void register_with_shell()
     // The battle options and image reuse, as the settings dialog's game page keeps them.
     app::add_startup_hook(app::startup_step::settings_read, [] {
         load_battle_options();
+        script::message_font_load();
         note_start_up_cursor_image();
         image_cache_enable(app::shell_settings().EnableImageCache != 0);
         return true;

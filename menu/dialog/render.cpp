@@ -150,8 +150,13 @@ void renderer_t::draw_control(const control_t& c, int ox, int oy, bool focused)
         outline(x, y, w, h, border_colour);
         break;
     }
-    case kind_t::bitmap:
-    case kind_t::owner_draw: outline(x, y, w, h, border_colour); break;
+    case kind_t::bitmap: outline(x, y, w, h, border_colour); break;
+    case kind_t::owner_draw:
+        if (owner_draw_)
+            owner_draw_(c, x, y);
+        else
+            outline(x, y, w, h, border_colour);
+        break;
     }
     if (focused) outline(x - 2, y - 2, w + 4, h + 4, focus_colour);
 }

@@ -5,9 +5,11 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <tuple>
 
 namespace platform::font {
 namespace {
@@ -53,6 +55,44 @@ bool family_installed(const std::string& family)
     FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
     return found;
+}
+
+std::vector<family_style_t> list_family_styles()
+{
+    std::vector<family_style_t> out;
+    std::lock_guard guard(lock);
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_WEIGHT, FC_SLANT, nullptr);
+    FcFontSet* set = FcFontList(config(), pattern, objects);
+    for (int i = 0; set && i < set->nfont; ++i) {
+        FcPattern* font = set->fonts[i];
+        FcChar8* family = nullptr;
+        FcChar8* style = nullptr;
+        if (FcPatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch || !family || family[0] == '@') continue;
+        family_style_t entry;
+        entry.family = reinterpret_cast<const char*>(family);
+        if (FcPatternGetString(font, FC_STYLE, 0, &style) == FcResultMatch && style)
+            entry.style = reinterpret_cast<const char*>(style);
+        int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+        FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
+        FcPatternGetInteger(font, FC_SLANT, 0, &slant);
+        entry.weight = std::clamp(FcWeightToOpenType(weight), 100, 900);
+        entry.slanted = slant != FC_SLANT_ROMAN;
+        out.push_back(std::move(entry));
+    }
+    if (set) FcFontSetDestroy(set);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    std::sort(out.begin(), out.end(), [](const family_style_t& a, const family_style_t& b) {
+        return std::tie(a.family, a.weight, a.slanted, a.style) < std::tie(b.family, b.weight, b.slanted, b.style);
+    });
+    out.erase(std::unique(out.begin(), out.end(),
+                          [](const family_style_t& a, const family_style_t& b) {
+                              return a.family == b.family && a.style == b.style;
+                          }),
+              out.end());
+    return out;
 }
 
 std::string match_file(const std::string& family, bool bold, bool italic, int* face_index)

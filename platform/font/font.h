@@ -46,6 +46,17 @@ bool family_installed(const std::string& family);
 // The file (and face index) fontconfig picks for a family, weight and slant; "" when none.
 std::string match_file(const std::string& family, bool bold, bool italic, int* face_index);
 
+// One style of an installed family, as the font chooser lists it (UTF-8 names).
+struct family_style_t {
+    std::string family;
+    std::string style;
+    int weight = 400; // 100..900, as GDI weights
+    bool slanted = false;
+};
+// Every style of the scalable families, vertical-writing ("@") families left out, sorted by
+// family and weight.
+std::vector<family_style_t> list_family_styles();
+
 struct glyph_t {
     int width = 0; // coverage bitmap size
     int height = 0;

@@ -8,6 +8,7 @@
 #include "graphics/input/di_application.h"
 #include "graphics/plane/plane.h"
 #include "graphics/texture/texture.h"
+#include "script/message/message_font.h"
 #include "script/message/message_log.h"
 #include "script/message/message_window.h"
 #include "script/scenario/scenario_state.h"
@@ -187,7 +188,14 @@ void ResetMessageBanks()
 FontDesc default_message_font_description()
 {
     FontDesc d = ::default_message_font();
+    // The player's choice: its face and weight at the window's line height.
+    const LOGFONTA& chosen = current_message_font().logfont;
+    if (chosen.lfFaceName[0]) {
+        d.logfont = chosen;
+        d.logfont.lfQuality = ANTIALIASED_QUALITY;
+    }
     d.logfont.lfHeight = message_line_height();
+    d.logfont.lfWidth = 0;
     return d;
 }
 
@@ -233,6 +241,14 @@ void RefreshMessageFont()
         bank.stored_desc = bank.font ? bank.font->desc : default_message_font_description();
         if (bank.stored_desc.logfont.lfHeight == 0) bank.stored_desc.logfont.lfHeight = message_line_height();
     }
+}
+
+void ReleaseMessageFont()
+{
+    MessageBank& bank = current_bank();
+    if (bank.font) bank.font->Release();
+    bank.font = nullptr;
+    if (bank.stored_desc_flag) bank.stored_desc = {};
 }
 
 D3DFont* MatchMessageFont(const FontDesc& desc)

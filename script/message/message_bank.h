@@ -74,6 +74,9 @@ FontDesc default_message_font_description();
 bool FontDescEquals(const FontDesc& a, const FontDesc& b);
 void EnsureMessageFont();
 void RefreshMessageFont();
+// Drops the current bank's font, so that the window builds it from the chosen message font
+// before it next draws.
+void ReleaseMessageFont();
 D3DFont* MatchMessageFont(const FontDesc& desc);
 D3DFont* FindCachedFont(const FontDesc& desc);
 void AddCachedFont(D3DFont* font);

@@ -12,6 +12,8 @@
 #include <memory>
 
 class CBalloon;
+class IDirect3DDevice9;
+class IDirect3DSurface9;
 class CMenu;
 class ISprite;
 class state_saver_t;

@@ -1,13 +1,17 @@
 #include "system/settings/message_page.h"
 
 #include "app/settings.h"
+#include "base/log.h"
 #include "graphics/font/d3dfont.h"
 #include "script/message/message_bank.h"
+#include "script/message/message_font.h"
 #include "script/message/message_window.h"
+#include "system/settings/font_dialogs.h"
 #include "system/settings/settings_dialog.h"
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <string>
 
 namespace halvex::system {
@@ -22,6 +26,7 @@ constexpr int text_speed_bar = 1253, text_sample_edit = 1255;
 constexpr int auto_speed_bar = 1260, auto_speed_label = 1259;
 constexpr int font_face_edit = 1340, font_offset_text = 1348;
 constexpr int message_reset_button = 1265;
+constexpr int font_choose_button = 1339, font_offset_button = 1347;
 
 // メッセージ表示のサンプルです。
 const char text_sample[] =
@@ -149,9 +154,9 @@ void show_auto_row(dialog::dialog_t& page, int row)
 
 void show_font(dialog::dialog_t& page)
 {
-    const FontDesc desc = script::default_message_font_description();
-    page.set_text(font_face_edit, desc.logfont.lfFaceName);
-    page.set_int(font_offset_text, int(std::trunc(v1_font_setting(desc.logfont.lfFaceName, true) * 100.0f)));
+    const char* face = script::current_message_font().logfont.lfFaceName;
+    page.set_text(font_face_edit, face);
+    page.set_int(font_offset_text, int(std::trunc(v1_font_setting(face, true) * 100.0f)));
 }
 
 void init_colour_controls(dialog::dialog_t& page, const window_hsv_t& working)
@@ -191,7 +196,7 @@ void reset_message_page(dialog::dialog_t& page)
     s.MsgAutoInterval = auto_speed_rows[auto_speed_default_row].interval;
     show_auto_row(page, auto_speed_default_row);
     registry_delete_value(HKEY_CURRENT_USER, "main", "MessageFont");
-    script::RefreshMessageFont();
+    script::message_font_load();
     show_font(page);
     for (const char* name :
          {"MsgSkipUnseen", "MsgSkipLowCancel", "MsgUseRuby", "TextSpeed", "MsgAutoInterval", "MsgAutoUnit",
@@ -361,6 +366,17 @@ long message_page_proc(dialog::dialog_t& page, const dialog::message_t& message)
             if (message.id == hue_edit) set_window_hue(page, state.working, typed(hue_edit));
             if (message.id == saturation_edit) set_window_saturation(page, state.working, typed(saturation_edit));
             if (message.id == value_edit) set_window_value(page, state.working, typed(value_edit));
+        } else if ((message.id == font_choose_button || message.id == font_offset_button) &&
+                   message.code == dialog::code::bn_clicked) {
+            try {
+                if (message.id == font_choose_button)
+                    run_font_chooser();
+                else
+                    run_font_offset_dialog();
+            } catch (const std::exception& e) {
+                log_printf("message font: %s", e.what());
+            }
+            show_font(page);
         } else if (message.id == message_reset_button && message.code == dialog::code::bn_clicked &&
                    confirm_page_reset()) {
             reset_message_page(page);

@@ -7,6 +7,7 @@
 #include "menu/dialog/modal.h"
 #include "menu/dialog/render.h"
 #include "platform/window/window.h"
+#include "system/settings/font_dialogs.h"
 #include "system/settings/game_page.h"
 #include "system/settings/message_page.h"
 #include "system/settings/sound_page.h"
@@ -163,6 +164,7 @@ void install_settings_pages()
     set_settings_page_procedure(game_page_id, game_page_proc);
     set_settings_page_procedure(system_page_id, system_page_proc);
     set_clipboard(&window_clipboard());
+    set_font_list(&fontconfig_font_list());
 }
 
 void offset_dialog_item(dialog::dialog_t& page, int id, int offset)
