@@ -3,6 +3,7 @@
 // the effect id's body made it and hands it to the effect in its own order of arguments.
 #include "effect/catalogue/falling_strike.h"
 #include "effect/catalogue/install.h"
+#include "effect/catalogue/knife.h"
 #include "effect/catalogue/laser_curse.h"
 #include "effect/catalogue/strike_burst.h"
 #include "effect/dispatch/catalogue.h"
@@ -107,6 +108,51 @@ CEffect* strike_716(const call_t& c)
     return nullptr;
 }
 
+CEffect* knife_series(const call_t& c)
+{
+    return CKnifeSkill::Create(c.position, int(c.request.param), c.size, c.request.param2);
+}
+
+CEffect* knife_157(const call_t& c)
+{
+    SpawnEffectId157(c.position, c.colours[0] ? c.colours[0] : 0xc8643296, c.size);
+    return nullptr;
+}
+
+CEffect* knife_spray(const call_t& c)
+{
+    SpawnEffectId435(c.position, c.colours[0] ? c.colours[0] : 0xc8643296, c.size, strike_value(c, 0, 7.5f * c.size),
+                     strike_value(c, 1, 0));
+    return nullptr;
+}
+
+CEffect* knife_641(const call_t& c)
+{
+    SpawnEffectId641(c.position, c.size, c.delay);
+    return nullptr;
+}
+
+CEffect* knife_65(const call_t& c)
+{
+    SpawnEffectId65(c.position, 0xc86464c8, 7.0f, 0);
+    return nullptr;
+}
+
+template <void (*F)(const D3DXVECTOR3&, float, float, float)> CEffect* knife_turned(const call_t& c)
+{
+    if (c.request.id == 708)
+        F(c.position, 0.6f * c.size, 90, 0);
+    else
+        F(c.position, c.size, c.request.param, c.request.orientation[0]);
+    return nullptr;
+}
+
+template <void (*F)(const D3DXVECTOR3&, float)> CEffect* knife_at(const call_t& c)
+{
+    F(c.position, c.size);
+    return nullptr;
+}
+
 } // namespace strike_adapters
 } // namespace
 
@@ -127,6 +173,16 @@ void InstallStrikeCatalogue()
     catalogue::slot(S::SpawnEffectId661) = strike_adapters::ice_shards;
     catalogue::slot(S::SpawnLightningBurst) = strike_adapters::bolt_burst;
     catalogue::slot(S::SpawnEffectId716) = strike_adapters::strike_716;
+    catalogue::slot(S::CKnifeSkill_Create) = strike_adapters::knife_series;
+    catalogue::slot(S::SpawnEffectId157) = strike_adapters::knife_157;
+    catalogue::slot(S::SpawnEffectId203) = strike_adapters::knife_at<SpawnEffectId203>;
+    catalogue::slot(S::SpawnEffectId435) = strike_adapters::knife_spray;
+    catalogue::slot(S::SpawnEffectId641) = strike_adapters::knife_641;
+    catalogue::slot(S::SpawnEffectId65) = strike_adapters::knife_65;
+    catalogue::slot(S::SpawnEffectId204) = strike_adapters::knife_turned<SpawnEffectId204>;
+    catalogue::slot(S::SpawnEffectId707) = strike_adapters::knife_turned<SpawnEffectId707>;
+    catalogue::slot(S::SpawnEffectId710) = strike_adapters::knife_at<SpawnEffectId710>;
+    catalogue::slot(S::SpawnEffectId159) = strike_adapters::knife_at<SpawnEffectId159>;
 }
 
 } // namespace efEffect
