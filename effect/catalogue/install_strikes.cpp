@@ -5,6 +5,7 @@
 #include "effect/catalogue/install.h"
 #include "effect/catalogue/knife.h"
 #include "effect/catalogue/laser_curse.h"
+#include "effect/catalogue/pillar.h"
 #include "effect/catalogue/strike_burst.h"
 #include "effect/dispatch/catalogue.h"
 
@@ -153,6 +154,13 @@ template <void (*F)(const D3DXVECTOR3&, float)> CEffect* knife_at(const call_t& 
     return nullptr;
 }
 
+// 546 stands at size 6; 616 at the request's scale, 6 for none.
+CEffect* pillar(const call_t& c)
+{
+    const float s = c.request.id == 546 || c.size == 0 ? 6.0f : c.size;
+    return new CHoumeizan(c.position, s);
+}
+
 } // namespace strike_adapters
 } // namespace
 
@@ -174,6 +182,7 @@ void InstallStrikeCatalogue()
     catalogue::slot(S::SpawnLightningBurst) = strike_adapters::bolt_burst;
     catalogue::slot(S::SpawnEffectId716) = strike_adapters::strike_716;
     catalogue::slot(S::CKnifeSkill_Create) = strike_adapters::knife_series;
+    catalogue::slot(S::CHoumeizan) = strike_adapters::pillar;
     catalogue::slot(S::SpawnEffectId157) = strike_adapters::knife_157;
     catalogue::slot(S::SpawnEffectId203) = strike_adapters::knife_at<SpawnEffectId203>;
     catalogue::slot(S::SpawnEffectId435) = strike_adapters::knife_spray;

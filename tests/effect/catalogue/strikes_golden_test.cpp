@@ -22,6 +22,7 @@ TEST_F(catalogue_strike_pictures, TheEffectsAtAFixedMoment)
         {"skill_flash", 180, 4, 0.2, 16, 2},   {"strike_lightning", 323, 2, 0.2, 12, 0},
         {"strike_spiral", 201, 2, 0.3, 12, 0}, {"slash_burst", 157, 2, 0.1, 12, 0},
         {"knife_slashes", 228, 2, 0.3, 12, 0}, {"ring_burst", 159, 2, 0.2, 12, 0},
+        {"pillar_fans", 616, 2, 0.2, 60, 10},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
