@@ -6,4 +6,6 @@ void InstallCatalogue();
 void InstallSkillCatalogue();
 // The ice, storm, healing, aura and cut-in effects' slots (InstallCatalogue calls it).
 void InstallIceAndHealing();
+// The laser, notes, light tubes, strikes, slashes, shots and needles (InstallCatalogue calls it).
+void InstallStrikeCatalogue();
 } // namespace efEffect

@@ -67,6 +67,9 @@ struct CProjectile : CInPlaceEffect {
 
 struct CZavStrike : CInPlaceEffect {
     CZavStrike() : CInPlaceEffect(in_place_kind_t::zav_strike, effect_layer_none, 0.0, true) {}
+    // Falls, lands with a squash, smoke and shock rings, holds and fades (effect/catalogue).
+    bool Update(double dt) override;
+    bool Draw() override { return true; }
 
     int meshCount = 1;
     EffectMesh mesh;
@@ -92,6 +95,10 @@ struct CFireBreath : CInPlaceEffect {
 
 struct CLastCurse : CInPlaceEffect {
     CLastCurse() : CInPlaceEffect(in_place_kind_t::last_curse, effect_layer_none, 0.0, true) {}
+    // Gathers, swirls, implodes, bursts and fades the screen to black on a clock of twice the
+    // frame's pace (effect/catalogue).
+    bool Update(double dt) override;
+    bool Draw() override { return true; }
 
     int phase = 0;
     float radius = 0;

@@ -50,12 +50,22 @@ std::vector<int> third_list()
             184, 224, 433, 241, 105, 195, 196, 617, 43,  85,  460, 712};
 }
 
+// The fifth list: the laser and the last curse, notes, the falling strike, the skill flash, the
+// wind-ring burst, the strike bursts with their streaks, spirals, shards and bolts, the
+// knife slashes with their bursts, and the pillar of light.
+std::vector<int> fifth_list()
+{
+    return {220, 221, 603, 208, 180, 222, 700, 321, 322, 323, 468, 201, 434,
+            309, 660, 661, 662, 716, 157, 228, 435, 65,  159, 710, 616};
+}
+
 const std::map<std::string, std::vector<int>>& lists()
 {
     static const std::map<std::string, std::vector<int>> named = {
         {"11-1", first_list()},
         {"11-2", second_list()},
         {"11-3", third_list()},
+        {"11-5", fifth_list()},
     };
     return named;
 }

@@ -784,6 +784,33 @@ ICE_AND_CUT_IN_PICTURES = {
     "cutin02a": (silhouette((40, 90, 50), (200, 255, 190), -0.1), 128, 128),
 }
 
+# --- Notes and the blood sheet of the strikes ---
+# musical01  a 4 x 4 sheet: notes in cells 0-11 (heads and stems, every fourth with a flag),
+#            cells 12-15 empty
+# blood_01   a 4 x 4 sheet of splashes in cells 0, 4 and 12, the others empty
+
+
+def empty_cell(x, y):
+    return (0, 0, 0, 0.0)
+
+
+def note_frame(frame):
+    lean = 0.15 * (frame % 3 - 1)
+
+    def shade(x, y):
+        head = falloff(math.hypot((x + 0.2) * 1.0, (y - 0.45 - lean) * 1.6), 0.35, 4)
+        stem = falloff(abs(x - 0.08), 0.07, 1) * (1.0 if -0.7 < y < 0.45 else 0.0)
+        flag = falloff(math.hypot(x - 0.3, y + 0.45), 0.25, 2) if frame % 4 == 3 else 0.0
+        return glowing((255, 255, 255), clamp(head + stem + flag), 0.3)
+
+    return shade
+
+
+STRIKE_PICTURES = {
+    "musical01": (cells([note_frame(n) if n < 12 else empty_cell for n in range(16)], 4), 128, 128),
+    "blood_01": (cells([blood_frame(n) if n in (0, 4, 12) else empty_cell for n in range(16)], 4), 128, 128),
+}
+
 # --- Writing ---
 
 
@@ -816,4 +843,6 @@ if __name__ == "__main__":
     for name, (shade, width, height) in GREY_PICTURES.items():
         write_png(out / f"{name}.png", width, height, rasterise(shade, width, height))
     for name, (shade, width, height) in ICE_AND_CUT_IN_PICTURES.items():
+        write_png(out / f"{name}.png", width, height, rasterise(shade, width, height))
+    for name, (shade, width, height) in STRIKE_PICTURES.items():
         write_png(out / f"{name}.png", width, height, rasterise(shade, width, height))

@@ -420,7 +420,7 @@ TEST_F(Dispatcher, EffectsBuiltInPlace)
     EXPECT_EQ(ball->variant, 5);
     // Without a behaviour an in-place effect ends on its first update.
     ResetEffects();
-    dispatch(request(221));
+    dispatch(request(365));
     EXPECT_EQ(LiveEffectCount(), 1u);
     UpdateEffects(1.0 / 60);
     UpdateEffects(1.0 / 60);

@@ -1,0 +1,38 @@
+#pragma once
+// Knife slashes: three thin lines flashing across a point within 0.12 s; the crossing series,
+// the slash with a flash and sparks, the slash with a spray of glowing balls, and the ring
+// bursts that end in them or in ball and spark bursts.
+#include "effect/catalogue/catalogue_effect.h"
+#include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/d3dx9math.h"
+
+namespace efEffect {
+
+class CKnifeSkill final : public CCatalogueEffect {
+public:
+    CKnifeSkill(const D3DXVECTOR3& position, D3DCOLOR colour, float rotation, float thickness, float length);
+    // `count` crossing slashes `interval` apart (2 and 0.2 s when not above 0), with flashes,
+    // sparks and sounds; answers the first slash.
+    static CKnifeSkill* Create(const D3DXVECTOR3& position, int count, float size, double interval);
+    bool Update(double dt) override;
+
+    D3DXVECTOR3 position;
+    float length;
+    D3DCOLOR colour;
+    float rotation;
+    float thickness;
+    int lines = 0;
+};
+
+void SpawnEffectId157(const D3DXVECTOR3& position, D3DCOLOR colour, float size);
+void SpawnEffectId203(const D3DXVECTOR3& position, float size);
+void SpawnEffectId435(const D3DXVECTOR3& position, D3DCOLOR colour, float size, float length, float rotation);
+void SpawnEffectId641(const D3DXVECTOR3& position, float size, double delay);
+void SpawnEffectId65(const D3DXVECTOR3& position, D3DCOLOR colour, float size, float rotation);
+// The angle in degrees, turned over by a negative mirror.
+void SpawnEffectId204(const D3DXVECTOR3& position, float size, float angle, float mirror);
+void SpawnEffectId707(const D3DXVECTOR3& position, float size, float angle, float mirror);
+void SpawnEffectId710(const D3DXVECTOR3& position, float size);
+void SpawnEffectId159(const D3DXVECTOR3& position, float size);
+
+} // namespace efEffect

@@ -1,0 +1,43 @@
+#pragma once
+// The headless device of the catalogue's pictures: 128 x 128, blended, Z on, every frame drawn
+// over a dark ground in the effect layers' order.
+#include "catalogue_sink.h"
+#include "golden/back_buffer.h"
+
+#include <cstdint>
+#include <vector>
+
+class catalogue_picture_device : public catalogue_sink {
+protected:
+    void SetUp() override
+    {
+        width = height = 128;
+        catalogue_sink::SetUp();
+        if (HasFatalFailure()) return;
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        device->SetRenderState(D3DRS_ZENABLE, TRUE);
+        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    }
+
+    // The picture after `seconds` of 1/32 s frames, each frame drawn.
+    std::vector<std::uint32_t> picture_after(double seconds)
+    {
+        const auto frame = [this] {
+            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF283038, 1.0f, 0);
+            device->BeginScene();
+            for (int layer : {0, 2, 3, 5, 6, 8})
+                DrawEffectLayer(layer, 0xFFFFFFFFu);
+            device->EndScene();
+        };
+        UpdateEffects(0);
+        frame();
+        for (int n = 0; n * (1.0 / 32) < seconds - 1e-9; ++n) {
+            UpdateEffects(1.0 / 32);
+            frame();
+        }
+        return golden::back_buffer_pixels(device);
+    }
+};
