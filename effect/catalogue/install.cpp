@@ -236,6 +236,7 @@ void InstallCatalogue()
     catalogue::slot(S::SpawnRingParticle) = adapters::ring_particle;
     InstallSkillCatalogue();
     InstallIceAndHealing();
+    InstallFireCatalogue();
 }
 
 } // namespace efEffect

@@ -6,4 +6,6 @@ void InstallCatalogue();
 void InstallSkillCatalogue();
 // The ice, storm, healing, aura and cut-in effects' slots (InstallCatalogue calls it).
 void InstallIceAndHealing();
+// The thrown and breathed fire's slots (InstallCatalogue calls it).
+void InstallFireCatalogue();
 } // namespace efEffect

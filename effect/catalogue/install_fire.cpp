@@ -1,0 +1,71 @@
+// The slots of the thrown and breathed fire. Each adapter reads the call as the effect id's
+// body made it and hands it to the effect in the effect's own order.
+#include "effect/catalogue/fire_shots.h"
+#include "effect/catalogue/install.h"
+#include "effect/dispatch/catalogue.h"
+
+namespace efEffect {
+namespace {
+// Named apart from the other adapters, which share this file's unity batch.
+namespace fire_adapters {
+
+using catalogue::call_t;
+
+// The request as the call placed and sized it.
+halvex::core::EffectRequest placed_request(const call_t& c)
+{
+    halvex::core::EffectRequest r = c.request;
+    r.position = {c.position.x, c.position.y, c.position.z};
+    r.scale = c.size;
+    return r;
+}
+
+float value_of(const call_t& c, int i, float otherwise)
+{
+    return c.value_count > i ? c.values[std::size_t(i)] : otherwise;
+}
+
+CEffect* fire_ball(const call_t& c)
+{
+    // The vertical direction, the start time and the facing as the id passes them.
+    return new CFireBall(c.position, c.colours[0], value_of(c, 0, c.request.param),
+                         double(value_of(c, 1, float(c.request.start_time))), value_of(c, 2, c.request.orientation[0]),
+                         c.size);
+}
+
+CEffect* fire_shot(const call_t& c)
+{
+    return SpawnEffectId114(placed_request(c), c.colours[0], value_of(c, 0, 0) != 0, value_of(c, 1, 0) != 0);
+}
+
+CEffect* fire_shot_96(const call_t& c)
+{
+    return SpawnEffectId96(placed_request(c));
+}
+
+CEffect* rotate_fire_ball(const call_t& c)
+{
+    return new CRotateFireBall(c.position, c.request.param, c.request.start_time, c.size);
+}
+
+CEffect* fire_breath(const call_t& c)
+{
+    CFireBreath::Create(c.position, c.direction, c.size, c.request.variant, c.request.param);
+    return nullptr;
+}
+
+} // namespace fire_adapters
+} // namespace
+
+void InstallFireCatalogue()
+{
+    namespace a = fire_adapters;
+    using S = catalogue::slot_t;
+    catalogue::slot(S::CFireBall) = a::fire_ball;
+    catalogue::slot(S::SpawnEffectId114) = a::fire_shot;
+    catalogue::slot(S::SpawnEffectId96) = a::fire_shot_96;
+    catalogue::slot(S::CRotateFireBall) = a::rotate_fire_ball;
+    catalogue::slot(S::CFireBreath_Create) = a::fire_breath;
+}
+
+} // namespace efEffect
