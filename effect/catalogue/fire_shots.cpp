@@ -3,6 +3,7 @@
 #include "core/effect_port.h"
 #include "effect/burst/animators.h"
 #include "effect/burst/bursts.h"
+#include "effect/catalogue/fire_ground.h"
 #include "effect/catalogue/wind.h"
 #include "effect/core/anim_channel.h"
 #include "effect/core/animators.h"
@@ -109,8 +110,21 @@ CFireShoot::CFireShoot(const D3DXVECTOR3& position, D3DCOLOR colour_, float spee
         b.positionChannel.Set(AnimArc3D, EaseLinear, landing, lift);
         b.continueBits = CBillboard::continue_position;
     });
-    // The ground flames of the second row are not made by this shot.
-    (void)ground_flames;
+    if (!ground_flames) return;
+    // Two rows of three flames running apart from the landing point, lit 0.1 s before it lands.
+    const double lead = std::max(0.0, flightTime - 0.1);
+    for (float side : {facing, -facing}) {
+        halvex::core::EffectRequest r;
+        r.id = 116;
+        r.position = {landing.x, landing.y, landing.z};
+        r.orientation = {side, 0, 0};
+        r.scale = 0.5f * size;
+        r.param = 3.0f;
+        if (CEffect* flame = CGroundFlame::Create(r, 0xC8643296, false)) {
+            flame->time = -lead;
+            groundFlames.push_back(flame);
+        }
+    }
 }
 
 CFireShoot::~CFireShoot()

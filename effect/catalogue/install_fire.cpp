@@ -1,5 +1,6 @@
 // The slots of the thrown and breathed fire. Each adapter reads the call as the effect id's
 // body made it and hands it to the effect in the effect's own order.
+#include "effect/catalogue/fire_ground.h"
 #include "effect/catalogue/fire_shots.h"
 #include "effect/catalogue/install.h"
 #include "effect/dispatch/catalogue.h"
@@ -31,6 +32,23 @@ CEffect* fire_ball(const call_t& c)
     return new CFireBall(c.position, c.colours[0], value_of(c, 0, c.request.param),
                          double(value_of(c, 1, float(c.request.start_time))), value_of(c, 2, c.request.orientation[0]),
                          c.size);
+}
+
+CEffect* fire_breath_2(const call_t& c)
+{
+    return new CFireBreath2(c.position, c.colours[0], value_of(c, 0, c.request.param),
+                            double(value_of(c, 1, float(c.request.start_time))),
+                            value_of(c, 2, c.request.orientation[0]), c.size);
+}
+
+CEffect* fire_burst(const call_t& c)
+{
+    return CFireBurst::Create(placed_request(c), c.colours[0]);
+}
+
+CEffect* ground_flame(const call_t& c)
+{
+    return CGroundFlame::Create(placed_request(c), c.colours[0], value_of(c, 0, 0) != 0);
 }
 
 CEffect* fire_shot(const call_t& c)
@@ -66,6 +84,9 @@ void InstallFireCatalogue()
     catalogue::slot(S::SpawnEffectId96) = a::fire_shot_96;
     catalogue::slot(S::CRotateFireBall) = a::rotate_fire_ball;
     catalogue::slot(S::CFireBreath_Create) = a::fire_breath;
+    catalogue::slot(S::CFireBreath2) = a::fire_breath_2;
+    catalogue::slot(S::CFireBurst_Create) = a::fire_burst;
+    catalogue::slot(S::CGroundFlame_Create) = a::ground_flame;
 }
 
 } // namespace efEffect
