@@ -3,6 +3,7 @@
 #include "effect/catalogue/fire_ground.h"
 #include "effect/catalogue/fire_shots.h"
 #include "effect/catalogue/install.h"
+#include "effect/catalogue/upper_hits.h"
 #include "effect/dispatch/catalogue.h"
 
 namespace efEffect {
@@ -72,6 +73,18 @@ CEffect* fire_breath(const call_t& c)
     return nullptr;
 }
 
+// 131 drives up, 133 and 156 down; 156 is the purple one.
+CEffect* upper_hit(const call_t& c)
+{
+    const int id = c.request.id;
+    return new CUpperHitEx(c.position, id == 131, id != 156, c.request.orientation[0], c.size);
+}
+
+CEffect* big_upper_hit(const call_t& c)
+{
+    return new CUpperHitEx2(c.position, c.request.id == 642, c.size);
+}
+
 } // namespace fire_adapters
 } // namespace
 
@@ -87,6 +100,8 @@ void InstallFireCatalogue()
     catalogue::slot(S::CFireBreath2) = a::fire_breath_2;
     catalogue::slot(S::CFireBurst_Create) = a::fire_burst;
     catalogue::slot(S::CGroundFlame_Create) = a::ground_flame;
+    catalogue::slot(S::CUpperHitEx) = a::upper_hit;
+    catalogue::slot(S::CUpperHitEx2) = a::big_upper_hit;
 }
 
 } // namespace efEffect

@@ -51,11 +51,11 @@ std::vector<int> third_list()
 }
 
 // The fourth list: fire shots, fireballs thrown down and spiralling out, fire breaths, the
-// angled fireball, fire bursts and rows of ground flames.
+// angled fireball, fire bursts, rows of ground flames, and the upper hits with their bombs.
 std::vector<int> fourth_list()
 {
-    return {96,  142, 114, 115, 116, 117, 158, 110, 111, 112, 113, 118, 462,
-            216, 217, 119, 120, 121, 122, 123, 124, 125, 97,  126, 143};
+    return {96,  142, 114, 115, 116, 117, 158, 110, 111, 112, 113, 118, 462, 216, 217,
+            119, 120, 121, 122, 123, 124, 125, 97,  126, 143, 131, 133, 156, 592, 642};
 }
 
 // Thrown fire starts above the stage and is aimed so that it comes down onto it: fireballs
