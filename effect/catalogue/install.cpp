@@ -237,6 +237,7 @@ void InstallCatalogue()
     InstallSkillCatalogue();
     InstallIceAndHealing();
     InstallStrikeCatalogue();
+    InstallFireCatalogue();
 }
 
 } // namespace efEffect

@@ -4,6 +4,7 @@
 #include "effect/burst/animators.h"
 #include "effect/burst/bursts.h"
 #include "effect/burst/random.h"
+#include "effect/catalogue/fire_shots.h"
 #include "effect/catalogue/hits.h"
 #include "effect/core/animators.h"
 #include "effect/core/curves.h"
@@ -104,12 +105,7 @@ bool CMoveTornado::Update(double dt)
 
 void CMoveTornado::CollectScreenRects(std::vector<RECT>& rects)
 {
-    if (!carrier) return;
-    float r[4];
-    carrier->GetScreenRect(r);
-    const float dx = 0.2f * (r[2] - r[0]);
-    const float dy = 0.2f * (r[3] - r[1]);
-    rects.push_back(RECT{LONG(r[0] + dx), LONG(r[1] + dy), LONG(r[2] - dx), LONG(r[3] - dy)});
+    CollectCarrierRect(carrier, rects);
 }
 
 CWindSonic::CWindSonic(const D3DXVECTOR3& position_, bool ringed_, float alpha_factor, double delay, float size_)

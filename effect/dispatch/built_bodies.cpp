@@ -4,6 +4,7 @@
 #include "effect/billboard/billboard.h"
 #include "effect/burst/bursts.h"
 #include "effect/burst/random.h"
+#include "effect/catalogue/fire_shots.h"
 #include "effect/core/texture.h"
 #include "effect/dispatch/bodies.h"
 #include "effect/dispatch/in_place.h"
@@ -95,15 +96,8 @@ CEffect* body_216(const request_t& r)
     const D3DXVECTOR3 from = position_of(r), to = direction_of(r);
     const D3DXVECTOR3 path = to - from;
     const int count = std::max(1, int(r.param / 0.2f));
-    for (int k = 0; k < count; ++k) {
-        auto* e = new CFireBreath(-0.2 * k);
-        e->travelTime = double(D3DXVec3Length(&path)) / 100;
-        e->start = from;
-        e->end = to;
-        e->size = r.scale;
-        e->colour = colours[r.id - 216];
-        e->flag = true;
-    }
+    for (int k = 0; k < count; ++k)
+        new CFireBreath(0.2 * k, from, path, r.scale, colours[r.id - 216]);
     return nullptr;
 }
 

@@ -20,7 +20,6 @@ namespace efEffect {
 enum class in_place_kind_t {
     projectile,
     zav_strike,
-    fire_breath,
     last_curse,
     bat_blind,
     sakura,
@@ -81,16 +80,6 @@ struct CZavStrike : CInPlaceEffect {
     float height = 0, angle = 0;
     int counter = 0;
     D3DXMATRIX world;
-};
-
-struct CFireBreath : CInPlaceEffect {
-    explicit CFireBreath(double start) : CInPlaceEffect(in_place_kind_t::fire_breath, effect_layer_none, start, true) {}
-
-    double travelTime = 0;
-    D3DXVECTOR3 start{0, 0, 0}, end{0, 0, 0};
-    float size = 0;
-    D3DCOLOR colour = 0;
-    bool flag = false;
 };
 
 struct CLastCurse : CInPlaceEffect {

@@ -59,13 +59,36 @@ std::vector<int> fifth_list()
             309, 660, 661, 662, 716, 157, 228, 435, 65,  159, 710, 616};
 }
 
+// The fourth list: fire shots, fireballs thrown down and spiralling out, fire breaths, the
+// angled fireball, fire bursts, rows of ground flames, and the upper hits with their bombs.
+std::vector<int> fourth_list()
+{
+    return {96,  142, 114, 115, 116, 117, 158, 110, 111, 112, 113, 118, 462, 216, 217,
+            119, 120, 121, 122, 123, 124, 125, 97,  126, 143, 131, 133, 156, 592, 642};
+}
+
+// Thrown fire starts above the stage and is aimed so that it comes down onto it: fireballs
+// straight or a quarter turn down, shots at their own speed in a short arc, rows of three
+// flames.
+void AimThrownFire(halvex::core::EffectRequest& r)
+{
+    if ((r.id >= 110 && r.id <= 113) || (r.id >= 119 && r.id <= 125)) {
+        r.position[1] += 6;
+        r.param = r.id <= 113 ? -1.0f : 0.25f;
+    } else if ((r.id >= 114 && r.id <= 117) || r.id == 158 || r.id == 96 || r.id == 142) {
+        r.position[1] += 3;
+        r.param = 0;
+        r.param2 = r.id >= 114 && r.id <= 117 ? 5.0f : 0.5f;
+    } else if (r.id == 97 || r.id == 126 || r.id == 143) {
+        r.param = 3;
+    }
+}
+
 const std::map<std::string, std::vector<int>>& lists()
 {
     static const std::map<std::string, std::vector<int>> named = {
-        {"11-1", first_list()},
-        {"11-2", second_list()},
-        {"11-3", third_list()},
-        {"11-5", fifth_list()},
+        {"11-1", first_list()},  {"11-2", second_list()}, {"11-3", third_list()},
+        {"11-4", fourth_list()}, {"11-5", fifth_list()},
     };
     return named;
 }
@@ -153,6 +176,7 @@ void effect_gallery_t::Update(double dt)
     request.variant = 1;
     request.param = 1;
     request.param2 = 1;
+    AimThrownFire(request);
     // A held effect comes back to its requester: the gallery lets the table keep it.
     if (CEffect* held = DispatchEffect(request); held && !(held->flags & CEffect::flag_registered))
         held->RegisterEffect(1);

@@ -1,44 +1,13 @@
 // The catalogue's effects drawn on the headless device at fixed moments, camera fixed, seeded:
 // an explosion, smoke, a hit burst, blood, a tornado, a wind blast, a status cloud, a magic
 // square and a screen fade half way.
-#include "catalogue_sink.h"
+#include "catalogue_pictures.h"
 #include "effect/catalogue/fades.h"
 #include "effect/catalogue/hits.h"
-#include "golden/back_buffer.h"
-#include "golden/golden.h"
 
 #include <functional>
 
 namespace {
-
-class catalogue_pictures : public catalogue_sink {
-protected:
-    void SetUp() override
-    {
-        width = height = 128;
-        catalogue_sink::SetUp();
-        if (HasFatalFailure()) return;
-        // What a host sets around its effect layers.
-        device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-        device->SetRenderState(D3DRS_ZENABLE, TRUE);
-        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-        device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-    }
-
-    std::vector<std::uint32_t> draw(double seconds)
-    {
-        step({0});
-        step_for(seconds, 1.0 / 32);
-        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF283038, 1.0f, 0);
-        device->BeginScene();
-        for (int layer : {2, 5, 8})
-            DrawEffectLayer(layer, 0xFFFFFFFFu);
-        device->EndScene();
-        return golden::back_buffer_pixels(device);
-    }
-};
 
 TEST_F(catalogue_pictures, EffectsAtAFixedMoment)
 {

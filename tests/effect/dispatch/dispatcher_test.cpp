@@ -4,6 +4,7 @@
 #include "../../graphics/field/log_capture.h"
 #include "../burst/burst_fixture.h"
 #include "effect/catalogue/catalogue_effect.h"
+#include "effect/catalogue/fire_shots.h"
 #include "effect/dispatch/catalogue.h"
 #include "effect/dispatch/dispatcher.h"
 #include "effect/dispatch/hit_colours.h"
@@ -378,12 +379,11 @@ TEST_F(Dispatcher, EffectsBuiltInPlace)
         int layer;
     };
     const case_t cases[] = {
-        {19, in_place_kind_t::projectile, 1, true, false, 0},    {208, in_place_kind_t::zav_strike, 1, true, false, 16},
-        {216, in_place_kind_t::fire_breath, 2, true, false, 16}, {221, in_place_kind_t::last_curse, 1, true, false, 16},
-        {365, in_place_kind_t::bat_blind, 1, true, false, 16},   {392, in_place_kind_t::sakura, 2, true, false, 16},
-        {402, in_place_kind_t::flower_light, 1, true, true, 16}, {583, in_place_kind_t::resonance, 1, true, false, 16},
-        {670, in_place_kind_t::energy_ball, 1, false, true, 5},  {672, in_place_kind_t::magma, 1, false, true, 5},
-        {706, in_place_kind_t::yinyang, 1, true, true, 16},
+        {19, in_place_kind_t::projectile, 1, true, false, 0},   {208, in_place_kind_t::zav_strike, 1, true, false, 16},
+        {221, in_place_kind_t::last_curse, 1, true, false, 16}, {365, in_place_kind_t::bat_blind, 1, true, false, 16},
+        {392, in_place_kind_t::sakura, 2, true, false, 16},     {402, in_place_kind_t::flower_light, 1, true, true, 16},
+        {583, in_place_kind_t::resonance, 1, true, false, 16},  {670, in_place_kind_t::energy_ball, 1, false, true, 5},
+        {672, in_place_kind_t::magma, 1, false, true, 5},       {706, in_place_kind_t::yinyang, 1, true, true, 16},
     };
     for (const case_t& c : cases) {
         ResetEffects();
@@ -411,7 +411,7 @@ TEST_F(Dispatcher, EffectsBuiltInPlace)
         if (auto* b = dynamic_cast<efEffect::CFireBreath*>(live)) breaths.push_back(b);
     ASSERT_EQ(breaths.size(), 2u);
     EXPECT_DOUBLE_EQ(breaths[1]->time, -0.2);
-    EXPECT_DOUBLE_EQ(breaths[0]->travelTime, 0.1);
+    EXPECT_DOUBLE_EQ(breaths[0]->flightTime, 0.1);
     EXPECT_EQ(breaths[0]->colour, 0xc8c85032u);
 
     r = request(670);

@@ -1,0 +1,91 @@
+// Upper hits and their twinkle bombs, on the sink.
+#include "catalogue_sink.h"
+#include "effect/catalogue/smoke.h"
+#include "effect/catalogue/upper_hits.h"
+
+namespace {
+
+using efEffect::CSmoke;
+using efEffect::CTwinkleBom;
+using efEffect::CUpperHitEx;
+using efEffect::CUpperHitEx2;
+
+class catalogue_upper_hits : public catalogue_sink {};
+
+TEST_F(catalogue_upper_hits, WithShortFramesAHitMakesSixBombsAndEndsWithTheSixth)
+{
+    new CUpperHitEx(D3DXVECTOR3(0, 0, 0), true, true, 1, 2);
+    step({0});
+    const double dt = 1.0 / 64;
+    double t = 0;
+    while (live_count<CUpperHitEx>() > 0 && t < 1) {
+        step({dt});
+        t += dt;
+    }
+    EXPECT_NEAR(t, 0.30, dt) << "the sixth bomb comes at 0.3 s";
+    const auto bombs = live<CTwinkleBom>();
+    ASSERT_EQ(bombs.size(), 6u);
+    for (std::size_t i = 1; i < bombs.size(); ++i) {
+        EXPECT_GT(bombs[i]->position.y, bombs[i - 1]->position.y) << "the column climbs";
+        EXPECT_LT(bombs[i]->size, bombs[i - 1]->size) << "and its bombs shrink";
+    }
+    EXPECT_EQ(live_count<CSmoke>(), 1u);
+}
+
+TEST_F(catalogue_upper_hits, ADownwardHitMakesNoSmokeAndItsBombsDescend)
+{
+    new CUpperHitEx(D3DXVECTOR3(0, 5, 0), false, true, -1, 2);
+    EXPECT_EQ(live_count<CSmoke>(), 0u);
+    step({0});
+    step_for(0.2, 0.05);
+    const auto bombs = live<CTwinkleBom>();
+    ASSERT_FALSE(bombs.empty());
+    for (const CTwinkleBom* b : bombs) {
+        EXPECT_LE(b->position.y, 5);
+        EXPECT_LE(b->position.x, 0) << "pushed to the facing's side";
+    }
+    EXPECT_LT(bombs.back()->position.y, 4);
+}
+
+TEST_F(catalogue_upper_hits, ATwinkleBombBurstsItsSparksLateAndOneOfNoLifeOnlyFlashes)
+{
+    new CTwinkleBom(D3DXVECTOR3(0, 1, 0), 0x80c84146, 1, 0, 1);
+    step({0});
+    EXPECT_EQ(live_count<CTwinkleBom>(), 0u);
+    EXPECT_EQ(record().count_texture("explo_00"), 2u);
+    EXPECT_EQ(record().count_texture("ball_02"), 0u);
+
+    ResetEffects();
+    new CTwinkleBom(D3DXVECTOR3(0, 1, 0), 0x80c84146, 1, 0.4, 1);
+    step({0});
+    step_for(0.225, 0.025);
+    EXPECT_EQ(record().count_texture("ball_02"), 0u) << "nothing before 0.6 of the life";
+    step({0.025});
+    EXPECT_EQ(record().count_texture("ball_02"), 20u) << "the first burst at 0.24 s";
+    step_for(0.1, 0.025);
+    EXPECT_EQ(live_count<CTwinkleBom>(), 1u);
+    EXPECT_EQ(record().count_texture("ball_02"), 40u);
+    step({0.025});
+    EXPECT_EQ(live_count<CTwinkleBom>(), 0u) << "ends at 0.9 of the life, 0.36 s";
+    EXPECT_EQ(record().count_texture("ball_02"), 60u) << "with a third burst in its last frame";
+}
+
+TEST_F(catalogue_upper_hits, TheUpperHitIdsRunAndEnd)
+{
+    for (int id : {131, 133, 156, 592, 642}) {
+        SCOPED_TRACE("effect id " + std::to_string(id));
+        ResetEffects();
+        halvex::core::EffectRequest r = request(id);
+        r.orientation = {1, 0, 0};
+        DispatchEffect(r);
+        EXPECT_EQ(live_count<CUpperHitEx>() + live_count<CUpperHitEx2>(), 1u);
+        step({0});
+        step_for(0.2, 1.0 / 30);
+        EXPECT_GT(live_count<CTwinkleBom>(), 0u);
+        EXPECT_GT(record().count_texture("ball_02"), 0u);
+        step_for(3, 1.0 / 30);
+        EXPECT_EQ(LiveEffectCount(), 0u);
+    }
+}
+
+} // namespace
