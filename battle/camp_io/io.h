@@ -197,6 +197,8 @@ struct io_t {
     /* 77 */ virtual void notice(const hvdl_string_t& message, std::int32_t argument) = 0;
     /* 78 */ virtual void log_line(const hvdl_string_t& text) = 0;
     /* 79 */ virtual std::int32_t config_command(const menu_item_t* item, const input_t* input) = 0;
+    // Whether the valet descriptions write numeric status values.
+    virtual bool shows_status_values() { return true; }
 };
 
 } // namespace halvex::camp
