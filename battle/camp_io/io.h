@@ -197,8 +197,6 @@ struct io_t {
     /* 77 */ virtual void notice(const hvdl_string_t& message, std::int32_t argument) = 0;
     /* 78 */ virtual void log_line(const hvdl_string_t& text) = 0;
     /* 79 */ virtual std::int32_t config_command(const menu_item_t* item, const input_t* input) = 0;
-    // Whether the valet descriptions write numeric status values.
-    virtual bool shows_status_values() { return true; }
 };
 
 } // namespace halvex::camp
@@ -211,6 +209,8 @@ struct io_t : camp::io_t {
                                           const camp::stat_block_t& base) = 0;
     /* 82 */ virtual void player_equipment_bonus(camp::stat_block_t& out, const camp::stat_block_t& base) = 0;
     /* 83 */ virtual bool player_has_passive107() = 0;
+    // Whether the valet descriptions write numeric status values.
+    /* 84 */ virtual bool shows_status_values() { return true; }
 
     // The bodies that both implementations share.
     std::int32_t active_player_id() override;

@@ -139,7 +139,7 @@ const char* compare_tag(std::int64_t before, std::int64_t after)
 
 bool shows_status_values(balloon_viewer_t& viewer)
 {
-    io_t* io = viewer.system ? viewer.system->io_raw : nullptr;
+    auto* io = viewer.system ? dynamic_cast<data::io_t*>(viewer.system->io_raw) : nullptr;
     return io ? io->shows_status_values() : true;
 }
 
