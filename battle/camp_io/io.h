@@ -209,6 +209,8 @@ struct io_t : camp::io_t {
                                           const camp::stat_block_t& base) = 0;
     /* 82 */ virtual void player_equipment_bonus(camp::stat_block_t& out, const camp::stat_block_t& base) = 0;
     /* 83 */ virtual bool player_has_passive107() = 0;
+    // Whether the valet descriptions write numeric status values.
+    /* 84 */ virtual bool shows_status_values() { return true; }
 
     // The bodies that both implementations share.
     std::int32_t active_player_id() override;

@@ -9,6 +9,7 @@
 #include "camp/facility/facilities.h"
 #include "camp/itemlike/itemlike.h"
 #include "camp/node/sound.h"
+#include "camp/party/valet_popups.h"
 #include "camp/system/system.h"
 #include "camp/tools/tool_menus.h"
 
@@ -115,6 +116,7 @@ void register_camp()
     data::set_camp_starter(&starter);
     static facility_requests_t requests;
     battle::set_camp_requests(&requests);
+    set_valet_popup_maker(&valet_popups());
     after_item_command() = [] {
         if (const auto battle = battle::current_battle()) battle::after_item_command_update(*battle);
     };

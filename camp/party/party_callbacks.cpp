@@ -24,7 +24,7 @@ namespace halvex::camp {
 
 namespace {
 
-constexpr std::int32_t status_popup = 2, youkon_popup = 4;
+constexpr std::int32_t status_popup_kind = 2, youkon_popup_kind = 4;
 constexpr int youkon_pool_limit_id = 179;
 constexpr std::int64_t default_youkon_pool_limit = 999;
 constexpr int light_size_id = 72;
@@ -89,8 +89,8 @@ void party_answer_t::operator()(bool yes) const
     buildup_plan_t snapshot = valet_growth_snapshot(valet_);
     commit_();
     if (system_) {
-        if (system_->status_viewer) add_popup(snapshot, *system_, valet_, status_popup);
-        add_popup(snapshot, *system_, valet_, youkon_popup);
+        if (system_->status_viewer) add_popup(snapshot, *system_, valet_, status_popup_kind);
+        add_popup(snapshot, *system_, valet_, youkon_popup_kind);
     }
     std::function<void()> then;
     if (!one_shot_ && menu) then = refresh_callback(menu);

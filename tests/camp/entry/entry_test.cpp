@@ -10,6 +10,7 @@
 #include "camp/command/command_menu.h"
 #include "camp/entry/entry.h"
 #include "camp/facility/facilities.h"
+#include "camp/party/party_callbacks.h"
 #include "script/scenario/scenario_state.h"
 #include "script/variables/script_variables.h"
 
@@ -28,6 +29,7 @@ protected:
     {
         data::set_camp_starter(nullptr);
         battle::set_camp_requests(nullptr);
+        set_valet_popup_maker(nullptr);
         set_shortcut_list(nullptr);
         EraseScriptVariable("Result");
         script::ScriptCmdSetSystemFlag(1, 0);

@@ -10,6 +10,7 @@
 #include "camp/command/command_menu.h"
 #include "camp/entry/entry.h"
 #include "camp/facility/facilities.h"
+#include "camp/party/party_callbacks.h"
 #include "platform/win32/file.h"
 #include "platform/window/window.h"
 #include "script/LuaScript/lua_script_host.h"
@@ -62,6 +63,7 @@ protected:
         command_boxes() = saved_boxes_;
         data::set_camp_starter(nullptr);
         battle::set_camp_requests(nullptr);
+        set_valet_popup_maker(nullptr);
         camp_fixture::TearDown();
         DestroyScriptHost();
         script::clear_binding_families();
