@@ -182,7 +182,6 @@ const std::map<std::string, const char*> seams_left_at_their_defaults = {
 const std::map<std::string, const char*> seams_not_built_yet = {
     {"set_movie_player", "the movie player"},
     {"set_shortcut_list", "the party menus' shortcut list"},
-    {"set_valet_popup_maker", "the party menus' balloon viewer"},
 };
 
 // The seams the modules declare: setters of a maker, hooks, sink, clock or service, and the
