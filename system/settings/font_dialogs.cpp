@@ -7,7 +7,6 @@
 #include "base/seams.h"
 #include "base/text.h"
 #include "graphics/font/d3dfont.h"
-#include "menu/dialog/help_balloon.h"
 #include "menu/dialog/layout.h"
 #include "menu/dialog/modal.h"
 #include "menu/dialog/render.h"
@@ -195,13 +194,7 @@ int run_font_dialog(const char* layout_path, dialog::procedure_t procedure, bool
         renderer.set_owner_draw([&box](const dialog::control_t& c, int x, int y) {
             if (c.id == offset_preview) draw_font_offset_preview(box, c, x, y);
         });
-    dialog::help_balloon_t balloon;
-    const app::shell_settings_t& shell = app::shell_settings();
-    return dialog::run_modal(box, 0, origin, [&] {
-        renderer.draw(box, origin.x, origin.y);
-        balloon.update(box, origin, shell.BalloonEnable != 0, int(shell.BalloonTime));
-        balloon.draw();
-    });
+    return run_settings_modal(box, 0, origin, renderer);
 }
 
 } // namespace

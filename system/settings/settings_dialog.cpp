@@ -7,6 +7,7 @@
 #include "menu/dialog/modal.h"
 #include "menu/dialog/render.h"
 #include "platform/window/window.h"
+#include "system/box/screen_copy.h"
 #include "system/settings/font_dialogs.h"
 #include "system/settings/game_page.h"
 #include "system/settings/message_page.h"
@@ -113,6 +114,20 @@ long settings_dialog_proc(dialog::dialog_t& frame, const dialog::message_t& mess
     }
 }
 
+int run_settings_modal(dialog::dialog_t& box, long param, POINT origin, dialog::renderer_t& renderer)
+{
+    // The game's last picture stays under the dialog; a pop-up's is the dialog under it.
+    const screen_copy_t background;
+    dialog::help_balloon_t balloon;
+    const app::shell_settings_t& shell = app::shell_settings();
+    return dialog::run_modal(box, param, origin, [&] {
+        background.draw();
+        renderer.draw(box, origin.x, origin.y);
+        balloon.update(box, origin, shell.BalloonEnable != 0, int(shell.BalloonTime));
+        balloon.draw();
+    });
+}
+
 void open_settings_dialog(int command)
 {
     dialog::template_t layout;
@@ -121,13 +136,7 @@ void open_settings_dialog(int command)
         dialog::dialog_t frame(std::move(layout), settings_dialog_proc);
         const POINT origin = dialog::centred_origin(app::screen_size, frame.rect());
         dialog::renderer_t renderer;
-        dialog::help_balloon_t balloon;
-        const app::shell_settings_t& shell = app::shell_settings();
-        dialog::run_modal(frame, command, origin, [&] {
-            renderer.draw(frame, origin.x, origin.y);
-            balloon.update(frame, origin, shell.BalloonEnable != 0, int(shell.BalloonTime));
-            balloon.draw();
-        });
+        run_settings_modal(frame, command, origin, renderer);
     }
     app::EnableDialogBox(false);
     PostMessageA(app::main_window, app::settings_closed_message, 0, 0);

@@ -3,6 +3,7 @@
 // over the frozen game; a page exists only while its tab is selected and stores its values
 // when it goes, so the next page reads what the last one stored.
 #include "menu/dialog/dialog.h"
+#include "menu/dialog/render.h"
 
 #include <cstddef>
 
@@ -52,6 +53,9 @@ extern const char close_help_text[];
 bool confirm_page_reset();
 // The pages' procedures into the dialog; the program does it at start-up.
 void install_settings_pages();
+// Runs `box` modally at `origin` over a copy of the last picture, with its help balloons;
+// returns what ended it. The settings frame and the pop-ups it opens all run through it.
+int run_settings_modal(dialog::dialog_t& box, long param, POINT origin, dialog::renderer_t& renderer);
 // Moves a page's control down by `offset` pixels; nothing when the page lacks it.
 void offset_dialog_item(dialog::dialog_t& page, int id, int offset);
 

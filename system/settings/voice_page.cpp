@@ -4,9 +4,7 @@
 #include "app/settings.h"
 #include "base/path.h"
 #include "base/registry.h"
-#include "menu/dialog/help_balloon.h"
 #include "menu/dialog/layout.h"
-#include "menu/dialog/modal.h"
 #include "menu/dialog/render.h"
 #include "platform/win32/sync.h"
 #include "sound/device.h"
@@ -270,13 +268,7 @@ int run_voice_volume_popup(voice_popup_record_t& record)
     GetCursorPos(&cursor);
     const POINT origin{cursor.x - popup.rect().w / 2, cursor.y - popup.rect().h / 2 - 18};
     dialog::renderer_t renderer;
-    dialog::help_balloon_t balloon;
-    const app::shell_settings_t& shell = app::shell_settings();
-    return dialog::run_modal(popup, 0, origin, [&] {
-        renderer.draw(popup, origin.x, origin.y);
-        balloon.update(popup, origin, shell.BalloonEnable != 0, int(shell.BalloonTime));
-        balloon.draw();
-    });
+    return run_settings_modal(popup, 0, origin, renderer);
 }
 
 long voice_page_proc(dialog::dialog_t& page, const dialog::message_t& message)

@@ -24,6 +24,7 @@
 #include "testing/temp_env.h"
 #include "testing/wave_bytes.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -276,6 +277,31 @@ TEST_F(SoundPage, WithoutTheBackVoiceArchiveItsRowIsHiddenAndTheRowsSpreadDown)
     page.open(0);
     EXPECT_TRUE(page.item(1252)->visible);
     EXPECT_EQ(page.item(1244)->rect.y, y_of(1244));
+}
+
+// The volume frame is the page's first group; each row a person sees lies inside it, whether
+// the rows were spread down or not.
+TEST_F(SoundPage, EveryVisibleRowStaysInsideTheVolumeFrame)
+{
+    for (const bool back_voices : {false, true}) {
+        SCOPED_TRACE(back_voices ? "with the back-voice archive" : "without it");
+        halvex::system::forget_back_voice_archive();
+        if (back_voices) write("backvoice.pak", "");
+        dialog::dialog_t page(layout(), halvex::system::sound_page_proc);
+        page.open(0);
+        const auto& controls = page.controls();
+        const auto frame = std::find_if(controls.begin(), controls.end(),
+                                        [](const dialog::control_t& c) { return c.kind == dialog::kind_t::group_box; });
+        ASSERT_NE(frame, controls.end());
+        for (const int id : {1231, 1232, 1235, 1236, 1239, 1240, 1243, 1244, 1245, 1250, 1252}) {
+            const dialog::control_t* c = page.item(id);
+            if (!c->visible) continue;
+            EXPECT_LT(c->rect.y + c->rect.h, frame->rect.y + frame->rect.h)
+                << "control " << id << " ends at y " << c->rect.y + c->rect.h << ", below the frame's foot at "
+                << frame->rect.y + frame->rect.h;
+        }
+        EXPECT_GE(page.item(1247)->rect.y, frame->rect.y + frame->rect.h) << "the boost box lies under the frame";
+    }
 }
 
 TEST_F(SoundPage, TheRowsGiveHelpBalloonsAndTheResetButtonNone)
