@@ -12,6 +12,7 @@
 #include "graphics/texture/texture.h"
 #include "menu/widget/image_table.h"
 #include "script/message/message_bank.h"
+#include "script/message/message_font.h"
 #include "script/message/message_log.h"
 #include "script/message/message_window.h"
 #include "script/message/speaker_names.h"
@@ -587,11 +588,20 @@ bool EnsureMessageTextPlanes()
     return true;
 }
 
+int chosen_font_shift()
+{
+    const MessageBank& bank = current_bank();
+    return int(float(font_height(bank.font)) * current_message_font().offset);
+}
+
 D3DCOLOR DrawMessageLine(int x, int y, D3DFont* font, D3DCOLOR colour, const std::string& text, bool colour_tags)
 {
     EnsureMessageFrame();
     if (!font) return colour;
     const MessageBank& bank = current_bank();
+    // The player's correction for the chosen face moves every glyph of the window alike, so a
+    // reading keeps its place over its word.
+    y += chosen_font_shift();
     const int region = canvas_rect().bottom - region_top(bank);
     IDirect3DDevice9* device = d3d_application() ? d3d_application()->device : nullptr;
     DWORD alpha_ref = 0;

@@ -35,6 +35,9 @@ struct type_request_t {
 bool TypeMessageLine(std::string_view text, std::size_t& consumed, const type_request_t& request);
 // The speaker's name line, styled and centred on point 1; not counted as a line.
 void TypeSpeakerName(const std::string& name);
+// How far the window's glyphs move down for the chosen face: the face's vertical offset, a
+// fraction of the line font's height, in whole pixels (towards zero).
+int chosen_font_shift();
 // Draws text into the current bank's text texture: the mask pass in the upper half, the word
 // pass in the lower half. Answers the colour after the text.
 D3DCOLOR DrawMessageLine(int x, int y, D3DFont* font, D3DCOLOR colour, const std::string& text, bool colour_tags);

@@ -2,6 +2,9 @@
 // codes drawn as icons in a page and in a choice.
 #include "base/text.h"
 #include "scenario_fixture.h"
+#include "script/message/message_bank.h"
+#include "script/message/message_font.h"
+#include "script/message/message_text.h"
 #include "script/message/message_window.h"
 
 namespace {
@@ -49,6 +52,38 @@ TEST_F(ScenarioGolden, ATypedPageWithRubyColourSpanAndNameStyle)
     click(); // the rest of the page at once
     frames(2);
     EXPECT_TRUE(strip_matches("script_page_typed", 520, 200));
+}
+
+// The first row of the window's text (near white over the dark window), from the text area down.
+int first_text_row(const std::vector<std::uint32_t>& pixels)
+{
+    for (int y = 560; y < 720; ++y)
+        for (int x = 0; x < 1280; ++x) {
+            const std::uint32_t p = pixels[std::size_t(y) * 1280 + std::size_t(x)];
+            if (((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200) return y;
+        }
+    return -1;
+}
+
+TEST_F(ScenarioGolden, TheChosenFacesVerticalOffsetMovesTheWindowsTextDown)
+{
+    message_font_t& font = current_message_font();
+    const float kept = font.offset;
+    int rows[2] = {};
+    for (const float offset : {0.0f, 0.5f}) {
+        font.offset = offset;
+        enter("offset", "_text(" + lua_text("ABC") + ") _page(1, 0, false) wait()");
+        frame();
+        click();
+        frames(2);
+        rows[offset > 0 ? 1 : 0] = first_text_row(picture());
+    }
+    const int shift = chosen_font_shift();
+    font.offset = kept;
+    ASSERT_GT(rows[0], 0) << "no text drawn";
+    EXPECT_EQ(shift, message_line_height() / 2);
+    EXPECT_EQ(rows[1] - rows[0], shift) << "the text starts at row " << rows[1] << " with the offset, at row "
+                                        << rows[0] << " without";
 }
 
 TEST_F(ScenarioGolden, HalfWayThroughTheShowRampTheFaceSlidesIn)
