@@ -129,6 +129,37 @@ TEST_F(catalogue_upper_hits, TheSidewaysFanStandsAtThePointUpToScale4AndThenMove
     }
 }
 
+TEST_F(catalogue_upper_hits, TheFansTurnTheirStreaksByTheFacingAndWaitUpToTheirSpread)
+{
+    const struct {
+        int id;
+        float facing, degrees;
+        double wait;
+        bool smoke;
+    } rows[] = {{130, 1, 25, 0.2, true},
+                {150, -1, -25, 0.2, true},
+                {132, 1, 115, 0.2, false},
+                {134, 1, 0, 0.2, true},
+                {135, -1, -90, 0.1, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE("effect id " + std::to_string(row.id));
+        ResetEffects();
+        halvex::core::EffectRequest r = request(row.id, 2);
+        r.orientation = {row.facing, 0, 0};
+        r.param = 5;
+        DispatchEffect(r);
+        EXPECT_EQ(live_count<CSmoke>() > 0, row.smoke);
+        const sink_record_t rec = record();
+        const char* picture = row.id == 134 ? "stone_01" : "spark_ball";
+        ASSERT_EQ(rec.count_texture(picture), 12u);
+        for (const auto* e : rec.with_texture(picture)) {
+            if (row.id != 134) EXPECT_NEAR(e->start.rotation, row.degrees * 3.1415927f / 180, 1e-5f);
+            EXPECT_LE(e->age, 0);
+            EXPECT_GT(e->age, -row.wait);
+        }
+    }
+}
+
 TEST_F(catalogue_upper_hits, TheBombRowHasOneBombPerThreeUnitsAndNoneBelowThree)
 {
     for (float length : {2.9f, 3.0f, 9.0f, 10.0f}) {
