@@ -94,7 +94,7 @@ struct streak_fan_t {
     // The length of a streak before its draw, × the scale.
     float length_unit;
     double delay_spread;
-    // Where the streak starts for the disc point (ρ cos θ, ρ sin θ).
+    // The centre of the disc the streaks start from.
     D3DXVECTOR3 centre;
     bool across; // the disc stands across the x axis, else it lies flat
 };
@@ -114,8 +114,7 @@ void SpawnStreakFan(const streak_fan_t& f)
                                         : f.centre + D3DXVECTOR3(rho * std::cos(theta), 0, rho * std::sin(theta));
         CBillboard* streak =
             SpawnSparkStreak(at, WithAlpha(0xffffff, alpha), life, length, thickness, f.rotation, reach);
-        const double wait = f.delay_spread * RandomFraction();
-        if (streak) streak->age = -wait;
+        if (streak) streak->age = -f.delay_spread * RandomFraction();
     }
 }
 
