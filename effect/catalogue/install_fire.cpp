@@ -85,6 +85,12 @@ CEffect* big_upper_hit(const call_t& c)
     return new CUpperHitEx2(c.position, c.request.id == 642, c.size);
 }
 
+template <void (*F)(const halvex::core::EffectRequest&)> CEffect* upper_fan(const call_t& c)
+{
+    F(placed_request(c));
+    return nullptr;
+}
+
 } // namespace fire_adapters
 } // namespace
 
@@ -102,6 +108,12 @@ void InstallFireCatalogue()
     catalogue::slot(S::CGroundFlame_Create) = a::ground_flame;
     catalogue::slot(S::CUpperHitEx) = a::upper_hit;
     catalogue::slot(S::CUpperHitEx2) = a::big_upper_hit;
+    catalogue::slot(S::SpawnEffectId130) = a::upper_fan<SpawnEffectId130>;
+    catalogue::slot(S::SpawnEffectId132) = a::upper_fan<SpawnEffectId132>;
+    catalogue::slot(S::SpawnEffectId134) = a::upper_fan<SpawnEffectId134>;
+    catalogue::slot(S::SpawnEffectId135) = a::upper_fan<SpawnEffectId135>;
+    catalogue::slot(S::SpawnEffectId136) = a::upper_fan<SpawnEffectId136>;
+    catalogue::slot(S::SpawnEffectId151) = a::upper_fan<SpawnEffectId151>;
 }
 
 } // namespace efEffect

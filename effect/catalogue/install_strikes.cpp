@@ -6,6 +6,8 @@
 #include "effect/catalogue/knife.h"
 #include "effect/catalogue/laser_curse.h"
 #include "effect/catalogue/pillar.h"
+#include "effect/catalogue/rotate_blow.h"
+#include "effect/catalogue/slash_burst.h"
 #include "effect/catalogue/strike_burst.h"
 #include "effect/dispatch/catalogue.h"
 
@@ -161,6 +163,31 @@ CEffect* pillar(const call_t& c)
     return new CHoumeizan(c.position, s);
 }
 
+// 540 ignores the scale; 614 and 615 are the yellow 541 and 545.
+CEffect* slash_540(const call_t& c)
+{
+    SpawnEffectId540(c.position);
+    return nullptr;
+}
+
+template <void (*F)(const D3DXVECTOR3&, bool, float)> CEffect* slash_burst(const call_t& c)
+{
+    F(c.position, c.request.id == 614 || c.request.id == 615, c.size);
+    return nullptr;
+}
+
+// 566 strikes the blow at half its scale, after a burst of its own.
+CEffect* spinning_blow(const call_t& c)
+{
+    SpawnEffectId205(c.position, c.request.id == 566 ? 0.5f * c.size : c.size);
+    return nullptr;
+}
+
+CEffect* skill_hit(const call_t& c)
+{
+    return new CSkillHit1(c.position, 0.15f * c.size);
+}
+
 } // namespace strike_adapters
 } // namespace
 
@@ -192,6 +219,11 @@ void InstallStrikeCatalogue()
     catalogue::slot(S::SpawnEffectId707) = strike_adapters::knife_turned<SpawnEffectId707>;
     catalogue::slot(S::SpawnEffectId710) = strike_adapters::knife_at<SpawnEffectId710>;
     catalogue::slot(S::SpawnEffectId159) = strike_adapters::knife_at<SpawnEffectId159>;
+    catalogue::slot(S::SpawnEffectId540) = strike_adapters::slash_540;
+    catalogue::slot(S::SpawnEffectId541) = strike_adapters::slash_burst<SpawnEffectId541>;
+    catalogue::slot(S::SpawnEffectId545) = strike_adapters::slash_burst<SpawnEffectId545>;
+    catalogue::slot(S::SpawnEffectId205) = strike_adapters::spinning_blow;
+    catalogue::slot(S::CSkillHit1) = strike_adapters::skill_hit;
 }
 
 } // namespace efEffect

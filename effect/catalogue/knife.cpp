@@ -36,6 +36,12 @@ void knife_ring(const char* texture, const D3DXVECTOR3& p, float size, double li
     if (CBillboard* b = SpawnGrowingBillboardSqrt(texture, p, lifetime, size, colour, layer)) b->age = -delay;
 }
 
+// A ball of the spray waits a draw of up to 0.2 s after the spray's delay.
+double knife_wait(double delay)
+{
+    return -(delay + RandomBetween(0, 0.2));
+}
+
 // The shine, rings, sparks and balls of the ball spray.
 void knife_spray(const D3DXVECTOR3& p, D3DCOLOR sparks, D3DCOLOR balls, float s, double delay)
 {
@@ -45,21 +51,7 @@ void knife_spray(const D3DXVECTOR3& p, D3DCOLOR sparks, D3DCOLOR balls, float s,
     // 24 sparks: the burst makes 12 at a time.
     for (int n = 0; n < 2; ++n)
         SpawnHitSparks(p, sparks, 1.0f, 1.4f * s, 1.2, delay);
-    for (int n = 0; n < 32; ++n) {
-        D3DXVECTOR3 v;
-        RandomUnitVector(&v);
-        const float rr = std::sqrt(Uniform()) * 0.8f * s;
-        const float w = 0.15f + 1.05f * Uniform();
-        auto* ball =
-            SpawnParticle<CBillboard>("ball_02", 0.4, Desc(p + 0.5f * rr * v, 0.5f * w, 0.5f * w, 0, balls), 5);
-        const double wait = RandomBetween(0, 0.2);
-        if (!ball) continue;
-        ball->positionChannel.Set(AnimLerp3D, EaseLinear, p + 0.9f * rr * v);
-        ball->sizeChannel.Set(AnimLerp2D, EaseSqrt, D3DXVECTOR2(w, w));
-        FadeInOut(*ball, 0.1f, 0.7f);
-        ball->zEnable = 0;
-        ball->age = -(delay + wait);
-    }
+    SpawnSlashGlowBalls(p, balls, s, knife_wait, delay);
 }
 
 float knife_angle(float angle, float mirror)
@@ -107,18 +99,43 @@ CKnifeSkill* CKnifeSkill::Create(const D3DXVECTOR3& p, int count, float s, doubl
 
 bool CKnifeSkill::Update(double dt)
 {
+    return SlashLines(time, dt, lines, position, colour, rotation, length / 20 * thickness, length);
+}
+
+bool SlashLines(double time, double dt, int& lines, const D3DXVECTOR3& position, D3DCOLOR colour, float rotation,
+                float height, float width)
+{
     const std::uint32_t due = EmissionCount(time, dt, 0.04);
     for (std::uint32_t n = 0; n < due; ++n) {
-        auto* line =
-            SpawnParticle<CBillboard>("ball_03", 0.2, Desc(position, 0, length / 20 * thickness, rotation, colour), 5);
+        auto* line = SpawnParticle<CBillboard>("ball_03", 0.2, Desc(position, 0, height, rotation, colour), 5);
         if (line) {
-            line->sizeChannel.Set(AnimLerp2D, EaseLinear, D3DXVECTOR2(length, 0));
+            line->sizeChannel.Set(AnimLerp2D, EaseLinear, D3DXVECTOR2(width, 0));
             FadeInOut(*line, 0.1f, 0.7f);
             line->zEnable = 0;
         }
         if (++lines >= 3) return false;
     }
     return true;
+}
+
+void SpawnSlashGlowBalls(const D3DXVECTOR3& p, D3DCOLOR colour, float s, double (*start_age)(double delay),
+                         double delay)
+{
+    for (int n = 0; n < 32; ++n) {
+        D3DXVECTOR3 v;
+        RandomUnitVector(&v);
+        const float rr = std::sqrt(Uniform()) * 0.8f * s;
+        const float w = 0.15f + 1.05f * Uniform();
+        auto* ball =
+            SpawnParticle<CBillboard>("ball_02", 0.4, Desc(p + 0.5f * rr * v, 0.5f * w, 0.5f * w, 0, colour), 5);
+        const double age = start_age(delay);
+        if (!ball) continue;
+        ball->positionChannel.Set(AnimLerp3D, EaseLinear, p + 0.9f * rr * v);
+        ball->sizeChannel.Set(AnimLerp2D, EaseSqrt, D3DXVECTOR2(w, w));
+        FadeInOut(*ball, 0.1f, 0.7f);
+        ball->zEnable = 0;
+        ball->age = age;
+    }
 }
 
 void SpawnEffectId157(const D3DXVECTOR3& p, D3DCOLOR c, float s)

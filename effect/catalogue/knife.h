@@ -24,6 +24,15 @@ public:
     int lines = 0;
 };
 
+// The three lines of a slash, one every 0.04 s, each widening from nothing to `width` while it
+// thins from `height`; a line the layer refused still counts. False once the third is made.
+bool SlashLines(double time, double dt, int& lines, const D3DXVECTOR3& position, D3DCOLOR colour, float rotation,
+                float height, float width);
+// 32 glow balls thrown apart within 0.8 × size; each takes the start age `start_age` gives for
+// the delay, drawn after the ball's own draws.
+void SpawnSlashGlowBalls(const D3DXVECTOR3& position, D3DCOLOR colour, float size, double (*start_age)(double delay),
+                         double delay);
+
 void SpawnEffectId157(const D3DXVECTOR3& position, D3DCOLOR colour, float size);
 void SpawnEffectId203(const D3DXVECTOR3& position, float size);
 void SpawnEffectId435(const D3DXVECTOR3& position, D3DCOLOR colour, float size, float length, float rotation);

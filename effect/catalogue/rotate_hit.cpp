@@ -18,17 +18,6 @@ constexpr float rotate_turn = 6.2831855f;
 // 0.3 π radians a second.
 constexpr float band_spin = 0.9424779f;
 
-void band(const D3DXVECTOR3& p, D3DCOLOR colour, float size, float spin)
-{
-    auto* m =
-        new CEffectModel(0.6, TubeDesc(p, D3DXVECTOR3(0, 0.15f * size, 0), 0, colour, D3DXVECTOR4(0, 0.01f, 6, 1)), 5);
-    if (!BuildTube(*m, 32, 1.2f, 0.65f, "effect01")) return;
-    m->channels.scale.Set(AnimLerp3D, EaseLinear, D3DXVECTOR3(1.4f * size, 0.15f * size, 1.4f * size));
-    m->channels.alpha.Set(AnimFadeInOut, EaseLinear, 0.0f, 0.35f);
-    m->channels.angle.Set(AnimDrift1D, EaseLinear, spin);
-    SetRingAlphas(*m, 255, 50);
-}
-
 // A cone of the hits, `delay` seconds later.
 void cone(double lifetime, const D3DXVECTOR3& at, const D3DXVECTOR3& scale, const D3DXVECTOR3& n, const D3DXVECTOR3& to,
           const D3DXVECTOR3& to_scale, double delay)
@@ -41,23 +30,37 @@ void cone(double lifetime, const D3DXVECTOR3& at, const D3DXVECTOR3& scale, cons
 CRotateHit::CRotateHit(const D3DXVECTOR3& position_, D3DCOLOR colour_, double end_time, float size_)
     : position(position_), size(size_), colour(colour_), endTime(end_time)
 {
-    band(position, colour, size, band_spin);
-    band(position, colour, size, -band_spin);
+    SpawnSpinBand(position, colour, size, band_spin, 1.4f);
+    SpawnSpinBand(position, colour, size, -band_spin, 1.4f);
 }
 
 bool CRotateHit::Update(double dt)
 {
-    const D3DXVECTOR3 up(0, 1, 0);
     const std::uint32_t n = EmissionCount(time, dt, 0.025);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const std::uint32_t extra = IntegerDraw() % 50;
-        const double lifetime = 0.35 + 0.15 * RandomFraction();
-        const float end_size = (0.8f + 0.9f * Uniform()) * size;
-        const float rotation = rotate_turn * Uniform();
-        SpawnWindStreak(position + D3DXVECTOR3(0, 1, 0), 1, end_size, rotation, 0x64ffffff + (extra << 24), &up,
-                        lifetime);
-    }
+    for (std::uint32_t i = 0; i < n; ++i)
+        SpawnWhirlStreak(position + D3DXVECTOR3(0, 1, 0), size);
     return endTime > time;
+}
+
+void SpawnSpinBand(const D3DXVECTOR3& p, D3DCOLOR colour, float size, float spin, float reach)
+{
+    auto* m =
+        new CEffectModel(0.6, TubeDesc(p, D3DXVECTOR3(0, 0.15f * size, 0), 0, colour, D3DXVECTOR4(0, 0.01f, 6, 1)), 5);
+    if (!BuildTube(*m, 32, 1.2f, 0.65f, "effect01")) return;
+    m->channels.scale.Set(AnimLerp3D, EaseLinear, D3DXVECTOR3(reach * size, 0.15f * size, reach * size));
+    m->channels.alpha.Set(AnimFadeInOut, EaseLinear, 0.0f, 0.35f);
+    m->channels.angle.Set(AnimDrift1D, EaseLinear, spin);
+    SetRingAlphas(*m, 255, 50);
+}
+
+void SpawnWhirlStreak(const D3DXVECTOR3& at, float size)
+{
+    const D3DXVECTOR3 up(0, 1, 0);
+    const std::uint32_t extra = IntegerDraw() % 50;
+    const double lifetime = 0.35 + 0.15 * RandomFraction();
+    const float end_size = (0.8f + 0.9f * Uniform()) * size;
+    const float rotation = rotate_turn * Uniform();
+    SpawnWindStreak(at, 1, end_size, rotation, 0x64ffffff + (extra << 24), &up, lifetime);
 }
 
 CPrimitive* SpawnWindStreak(const D3DXVECTOR3& position, float start_size, float end_size, float rotation,

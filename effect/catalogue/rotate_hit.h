@@ -39,6 +39,11 @@ private:
     void Ring();
 };
 
+// A flat band of light that widens from nothing to `reach` × size in 0.6 s while it turns at
+// `spin` radians a second; left bare when its mesh cannot be built.
+void SpawnSpinBand(const D3DXVECTOR3& position, D3DCOLOR colour, float size, float spin, float reach);
+// One white wind streak of a whirl round the point, up to 1.7 × size across.
+void SpawnWhirlStreak(const D3DXVECTOR3& at, float size);
 // A flat "wind_00" quad that grows and fades, facing the vector (flat, facing up, without one).
 CPrimitive* SpawnWindStreak(const D3DXVECTOR3& position, float start_size, float end_size, float rotation,
                             D3DCOLOR colour, const D3DXVECTOR3* facing, double lifetime);

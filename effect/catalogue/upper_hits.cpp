@@ -5,10 +5,14 @@
 #include "effect/burst/random.h"
 #include "effect/catalogue/smoke.h"
 #include "effect/catalogue/streaks.h"
+#include "effect/catalogue/tubes.h"
 #include "effect/core/animators.h"
 #include "effect/core/curves.h"
 #include "effect/core/sound.h"
+#include "effect/lightning/bolt.h"
+#include "effect/mesh/effect_model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -16,13 +20,6 @@ namespace efEffect {
 namespace {
 
 constexpr float upper_hit_turn = 2 * std::numbers::pi_v<float>;
-
-// A puff of hit smoke already 0.2 s along.
-void SpawnHitSmoke(const D3DXVECTOR3& at, float end_radius, D3DCOLOR colour)
-{
-    auto* smoke = new CSmoke(at, end_radius, colour, nullptr, 0.012, 1.0f, 0);
-    smoke->time = 0.2;
-}
 
 // What differs between the upper hit and the big one.
 struct upper_shape_t {
@@ -81,21 +78,75 @@ void UpperStreaks(const D3DXVECTOR3& p, double time, double dt, float length_uni
 {
     if (!(time - dt < 0.25)) return;
     const std::uint32_t n = EmissionCount(time, dt, 0.01);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const double life = 0.4 + 0.1 * RandomFraction();
-        const float m = (1.6f + Uniform()) * 1.6f;
-        const float v = Uniform();
-        const float v2 = v * v;
-        const float length = (1 - 0.4f * v2) * m * length_unit;
+    for (std::uint32_t i = 0; i < n; ++i)
+        SpawnBlowStreak(p, 0.4, 0.1, length_unit, rgb, turn);
+}
+
+D3DXVECTOR3 RequestPoint(const halvex::core::EffectRequest& r)
+{
+    return D3DXVECTOR3(r.position[0], r.position[1], r.position[2]);
+}
+
+// How a fan of white streaks differs from one spawn to the next.
+struct streak_fan_t {
+    double life, life_spread;
+    float rotation;
+    // The length of a streak before its draw, × the scale.
+    float length_unit;
+    double delay_spread;
+    // The centre of the disc the streaks start from.
+    D3DXVECTOR3 centre;
+    bool across; // the disc stands across the x axis, else it lies flat
+};
+
+// Twelve white streaks from a disc of radius 3 about the centre.
+void SpawnStreakFan(const streak_fan_t& f)
+{
+    for (int i = 0; i < 12; ++i) {
+        const double life = f.life + f.life_spread * RandomFraction();
+        const float length = (1.6f + Uniform()) * f.length_unit;
         const float thickness = (0.002f + 0.018f * Uniform()) * length;
         const std::uint32_t alpha = 160 + IntegerDraw() % 80;
-        const float delta = (IntegerDraw() & 1) ? -std::numbers::pi_v<float> / 5 : std::numbers::pi_v<float> / 5;
+        const float theta = upper_hit_turn * Uniform();
+        const float rho = 3 * Uniform();
         const float reach = 2.7f + 0.5f * Uniform();
-        SpawnSparkStreak(p, WithAlpha(rgb, alpha), life, length, thickness, turn + delta * v2, reach);
+        const D3DXVECTOR3 at = f.across ? f.centre + D3DXVECTOR3(0, rho * std::sin(theta), rho * std::cos(theta))
+                                        : f.centre + D3DXVECTOR3(rho * std::cos(theta), 0, rho * std::sin(theta));
+        CBillboard* streak =
+            SpawnSparkStreak(at, WithAlpha(0xffffff, alpha), life, length, thickness, f.rotation, reach);
+        if (streak) streak->age = -f.delay_spread * RandomFraction();
     }
 }
 
+// The cylinders, smoke and streaks of 130 and 132, the streaks at `degrees` to the facing.
+void SpawnAngledFan(const halvex::core::EffectRequest& r, float degrees, bool smoke)
+{
+    const float s = r.scale, f = r.orientation[0];
+    const D3DXVECTOR3 q = RequestPoint(r) + D3DXVECTOR3(0, 0.3f, 0);
+    SpawnEffectCylinderTinted(q, 0x506464c8, 3 * s, 0x64c85032, 1.0f, 0.4);
+    if (CEffectModel* late = SpawnEffectCylinderTinted(q, 0x506464c8, 3 * s, 0x64c85032, 1.0f, 0.4)) late->time = -0.07;
+    if (smoke) SpawnEffectId578(q + D3DXVECTOR3(0, 0.125f * s, 0), 0xa0f0f0f0, 0.8f * s);
+    const float alpha = f * degrees * std::numbers::pi_v<float> / 180;
+    SpawnStreakFan(
+        {0.4, 0.1, alpha, (1 - 0.4f * alpha) * 1.6f * 0.35f * s, 0.2, q + D3DXVECTOR3(1.5f * f, 0, 0), false});
+    PlaySounds({"ef061", "ef933"});
+}
+
 } // namespace
+
+void SpawnBlowStreak(const D3DXVECTOR3& p, double life, double life_spread, float length_unit, D3DCOLOR rgb, float turn)
+{
+    const double lifetime = life + life_spread * RandomFraction();
+    const float m = (1.6f + Uniform()) * 1.6f;
+    const float v = Uniform();
+    const float v2 = v * v;
+    const float length = (1 - 0.4f * v2) * m * length_unit;
+    const float thickness = (0.002f + 0.018f * Uniform()) * length;
+    const std::uint32_t alpha = 160 + IntegerDraw() % 80;
+    const float delta = (IntegerDraw() & 1) ? -std::numbers::pi_v<float> / 5 : std::numbers::pi_v<float> / 5;
+    const float reach = 2.7f + 0.5f * Uniform();
+    SpawnSparkStreak(p, WithAlpha(rgb, alpha), lifetime, length, thickness, turn + delta * v2, reach);
+}
 
 CTwinkleBom::CTwinkleBom(const D3DXVECTOR3& position_, D3DCOLOR colour_, float spread_, double duration_, float size_)
     : CCatalogueEffect(effect_layer_none, 0), duration(duration_), position(position_), size(size_), colour(colour_),
@@ -145,7 +196,7 @@ CUpperHitEx::CUpperHitEx(const D3DXVECTOR3& position_, bool upward_, bool orange
       variant(orange ? 1 : 0)
 {
     SpawnGrowingBillboard("circle_11", position, 0.7, 3 * size, variant ? 0xc8c86432 : 0xc8643296, 5);
-    if (upward) SpawnHitSmoke(position + D3DXVECTOR3(0, 0.125f * size, 0), size, 0xa0f0f0f0);
+    if (upward) SpawnEffectId578(position + D3DXVECTOR3(0, 0.125f * size, 0), 0xa0f0f0f0, size);
     SpawnUpperSparks(
         position, size,
         {0.5f, 0.25f, size * facing * (upward ? 0.7f : 1.0f), upward ? 1.0f : -1.0f, variant ? 0xc86432u : 0x643296u});
@@ -171,7 +222,7 @@ CUpperHitEx2::CUpperHitEx2(const D3DXVECTOR3& position_, bool blue, float size_)
     : CCatalogueEffect(), position(position_), size(size_), variant(blue ? 1 : 0)
 {
     SpawnGrowingBillboard("circle_11", position, 0.7, 10 * size, variant ? 0xc86464c8 : 0xc8c86432, 5);
-    SpawnHitSmoke(position + D3DXVECTOR3(0, size / 3, 0), 2 * size, 0xa0c8c8c8);
+    SpawnEffectId578(position + D3DXVECTOR3(0, size / 3, 0), 0xa0c8c8c8, 2 * size);
     SpawnUpperSparks(position, size, {1.0f, 0.5f, 0, 1.0f, variant ? 0x6464c8u : 0xc86432u});
     for (const char* sound : {"ef073", "ef060", "ef061", "ef803", "ef064", "ef077"})
         PlayEffectSound(sound, 100, 0);
@@ -185,6 +236,100 @@ bool CUpperHitEx2::Update(double dt)
     if (!going) return false;
     UpperStreaks(position, time, dt, 0.7f * size, variant ? 0x4641c8u : 0xc84146u, 0);
     return true;
+}
+
+void SpawnEffectId130(const halvex::core::EffectRequest& r)
+{
+    SpawnAngledFan(r, 25, true);
+}
+
+void SpawnEffectId132(const halvex::core::EffectRequest& r)
+{
+    SpawnAngledFan(r, 115, false);
+}
+
+void SpawnEffectId135(const halvex::core::EffectRequest& r)
+{
+    const D3DXVECTOR3 p = RequestPoint(r);
+    const float s = r.scale, f = r.orientation[0];
+    const float z = 0.4f * r.param;
+    for (int i = 0; i < 4; ++i)
+        SpawnEffectId578(D3DXVECTOR3(p.x + 0.6f * float(i) * z * f, p.y - 2 + 0.05f * float(i) * z, p.z), 0xa0f0f0f0,
+                         (0.7f - 0.1f * float(i)) * z);
+    const D3DXVECTOR3 centre(p.x - 2 * std::max(0.0f, s - 4) * f, p.y, p.z);
+    SpawnStreakFan({0.3, 0.05, f * std::numbers::pi_v<float> / 2, 1.2f * 0.35f * s, 0.1, centre, true});
+    PlaySounds({"ef061", "ef933"});
+}
+
+void SpawnEffectId134(const halvex::core::EffectRequest& r)
+{
+    const D3DXVECTOR3 p = RequestPoint(r);
+    const float s = r.scale;
+    for (int i = 0; i < 12; ++i) {
+        const float z = (0.1f + 0.1f * Uniform()) * s;
+        const double life = 0.4 + 0.1 * RandomFraction();
+        const float turn = upper_hit_turn * Uniform();
+        CBillboard* rock = SpawnParticle<CBillboard>("stone_01", life, Desc(p, z, z, turn, 0xc86464c8), 5);
+        if (!rock) continue;
+        const float phi = upper_hit_turn * Uniform();
+        const float m = (0.8f + 0.4f * Uniform()) * s;
+        rock->positionChannel.Set(AnimLerp3D, EaseSqrt, p + D3DXVECTOR3(m * std::sin(phi), m * (std::cos(phi) + 1), 0));
+        FadeInOut(*rock, 0.1f, 0.7f);
+        rock->zEnable = 0;
+        rock->age = -0.2 * RandomFraction();
+    }
+    SpawnEffectId578(p + D3DXVECTOR3(0, 0.3f + 0.125f * s, 0), 0xa0f0f0f0, 0.8f * s);
+    PlaySounds({"ef060", "ef061", "ef803"});
+}
+
+void SpawnEffectId136(const halvex::core::EffectRequest& r)
+{
+    const D3DXVECTOR3 p = RequestPoint(r);
+    const float s = r.scale, f = r.orientation[0], length = r.param;
+    SpawnEffectId135(r);
+    SpawnShineFlash(p, 0xc86432, 0.7f * s, 0.3, 0xc83232, 0);
+    for (int i = 0; i < 2; ++i) {
+        for (double wait : {0.15 * i, 0.07 + 0.15 * i})
+            if (CEffectModel* ring = SpawnEffectCylinder(p, 0x50c86432, 1.3f * s, 0x64c83232, 1.0f, 0.4))
+                ring->time = -wait;
+    }
+    // A bomb every three units along the length; none below three.
+    const int bombs = int(length / 3);
+    for (int i = 0; i < bombs; ++i) {
+        const D3DXVECTOR3 at(p.x + length * f * float(i) / float(bombs), p.y - 0.1f * s + 0.2f * s * Uniform(), p.z);
+        auto* bomb = new CTwinkleBom(at, 0x80c86432, 0.22f * s, 0.4, 0.2f * s);
+        bomb->time = -0.04 * i;
+    }
+}
+
+void SpawnEffectId151(const halvex::core::EffectRequest& r)
+{
+    const D3DXVECTOR3 p = RequestPoint(r);
+    const float s = 0.5f * r.scale, f = r.orientation[0], height = r.param;
+    const double wait = r.param2;
+    const D3DXVECTOR3 q(p.x + 2 * s * f, p.y, p.z - 1);
+    SpawnShineFlash(q, 0xc86432, 3 * s, 0.5, 0xc83232, wait);
+    for (int k = 1; k <= 3; ++k) {
+        const float a = float(k) * std::numbers::pi_v<float> / 8;
+        for (float side : {-1.0f, 1.0f}) {
+            const float rho = 4 + 2 * Uniform();
+            const D3DXVECTOR3 e = q + D3DXVECTOR3(side * rho * std::sin(a), rho * (std::cos(a) + 0.7f), 0);
+            const D3DXVECTOR3 mid = (q + e) * 0.5f;
+            CLightningRun* bolt =
+                CLightningRun::Create("thunder_04", &q, &mid, &e, 0.2f * s, 0.8f * s, int(3 * s), 0.7f * s, 0.3);
+            bolt->zEnable = 0;
+            bolt->time = -wait;
+        }
+    }
+    const D3DXVECTOR3 top(q.x, p.y + height, q.z);
+    const D3DXVECTOR3 mid = (q + top) * 0.5f;
+    for (int j = 0; j < 3; ++j) {
+        CLightningRun* bolt = CLightningRun::Create("thunder_04", &q, &mid, &top, (j == 0 ? 0.35f : 0.15f) * s,
+                                                    0.9f * s, int(height) / 2, 0.1f * height, 0.02 * height);
+        bolt->time = -wait;
+    }
+    PlaySounds({"ef153", "ef931"});
+    SpawnEffectId130(r);
 }
 
 } // namespace efEffect

@@ -52,24 +52,26 @@ std::vector<int> third_list()
 
 // The fifth list: the laser and the last curse, notes, the falling strike, the skill flash, the
 // wind-ring burst, the strike bursts with their streaks, spirals, shards and bolts, the
-// knife slashes with their bursts, and the pillar of light.
+// knife slashes with their bursts, the pillar of light, the slash bursts red and yellow, the
+// spinning blows and the skill hit.
 std::vector<int> fifth_list()
 {
-    return {220, 221, 603, 208, 180, 222, 700, 321, 322, 323, 468, 201, 434,
-            309, 660, 661, 662, 716, 157, 228, 435, 65,  159, 710, 616};
+    return {220, 221, 603, 208, 180, 222, 700, 321, 322, 323, 468, 201, 434, 309, 660, 661, 662, 716,
+            157, 228, 435, 65,  159, 710, 616, 540, 541, 545, 614, 615, 205, 256, 257, 566, 185};
 }
 
 // The fourth list: fire shots, fireballs thrown down and spiralling out, fire breaths, the
-// angled fireball, fire bursts, rows of ground flames, and the upper hits with their bombs.
+// angled fireball, fire bursts, rows of ground flames, the upper hits with their bombs, and the
+// streak fans, rocks and bolts around them.
 std::vector<int> fourth_list()
 {
-    return {96,  142, 114, 115, 116, 117, 158, 110, 111, 112, 113, 118, 462, 216, 217,
-            119, 120, 121, 122, 123, 124, 125, 97,  126, 143, 131, 133, 156, 592, 642};
+    return {96,  142, 114, 115, 116, 117, 158, 110, 111, 112, 113, 118, 462, 216, 217, 119, 120, 121, 122, 123,
+            124, 125, 97,  126, 143, 131, 133, 156, 592, 642, 130, 150, 132, 134, 135, 152, 136, 153, 151};
 }
 
 // Thrown fire starts above the stage and is aimed so that it comes down onto it: fireballs
 // straight or a quarter turn down, shots at their own speed in a short arc, rows of three
-// flames.
+// flames. The sideways streak fans and the rising bolts take a length.
 void AimThrownFire(halvex::core::EffectRequest& r)
 {
     if ((r.id >= 110 && r.id <= 113) || (r.id >= 119 && r.id <= 125)) {
@@ -81,6 +83,12 @@ void AimThrownFire(halvex::core::EffectRequest& r)
         r.param2 = r.id >= 114 && r.id <= 117 ? 5.0f : 0.5f;
     } else if (r.id == 97 || r.id == 126 || r.id == 143) {
         r.param = 3;
+    } else if (r.id == 135 || r.id == 136 || r.id == 152 || r.id == 153) {
+        // The length of the sideways fan: four puffs of smoke and, for 136, three bombs.
+        r.param = 9;
+    } else if (r.id == 151) {
+        // The height the bolts rise to.
+        r.param = 8;
     }
 }
 

@@ -811,6 +811,27 @@ STRIKE_PICTURES = {
     "blood_01": (cells([blood_frame(n) if n in (0, 4, 12) else empty_cell for n in range(16)], 4), 128, 128),
 }
 
+# --- The rocks of the upper hits ---
+# stone_01   an opaque grey pebble with a lighter face and a darker rim (the effects tint it)
+
+
+def stone_01(x, y):
+    corners = [(0.0, -0.75), (0.6, -0.45), (0.75, 0.2), (0.3, 0.7), (-0.45, 0.6), (-0.75, 0.0), (-0.5, -0.55)]
+    inside = True
+    for (ax, ay), (bx, by) in zip(corners, corners[1:] + corners[:1]):
+        if (bx - ax) * (y - ay) - (by - ay) * (x - ax) < 0:
+            inside = False
+    if not inside:
+        return (0.0, 0.0, 0.0, 0.0)
+    rim = polyline_distance(x, y, corners + corners[:1])
+    light = 0.6 + 0.4 * clamp(0.5 - 0.5 * (x + y))
+    shade = light * (0.55 + 0.45 * smoothstep(0.0, 0.15, rim))
+    return (200.0 * shade, 200.0 * shade, 200.0 * shade, 1.0)
+
+
+ROCK_PICTURES = {"stone_01": (stone_01, 64, 64)}
+
+
 # --- Writing ---
 
 
@@ -845,4 +866,6 @@ if __name__ == "__main__":
     for name, (shade, width, height) in ICE_AND_CUT_IN_PICTURES.items():
         write_png(out / f"{name}.png", width, height, rasterise(shade, width, height))
     for name, (shade, width, height) in STRIKE_PICTURES.items():
+        write_png(out / f"{name}.png", width, height, rasterise(shade, width, height))
+    for name, (shade, width, height) in ROCK_PICTURES.items():
         write_png(out / f"{name}.png", width, height, rasterise(shade, width, height))
