@@ -59,8 +59,7 @@ constexpr charge_t charges[] = {
 void charged_arrow(const charge_t& c, const D3DXVECTOR3& start, const D3DXVECTOR3& end, float size, bool magic,
                    double flight_time)
 {
-    new CArrow(start, (start + end) * 0.5f, end, size, c.beam * size, c.streaks * size, c.level, 0, magic,
-               flight_time);
+    new CArrow(start, (start + end) * 0.5f, end, size, c.beam * size, c.streaks * size, c.level, 0, magic, flight_time);
     const D3DCOLOR colour = pick(magic, 0x646464C8, 0x64C86432);
     for (int k = 0; k < 4; ++k) {
         const float rotation = 2 * arrow_pi * Uniform();
@@ -93,9 +92,9 @@ D3DXMATRIX AlignUpTo(const D3DXVECTOR3& direction)
 
 CArrow::CArrow(const D3DXVECTOR3& start_, const D3DXVECTOR3& middle_, const D3DXVECTOR3& end_, float size_,
                float beam_width, float streak_size, int level_, int impact_, bool magic_, double flight_time)
-    : CCatalogueEffect(beam_width > 0 || level_ >= 1 ? 5 : 0), flightTime(flight_time), start(start_),
-      middle(middle_), end(end_), size(size_), beamWidth(beam_width), streakSize(streak_size), magic(magic_),
-      level(level_), impact(impact_)
+    : CCatalogueEffect(beam_width > 0 || level_ >= 1 ? 5 : 0), flightTime(flight_time), start(start_), middle(middle_),
+      end(end_), size(size_), beamWidth(beam_width), streakSize(streak_size), magic(magic_), level(level_),
+      impact(impact_)
 {
     D3DXMatrixIdentity(&world);
     if (!magic) {
@@ -311,7 +310,8 @@ void SpawnBallParticle(const D3DXVECTOR3& q, D3DCOLOR colour, float size)
         DirectionFromAngles(&u, a, b);
         // Always upward.
         const D3DXVECTOR3 target = q + D3DXVECTOR3(0.6f * reach * u.x, 3 * reach * std::fabs(u.y), 0.6f * reach * u.z);
-        if (auto* glow = SpawnParticle<CBillboard>("ball_03", lifetime, Desc(q, w, w, 0, WithAlpha(colour, alpha)), 5)) {
+        if (auto* glow =
+                SpawnParticle<CBillboard>("ball_03", lifetime, Desc(q, w, w, 0, WithAlpha(colour, alpha)), 5)) {
             glow->positionChannel.Set(AnimLerp3D, EaseSqrt, target);
             FadeInOut(*glow, 0.2f, 0.8f);
             glow->zEnable = 0;

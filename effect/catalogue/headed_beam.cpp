@@ -16,7 +16,8 @@ CEffectBeam* MakeHeadedBeam(const headed_beam_t& look)
     beam->uRight = look.uRight;
     beam->zEnable = 0;
     for (const char* texture : {"shine_00", "ball_02"}) {
-        auto* head = new CBillboard(look.headLife, Desc(look.headAt, look.headSize, look.headSize, 0, look.headColour), 5);
+        auto* head =
+            new CBillboard(look.headLife, Desc(look.headAt, look.headSize, look.headSize, 0, look.headColour), 5);
         LoadEffectTexture(&head->texture, texture);
         head->zEnable = 0;
         FadeInOut(*head, 0.1f, 0.8f);

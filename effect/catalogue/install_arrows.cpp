@@ -40,7 +40,9 @@ template <void (*F)(const D3DXVECTOR3&, const D3DXVECTOR3&, float, bool, double)
 // the middle point is raised by the request's second value.
 CEffect* magic_arrow(const call_t& c)
 {
-    const auto value = [&c](int i, float otherwise) { return c.value_count > i ? c.values[std::size_t(i)] : otherwise; };
+    const auto value = [&c](int i, float otherwise) {
+        return c.value_count > i ? c.values[std::size_t(i)] : otherwise;
+    };
     const D3DXVECTOR3 middle = (c.position + c.direction) * 0.5f + D3DXVECTOR3(0, c.request.param2, 0);
     return new CArrow(c.position, middle, c.direction, c.size, value(0, 0.2f * c.size), value(1, 0), 0,
                       int(value(2, 1)), true, value(3, c.request.param));

@@ -63,8 +63,8 @@ void rail_bolt_fans(const D3DXVECTOR3& p, float s, float f, double lifetime, con
                 const D3DXVECTOR3 v(f * (std::cos(theta) + 0.7f), sigma * std::sin(theta), 0);
                 const float distance = (4 + 2 * Uniform()) * s;
                 const D3DXVECTOR3 end = p + v * distance, middle = p + v * (0.5f * distance);
-                CLightningRun* run = CLightningRun::Create(texture, &p, &middle, &end, 0.2f * s, 0.8f * s, int(3 * s),
-                                                           0.7f * s, 0.3);
+                CLightningRun* run =
+                    CLightningRun::Create(texture, &p, &middle, &end, 0.2f * s, 0.8f * s, int(3 * s), 0.7f * s, 0.3);
                 if (!run) continue;
                 run->taperEnds = 1;
                 run->zEnable = 0;
@@ -87,8 +87,9 @@ void CollectAreaScreenRects(const CBillboard* area, std::vector<RECT>& rects)
     if (!area) return;
     float r[4];
     area->GetScreenRect(r);
-    const float half = 0.5f * (r[3] - r[1]);
-    rects.push_back(RECT{LONG(r[0]), LONG(r[1] - half), LONG(r[2]), LONG(r[3] + half)});
+    // The upper edge is the larger number: (left, upper, right, lower).
+    const float half = 0.5f * (r[1] - r[3]);
+    rects.push_back(RECT{LONG(r[0]), LONG(r[1] + half), LONG(r[2]), LONG(r[3] - half)});
 }
 
 std::uint32_t ColourByte(float value)
@@ -101,8 +102,8 @@ std::uint32_t ColourByte(float value)
 void SpawnMuzzlePulse(const D3DXVECTOR3& origin, const D3DXVECTOR3& axis, float z, const muzzle_look_t& look)
 {
     D3DXVECTOR3 ring_axis = axis;
-    if (auto* ring = SpawnParticle<CPrimitive>("circle_02", 0.3, Desc(origin, 0, 0, 0, look.ring), 5,
-                                               std::uint8_t(1), &ring_axis)) {
+    if (auto* ring = SpawnParticle<CPrimitive>("circle_02", 0.3, Desc(origin, 0, 0, 0, look.ring), 5, std::uint8_t(1),
+                                               &ring_axis)) {
         ring->faceCamera = look.ringFacesCamera ? 1 : 0;
         ring->sizeChannel.Set(AnimLerp2D, EaseRoot4, D3DXVECTOR2(1.1f * z, 1.1f * z));
         FadeInOut(*ring, 0, 0.7f);
@@ -192,12 +193,11 @@ CPrimitive* SpawnArrowTrailStreak(D3DXVECTOR3 p, D3DXVECTOR3 direction, D3DXVECT
     const D3DXVECTOR3 start = p + turned(m, D3DXVECTOR3(std::cos(a), 0, std::sin(a))) * (k * radius);
     const float alpha = 0.6f + 0.4f * Uniform();
     const D3DXVECTOR3 up(0, 1, 0);
-    auto* streak = SpawnParticle<CPrimitive>("effect06", lifetime, Desc(start, width, height, 0, pack_colour(colour, alpha)),
-                                             5, std::uint8_t(0), &up);
+    auto* streak = SpawnParticle<CPrimitive>(
+        "effect06", lifetime, Desc(start, width, height, 0, pack_colour(colour, alpha)), 5, std::uint8_t(0), &up);
     if (!streak) return nullptr;
     const float out = 1.25f * k * radius;
-    const D3DXVECTOR3 end =
-        p + turned(m, D3DXVECTOR3(out * std::cos(a), -(2 + Uniform()) * size, out * std::sin(a)));
+    const D3DXVECTOR3 end = p + turned(m, D3DXVECTOR3(out * std::cos(a), -(2 + Uniform()) * size, out * std::sin(a)));
     streak->positionChannel.Set(AnimLerp3D, EaseLinear, end);
     FadeInOut(*streak, 0.2f, 0.8f);
     // The streak lies along its flight and turns toward the camera.
