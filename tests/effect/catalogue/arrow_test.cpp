@@ -93,6 +93,19 @@ TEST_F(catalogue_arrow, EachLayerOfTheBurstAddsItsPart)
     }
 }
 
+TEST_F(catalogue_arrow, AnArrowWithoutFlightTimeArrivesOnItsFirstFrame)
+{
+    const D3DXVECTOR3 p(1, 1, 1);
+    auto* arrow = new CArrow(p, p, p, 1, 0.2f, 1, 0, 1, false, 0);
+    step({0});
+    EXPECT_GT(record().count_texture("hit1"), 0u) << "its burst";
+    EXPECT_FLOAT_EQ(arrow->world._42, p.y + 0.6f) << "at its end point, lifted";
+    EXPECT_NEAR(apart(arrow->PathDirection(1), D3DXVECTOR3(0, 1, 0)), 0, 1e-6f)
+        << "a path that does not move points up";
+    step_for(0.3, 0.05);
+    EXPECT_EQ(live_count<CArrow>(), 0u);
+}
+
 TEST_F(catalogue_arrow, ALongFrameAppendsOnePointPerStep)
 {
     CArrow* arrow = plain(0.2f, 0, 1, false);
