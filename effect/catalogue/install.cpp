@@ -238,6 +238,7 @@ void InstallCatalogue()
     InstallIceAndHealing();
     InstallStrikeCatalogue();
     InstallFireCatalogue();
+    InstallArrowCatalogue();
 }
 
 } // namespace efEffect

@@ -10,4 +10,6 @@ void InstallIceAndHealing();
 void InstallStrikeCatalogue();
 // The thrown and breathed fire's slots (InstallCatalogue calls it).
 void InstallFireCatalogue();
+// The railgun and the arrows' slots (InstallCatalogue calls it).
+void InstallArrowCatalogue();
 } // namespace efEffect

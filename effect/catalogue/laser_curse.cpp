@@ -4,6 +4,7 @@
 #include "effect/burst/bursts.h"
 #include "effect/burst/random.h"
 #include "effect/catalogue/fades.h"
+#include "effect/catalogue/railgun.h"
 #include "effect/catalogue/smoke.h"
 #include "effect/catalogue/tubes.h"
 #include "effect/core/animators.h"
@@ -20,41 +21,10 @@ constexpr float curse_pi = 3.14159265f;
 constexpr D3DCOLOR curse_dark = 0xff141450;
 constexpr D3DCOLOR curse_dim = 0xc8141450;
 
-// Rises over the first 5 % of the life, holds, and falls over the last 10 %.
-float laser_ramp(double u)
-{
-    if (u < 0.05) return float(u / 0.05);
-    if (u <= 0.9) return 1;
-    return float((1 - u) / 0.1);
-}
-
 // True when `at` lies in (t - dt, t].
 bool crosses(double t, double dt, double at)
 {
     return t >= at && t - dt < at;
-}
-
-void laser_pulse(const CLaser& laser)
-{
-    const float w = 0.8f * laser.width;
-    D3DXVECTOR3 axis = laser.direction;
-    if (auto* ring = SpawnParticle<CPrimitive>("circle_02", 0.3, Desc(laser.origin, 0, 0, 0, 0x78c86432), 5,
-                                               std::uint8_t(1), &axis)) {
-        ring->faceCamera = 1;
-        ring->sizeChannel.Set(AnimLerp2D, EaseRoot4, D3DXVECTOR2(1.1f * w, 1.1f * w));
-        FadeInOut(*ring, 0, 0.7f);
-    }
-    const float phi = 2 * curse_pi * Uniform();
-    auto* tube = new CEffectModel(
-        0.3, TubeDesc(laser.origin, D3DXVECTOR3(0.7f * w, 4 * w, 0.7f * w), phi, 0x64c86432, D3DXVECTOR4(0, 0, 3, 1)),
-        5);
-    // A tube whose mesh cannot be made stays bare for its 0.3 s.
-    if (!BuildTube(*tube, 12, 1.5f, 1.0f, "effect09")) return;
-    SetRingAlphas(*tube, 0, AlphaOf(0x64c86432));
-    tube->channels.scale.Set(AnimLerp3D, EaseLinear, D3DXVECTOR3(w, 0, w));
-    tube->channels.angle.Set(AnimLerp1D, EaseLinear, phi + 0.15707964f);
-    tube->channels.alpha.Set(AnimFadeInOut, EaseSquare, 0.2f, 0.6f);
-    AlignTube(*tube, laser.direction);
 }
 
 CBillboard* curse_glow(const char* texture, double lifetime, const D3DXVECTOR3& at, float w, float h)
@@ -144,7 +114,7 @@ CLaser::CLaser(const D3DXVECTOR3& origin_, float width_, double duration_, float
         static_cast<CPrimitive*>(AddParticle("beam_02", new CPrimitive(duration, d, 5, std::uint8_t(1), &direction)));
     if (!beam) return;
     beam->faceCamera = 1;
-    beam->sizeChannel.Set(AnimLerp2D, laser_ramp, D3DXVECTOR2(0.5f * width, length));
+    beam->sizeChannel.Set(AnimLerp2D, EaseRamp5Fall10, D3DXVECTOR2(0.5f * width, length));
     beam->uvChannel.Set(AnimDrift4D, EaseLinear, D3DXVECTOR4(0, -5, 0, -5));
 }
 
@@ -155,7 +125,7 @@ bool CLaser::Update(double dt)
     if (t0 < last) {
         const std::uint32_t pulses = EmissionCount(time, dt, 0.05);
         for (std::uint32_t k = 0; k < pulses && t0 + 0.05 * k <= last; ++k)
-            laser_pulse(*this);
+            SpawnMuzzlePulse(origin, direction, 0.8f * width, {0x78c86432, 0x64c86432, true, true});
     }
     return duration > time;
 }

@@ -4,6 +4,7 @@
 #include "effect/burst/animators.h"
 #include "effect/burst/bursts.h"
 #include "effect/burst/random.h"
+#include "effect/catalogue/headed_beam.h"
 #include "effect/catalogue/smoke.h"
 #include "effect/catalogue/spark_rings.h"
 #include "effect/catalogue/tubes.h"
@@ -45,23 +46,9 @@ CThunderBeam::CThunderBeam(const D3DXVECTOR3& centre_, float start_angle, bool b
       startAngle(start_angle), blue(blue_), keepBoltTexture(keep_bolt_texture)
 {
     const D3DCOLOR colour = blue ? thunder_blue : thunder_yellow;
-    for (CEffectBeam*& beam : beams) {
-        beam = new CEffectBeam(0x96FFFFFF, true, 0.7, width, -20);
-        beam->flags |= CEffect::flag_kept;
-        beam->UnregisterEffect();
-        if (!LoadEffectTexture(&beam->texture, blue ? "beam_00" : "beam_02"))
-            WarnOnce("picture", blue ? "beam_00" : "beam_02");
-        beam->uLeft = blue ? 0.5f : 0.75f;
-        beam->uRight = blue ? 0.75f : 1.0f;
-        beam->zEnable = 0;
-        for (const char* texture : {"shine_00", "ball_02"}) {
-            auto* head = new CBillboard(1.5 * spiralTime, Desc(centre, 8 * width, 8 * width, 0, colour), 5);
-            LoadEffectTexture(&head->texture, texture);
-            head->zEnable = 0;
-            FadeInOut(*head, 0.1f, 0.8f);
-            beam->AddChild(head);
-        }
-    }
+    for (CEffectBeam*& beam : beams)
+        beam = MakeHeadedBeam({width, 0.7, true, blue ? "beam_00" : "beam_02", blue ? 0.5f : 0.75f, blue ? 0.75f : 1.0f,
+                               centre, 8 * width, 1.5 * spiralTime, colour});
 }
 
 CThunderBeam::~CThunderBeam()

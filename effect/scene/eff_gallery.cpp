@@ -62,11 +62,17 @@ std::vector<int> fifth_list()
 
 // The fourth list: fire shots, fireballs thrown down and spiralling out, fire breaths, the
 // angled fireball, fire bursts, rows of ground flames, the upper hits with their bombs, and the
-// streak fans, rocks and bolts around them.
+// streak fans, rocks and bolts around them; then the railguns, wooden, magic and charged arrows.
 std::vector<int> fourth_list()
 {
-    return {96,  142, 114, 115, 116, 117, 158, 110, 111, 112, 113, 118, 462, 216, 217, 119, 120, 121, 122, 123,
-            124, 125, 97,  126, 143, 131, 133, 156, 592, 642, 130, 150, 132, 134, 135, 152, 136, 153, 151};
+    return {96,  142, 114, 115, 116, 117, 158, 110, 111, 112, 113, 118, 462, 216, 217, 119, 120, 121,
+            122, 123, 124, 125, 97,  126, 143, 131, 133, 156, 592, 642, 130, 150, 132, 134, 135, 152,
+            136, 153, 151, 104, 384, 74,  75,  76,  271, 272, 273, 69,  70,  71,  274, 275, 276};
+}
+
+bool IsArrow(int id)
+{
+    return (id >= 69 && id <= 71) || (id >= 74 && id <= 76) || (id >= 271 && id <= 276);
 }
 
 // Thrown fire starts above the stage and is aimed so that it comes down onto it: fireballs
@@ -89,6 +95,20 @@ void AimThrownFire(halvex::core::EffectRequest& r)
     } else if (r.id == 151) {
         // The height the bolts rise to.
         r.param = 8;
+    }
+}
+
+// Arrows cross the stage from the left, a little above it, to its right in 1 s; the railgun
+// fires from the left across it.
+void AimArrows(halvex::core::EffectRequest& r)
+{
+    if (r.id == 104 || r.id == 384) {
+        r.position[0] -= 5;
+        r.position[1] += 1;
+    } else if (IsArrow(r.id)) {
+        r.direction = {r.position[0] + 5, r.position[1], r.position[2]};
+        r.position[0] -= 5;
+        r.position[1] += 2;
     }
 }
 
@@ -185,6 +205,7 @@ void effect_gallery_t::Update(double dt)
     request.param = 1;
     request.param2 = 1;
     AimThrownFire(request);
+    AimArrows(request);
     // A held effect comes back to its requester: the gallery lets the table keep it.
     if (CEffect* held = DispatchEffect(request); held && !(held->flags & CEffect::flag_registered))
         held->RegisterEffect(1);

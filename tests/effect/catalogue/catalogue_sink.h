@@ -14,6 +14,7 @@
 #include "effect/dispatch/dispatcher.h"
 #include "graphics/texture/texture.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <sstream>
@@ -239,6 +240,20 @@ protected:
         for (const auto& p : burst_plays())
             out.push_back(p.file.substr(0, p.file.rfind('.')));
         return out;
+    }
+
+    static float apart(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
+    {
+        const D3DXVECTOR3 d = a - b;
+        return D3DXVec3Length(&d);
+    }
+
+    // The sounds played after the first `skipped`.
+    static std::vector<std::string> played_since(std::size_t skipped)
+    {
+        std::vector<std::string> all = played();
+        all.erase(all.begin(), all.begin() + long(std::min(skipped, all.size())));
+        return all;
     }
 
     // Live effects of exactly kind T.

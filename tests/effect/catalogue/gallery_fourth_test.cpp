@@ -1,5 +1,5 @@
-// The gallery's fourth list, the thrown fire and the upper hits, plays through at the stage centre and leaves
-// nothing behind.
+// The gallery's fourth list, the thrown fire, the upper hits, the railguns and the arrows, plays through at the stage
+// centre and leaves nothing behind.
 #include "catalogue_sink.h"
 #include "effect/scene/eff_gallery.h"
 
@@ -13,17 +13,22 @@ TEST_F(catalogue_gallery_fourth, TheFourthListPlaysThroughAndEnds)
 {
     const std::vector<int>* list = effect_gallery_t::List("11-4");
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->size(), 39u);
+    ASSERT_EQ(list->size(), 53u);
     effect_gallery_t gallery;
     ASSERT_TRUE(gallery.Start("11-4", D3DXVECTOR3(0, 0, 0)));
     std::vector<int> seen;
     std::size_t peak = 0;
-    // 39 effects 2.5 s apart, and 2.5 s after the last.
-    const int frames = int((39 + 1) * 2.5 * 30) + 2;
+    // 53 effects 2.5 s apart, and 2.5 s after the last.
+    const int frames = int((53 + 1) * 2.5 * 30) + 2;
     for (int frame = 0; frame < frames; ++frame) {
         const double dt = frame == 0 ? 0.0 : 1.0 / 30;
         UpdateEffects(dt);
         gallery.Update(dt);
+        // The arrows pose their model as they are drawn.
+        device->BeginScene();
+        DrawEffectLayer(0, 0xFFFFFFFFu);
+        DrawEffectLayer(5, 0xFFFFFFFFu);
+        device->EndScene();
         peak = std::max(peak, record().elements.size());
         if (seen.empty() || seen.back() != gallery.current) seen.push_back(gallery.current);
     }
