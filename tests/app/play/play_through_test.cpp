@@ -111,7 +111,7 @@ const char* const scenes[] = {
     "dungeon-run: win_event\t40", // the training ground's master falls
     "system-tour: the end",
     "effect-test: gallery", // a page after the training opens it
-    "effect-gallery: 9 effects",
+    "effect-gallery: 11 effects",
     "effect-gallery: done",
     "effect-test: left", // by Escape
     "effect-test: gallery done",
