@@ -238,6 +238,7 @@ void InstallCatalogue()
     InstallIceAndHealing();
     InstallStrikeCatalogue();
     InstallFireCatalogue();
+    InstallThunderAndThrusts();
 }
 
 } // namespace efEffect

@@ -10,4 +10,7 @@ void InstallIceAndHealing();
 void InstallStrikeCatalogue();
 // The thrown and breathed fire's slots (InstallCatalogue calls it).
 void InstallFireCatalogue();
+// The thunder, thrusts, poison bubbles, blood splashes and ice needle's slots (InstallCatalogue
+// calls it).
+void InstallThunderAndThrusts();
 } // namespace efEffect
