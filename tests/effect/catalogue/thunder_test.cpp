@@ -1,9 +1,9 @@
 // The thunderstorm, the thunder volt and the lightning volt, on the sink and through a puppet's
 // effect holder.
-#include "catalogue_sink.h"
 #include "effect/catalogue/thunder.h"
 #include "effect/lightning/bolt.h"
 #include "effect/lightning/thunder_ball.h"
+#include "port_sink.h"
 #include "sprite/puppet/effect_holder.h"
 
 #include <algorithm>
@@ -16,20 +16,8 @@ namespace {
 using efEffect::CThunder;
 using efEffect::CThunderVolt;
 
-class catalogue_thunder : public catalogue_sink {
+class catalogue_thunder : public catalogue_port_sink {
 protected:
-    // The port is the table's, so that held effects can go through a puppet's effect holder.
-    void SetUp() override
-    {
-        catalogue_sink::SetUp();
-        InstallEffectPort();
-        efEffect::InstallEffectDispatcher();
-    }
-    void TearDown() override
-    {
-        catalogue_sink::TearDown();
-        halvex::core::reset_effect_port();
-    }
     // The grid cells (row, column) that the storm's bolts came down on, one per bolt.
     static std::vector<std::pair<int, int>> struck_cells(const D3DXVECTOR3& centre)
     {
