@@ -17,18 +17,12 @@
 
 #include <array>
 #include <benchmark/benchmark.h>
-#include <ctime>
 
 namespace thunder_needle_bench {
 
 constexpr double frame_dt = 1.0 / 60;
 
-double thread_seconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using bench::thread_seconds;
 
 bool open()
 {
