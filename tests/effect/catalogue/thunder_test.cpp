@@ -64,6 +64,20 @@ TEST_F(catalogue_thunder, AStormStrikesEveryOtherCellOnceAndEndsWithTheThirtyFif
     }
 }
 
+TEST_F(catalogue_thunder, AStrikeThatFindsNoFreeCellFallsWithin18UnitsOfTheCentre)
+{
+    auto* storm = new CThunder(D3DXVECTOR3(5, 0, 5), 40, 1, 1);
+    storm->grid.fill(1);
+    storm->strikes = 2;
+    step({0, 0.01});
+    EXPECT_EQ(storm->strikes, 2) << "the count stays";
+    const auto balls = live<CThunderBall>();
+    ASSERT_EQ(balls.size(), 1u);
+    const D3DXVECTOR3 off = balls[0]->centre - D3DXVECTOR3(5, 0, 5);
+    EXPECT_LE(D3DXVec3Length(&off), 18.0f);
+    EXPECT_FLOAT_EQ(off.y, 0);
+}
+
 TEST_F(catalogue_thunder, AStormEndsAfterAbout035Seconds)
 {
     new CThunder(D3DXVECTOR3(0, 0, 0), 40, 0.65f, 0.65f);
