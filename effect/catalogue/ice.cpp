@@ -97,22 +97,6 @@ CBBAfter* ice_streak(const D3DXVECTOR3& from, const D3DXVECTOR3& to, float size,
     return streak;
 }
 
-void ice_glow(const D3DXVECTOR3& at, double lifetime, float size, D3DCOLOR colour, double age = 0)
-{
-    auto* glow = SpawnParticle<CBillboard>("ball_02", lifetime, Desc(at, size, size, 0, colour), 5);
-    if (!glow) return;
-    FadeInOut(*glow, 0.1f, 0.9f);
-    glow->zEnable = 0;
-    glow->age = age;
-}
-
-// The two cold-wind puffs at a point: sizes 0.4·m to m, then 0.2·m to 0.7·m.
-void ice_wind(const D3DXVECTOR3& at, D3DCOLOR colour, double lifetime, float m)
-{
-    SpawnWindPuff(at, colour, lifetime, 0.4f * m, m, 2);
-    SpawnWindPuff(at, colour, lifetime, 0.2f * m, 0.7f * m, 2);
-}
-
 // The invisible billboard of a screen area: never handed to a layer.
 CBillboard* ice_area(const D3DXVECTOR3& at, double lifetime, float width, float anchor_y, const D3DXVECTOR2& to,
                      EaseCurve curve)
@@ -125,6 +109,21 @@ CBillboard* ice_area(const D3DXVECTOR3& at, double lifetime, float width, float 
 }
 
 } // namespace
+
+void SpawnIceGlow(const D3DXVECTOR3& at, double lifetime, float size, D3DCOLOR colour, double age)
+{
+    auto* glow = SpawnParticle<CBillboard>("ball_02", lifetime, Desc(at, size, size, 0, colour), 5);
+    if (!glow) return;
+    FadeInOut(*glow, 0.1f, 0.9f);
+    glow->zEnable = 0;
+    glow->age = age;
+}
+
+void SpawnIceWind(const D3DXVECTOR3& at, D3DCOLOR colour, double lifetime, float m)
+{
+    SpawnWindPuff(at, colour, lifetime, 0.4f * m, m, 2);
+    SpawnWindPuff(at, colour, lifetime, 0.2f * m, 0.7f * m, 2);
+}
 
 float EaseRiseSqrt15(double t)
 {
@@ -315,10 +314,10 @@ void CIceNeedle::Needle(int k)
                                                 ShatterIceModel, EaseRiseSqrt20);
         if (crystal) crystal->time = lag;
     }
-    ice_glow(foot, needleLife, 1.4f * z, 0xA0643296);
-    ice_glow(foot, needleLife, 1.4f * z, 0xA06464C8);
+    SpawnIceGlow(foot, needleLife, 1.4f * z, 0xA0643296);
+    SpawnIceGlow(foot, needleLife, 1.4f * z, 0xA06464C8);
     const float m = 2.8f * z * (0.8f + 0.4f * Uniform());
-    ice_wind(foot, 0xB4FFFFFF, needleLife, m);
+    SpawnIceWind(foot, 0xB4FFFFFF, needleLife, m);
     PlayEffectSound("ef051", 100, 0);
     ++made;
 }
@@ -433,7 +432,7 @@ bool CGlaciation::Update(double dt)
         const std::uint32_t n = EmissionCount(time, dt, 0.1);
         for (std::uint32_t i = 0; i < n; ++i) {
             const double d = 0.7 + 0.2 * Uniform();
-            ice_wind(position, 0xC8FFFFFF, d, 23.8f * size * (0.8f + 0.4f * Uniform()));
+            SpawnIceWind(position, 0xC8FFFFFF, d, 23.8f * size * (0.8f + 0.4f * Uniform()));
         }
     }
     if (made < 25) {
@@ -445,8 +444,8 @@ bool CGlaciation::Update(double dt)
             const float h = (std::asin(a.y) / ice_half_pi + 1) * 12 * size;
             const double d = formationTime - time;
             SpawnIceCrystal(position, d, w, h, a, int(17 * size));
-            ice_glow(position + a * (h * std::sqrt(Uniform())), d, 0.8f * w, 0xA0643296);
-            ice_glow(position + a * (h * std::sqrt(Uniform())), d, 0.8f * w, 0xA06464C8);
+            SpawnIceGlow(position + a * (h * std::sqrt(Uniform())), d, 0.8f * w, 0xA0643296);
+            SpawnIceGlow(position + a * (h * std::sqrt(Uniform())), d, 0.8f * w, 0xA06464C8);
             const double glint_life = 1.5 + 0.7 * Uniform();
             const float elevation = ice_turn * Uniform();
             const float azimuth = ice_turn * Uniform();
@@ -485,11 +484,11 @@ CEffectModel* SpawnEffectId487(const D3DXVECTOR3& q, const D3DXVECTOR3& lean, fl
     CEffectModel* crystal = SpawnIceCrystal(q, 0.8, w, h, axis, int(17 * s));
     for (int i = 0; i < 2; ++i) {
         const double d = 0.7 + 0.2 * RandomFraction();
-        ice_wind(q, 0xC8FFFFFF, d, 7 * s * (0.8f + 0.4f * Uniform()));
+        SpawnIceWind(q, 0xC8FFFFFF, d, 7 * s * (0.8f + 0.4f * Uniform()));
     }
-    ice_glow(q, 0.8, 1.2f * w, 0x406464C8);
-    ice_glow(q + D3DXVECTOR3(0, Uniform() * h, 0), 0.8, 0.8f * w, 0xA0643296);
-    ice_glow(q + D3DXVECTOR3(0, Uniform() * h, 0), 0.8, 0.8f * w, 0xA03232C8);
+    SpawnIceGlow(q, 0.8, 1.2f * w, 0x406464C8);
+    SpawnIceGlow(q + D3DXVECTOR3(0, Uniform() * h, 0), 0.8, 0.8f * w, 0xA0643296);
+    SpawnIceGlow(q + D3DXVECTOR3(0, Uniform() * h, 0), 0.8, 0.8f * w, 0xA03232C8);
     const D3DXVECTOR3 at = q + D3DXVECTOR3(0, Uniform() * h, 0);
     const double life = 1.5 + 0.7 * RandomFraction();
     SpawnCrossGlint(at, 0xFF6464C8, life, (4 + 4 * Uniform()) * s, ice_quarter_turn, 0);

@@ -79,6 +79,12 @@ CEffectModel* SpawnIceCrystal(const D3DXVECTOR3& base, double lifetime, float wi
                               const D3DXVECTOR3& axis, int user_value,
                               CEffectModel::end_callback_t end = ShatterIceShard, EaseCurve growth = EaseRiseSqrt15);
 
+// A "ball_02" glow of the ice effects that fades in over a tenth of its life and out over the
+// last tenth, without the depth test; `age` starts it along (or late, when negative).
+void SpawnIceGlow(const D3DXVECTOR3& position, double lifetime, float size, D3DCOLOR colour, double age = 0);
+// The two cold-wind puffs at a point on layer 2: sizes 0.4·m to m, then 0.2·m to 0.7·m.
+void SpawnIceWind(const D3DXVECTOR3& position, D3DCOLOR colour, double lifetime, float m);
+
 // A twinkling cross that swells and shrinks over its life with a pulsing halo.
 void SpawnCrossGlint(const D3DXVECTOR3& position, D3DCOLOR colour, double lifetime, float size, float rotation,
                      double delay);

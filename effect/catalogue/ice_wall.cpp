@@ -35,23 +35,14 @@ void wall_wind(const D3DXVECTOR3& at, D3DCOLOR colour, float unit, double age = 
     }
 }
 
-void wall_glow(const D3DXVECTOR3& at, double lifetime, float size, D3DCOLOR colour, double age)
-{
-    auto* glow = SpawnParticle<CBillboard>("ball_02", lifetime, Desc(at, size, size, 0, colour), 5);
-    if (!glow) return;
-    FadeInOut(*glow, 0.1f, 0.9f);
-    glow->zEnable = 0;
-    glow->age = age;
-}
-
 // The glow at the base, two glows and a glint up the crystal; glows start `age` old and the
 // glint after `delay`.
 void wall_decoration(const D3DXVECTOR3& base, float width, float height, double lifetime, float glint_size,
                      double age = 0, double delay = 0)
 {
-    wall_glow(base, lifetime, 1.2f * width, 0x406464C8, age);
-    wall_glow(base + D3DXVECTOR3(0, Uniform() * height, 0), lifetime, 0.8f * width, 0xA0643296, age);
-    wall_glow(base + D3DXVECTOR3(0, Uniform() * height, 0), lifetime, 0.8f * width, 0xA03232C8, age);
+    SpawnIceGlow(base, lifetime, 1.2f * width, 0x406464C8, age);
+    SpawnIceGlow(base + D3DXVECTOR3(0, Uniform() * height, 0), lifetime, 0.8f * width, 0xA0643296, age);
+    SpawnIceGlow(base + D3DXVECTOR3(0, Uniform() * height, 0), lifetime, 0.8f * width, 0xA03232C8, age);
     const double life = 1.5 + 0.7 * RandomFraction();
     const D3DXVECTOR3 at = base + D3DXVECTOR3(0, Uniform() * height, 0);
     SpawnCrossGlint(at, 0xFF6464C8, life, (4 + 4 * Uniform()) * glint_size, wall_quarter_turn, delay);
@@ -226,7 +217,7 @@ void SpawnEffectId673(const D3DXVECTOR3& q, float size)
             const float azimuth = wall_turn * Uniform();
             D3DXVECTOR3 e;
             DirectionFromAngles(&e, elevation, azimuth);
-            wall_glow(q + e * (std::sqrt(Uniform()) * size), 1.3, 0.5f * size, colour, -0.1);
+            SpawnIceGlow(q + e * (std::sqrt(Uniform()) * size), 1.3, 0.5f * size, colour, -0.1);
         }
         for (int g = 0; g < 2; ++g) {
             const float elevation = wall_turn * Uniform();

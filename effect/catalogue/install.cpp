@@ -239,6 +239,7 @@ void InstallCatalogue()
     InstallStrikeCatalogue();
     InstallFireCatalogue();
     InstallArrowCatalogue();
+    InstallThunderAndThrusts();
 }
 
 } // namespace efEffect

@@ -12,4 +12,7 @@ void InstallStrikeCatalogue();
 void InstallFireCatalogue();
 // The railgun and the arrows' slots (InstallCatalogue calls it).
 void InstallArrowCatalogue();
+// The thunder, thrusts, poison bubbles, blood splashes and ice needle's slots (InstallCatalogue
+// calls it).
+void InstallThunderAndThrusts();
 } // namespace efEffect

@@ -27,10 +27,10 @@ CPrimitive* pillar_quad(const char* texture, double lifetime, const BillboardDes
     return q;
 }
 
-CLightningVolt* pillar_bolt(const D3DXVECTOR3& from, const D3DXVECTOR3& through, const D3DXVECTOR3& to, float width,
+::CLightningVolt* pillar_bolt(const D3DXVECTOR3& from, const D3DXVECTOR3& through, const D3DXVECTOR3& to, float width,
                             double life)
 {
-    auto* bolt = new CLightningVolt(&from, &through, &to, width, 0, 0, life);
+    auto* bolt = new ::CLightningVolt(&from, &through, &to, width, 0, 0, life);
     bolt->taperEnds = 1;
     return bolt;
 }

@@ -87,7 +87,7 @@ bool CSwordSkill::Update(double dt)
         const D3DXVECTOR3 from = position + 0.3f * w * f, to = position + 1.7f * w * f;
         for (float rise : {0.3f, 0.6f, 0.9f}) {
             const D3DXVECTOR3 control = (from + to) / 2 + D3DXVECTOR3(0, rise * r, 0);
-            auto* bolt = new CLightningVolt(&from, &control, &to, 0.1f * w, 0.4f * w, 0, 0.5);
+            auto* bolt = new ::CLightningVolt(&from, &control, &to, 0.1f * w, 0.4f * w, 0, 0.5);
             bolt->taperEnds = 1;
         }
         PlayEffectSound("ef153", 100, 0);
@@ -124,7 +124,7 @@ CVorlaSkill7::CVorlaSkill7(const D3DXVECTOR3& position_, bool blue_, double dela
         const D3DXVECTOR3 q = position + d;
         const D3DXVECTOR3 top = q + D3DXVECTOR3(0, 40, 0);
         const D3DXVECTOR3 middle = q + D3DXVECTOR3(0, 20, 0);
-        auto* bolt = new CLightningVolt(&top, &middle, &q, 0.0875f * w, 0, 0, lifetime);
+        auto* bolt = new ::CLightningVolt(&top, &middle, &q, 0.0875f * w, 0, 0, lifetime);
         bolt->taperEnds = 1;
         bolt->time = age;
         bolt->zEnable = depthTest;

@@ -108,7 +108,7 @@ bool CThunderBeam::Update(double dt)
         for (int arm = 0; arm < 2; ++arm)
             for (int b = 0; b < 2; ++b) {
                 const D3DXVECTOR3 a0 = Arm(arm, p0), a1 = Arm(arm, p1) + m, a2 = Arm(arm, p2);
-                auto* bolt = new CLightningVolt(&a0, &a1, &a2, w, j, k, 0.7);
+                auto* bolt = new ::CLightningVolt(&a0, &a1, &a2, w, j, k, 0.7);
                 if (!keepBoltTexture) LoadEffectTexture(&bolt->texture, "thunder_04");
                 bolt->zEnable = 0;
                 bolt->taperEnds = 1;

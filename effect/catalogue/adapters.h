@@ -1,0 +1,25 @@
+#pragma once
+// What the installers' adapters read from a slot's call: the id's further constants, and the
+// request as the call placed and sized it.
+#include "effect/dispatch/catalogue.h"
+
+#include <cstddef>
+
+namespace efEffect {
+
+// The id's i-th constant, or `otherwise` when it passes fewer.
+inline float CallValue(const catalogue::call_t& c, int i, float otherwise)
+{
+    return c.value_count > i ? c.values[std::size_t(i)] : otherwise;
+}
+
+// The request with the call's position and size.
+inline halvex::core::EffectRequest PlacedRequest(const catalogue::call_t& c)
+{
+    halvex::core::EffectRequest r = c.request;
+    r.position = {c.position.x, c.position.y, c.position.z};
+    r.scale = c.size;
+    return r;
+}
+
+} // namespace efEffect
