@@ -5,6 +5,7 @@
 #include "effect/burst/random.h"
 #include "effect/catalogue/smoke.h"
 #include "effect/catalogue/streaks.h"
+#include "effect/catalogue/thunder.h"
 #include "effect/catalogue/tubes.h"
 #include "effect/core/animators.h"
 #include "effect/core/curves.h"
@@ -300,6 +301,8 @@ void SpawnEffectId136(const halvex::core::EffectRequest& r)
         auto* bomb = new CTwinkleBom(at, 0x80c86432, 0.22f * s, 0.4, 0.2f * s);
         bomb->time = -0.04 * i;
     }
+    // Registered: the table owns it.
+    new CLightningVolt(D3DXVECTOR3(p.x, p.y, p.z - 1), 0.25f * s, true, r.start_time, f, length);
 }
 
 void SpawnEffectId151(const halvex::core::EffectRequest& r)

@@ -1,6 +1,7 @@
 // Upper hits and their twinkle bombs, on the sink.
 #include "catalogue_sink.h"
 #include "effect/catalogue/smoke.h"
+#include "effect/catalogue/thunder.h"
 #include "effect/catalogue/upper_hits.h"
 #include "effect/lightning/bolt.h"
 
@@ -175,6 +176,7 @@ TEST_F(catalogue_upper_hits, TheBombRowHasOneBombPerThreeUnitsAndNoneBelowThree)
             EXPECT_NEAR(bombs[i]->time, -0.04 * double(i), 1e-12);
             EXPECT_NEAR(bombs[i]->position.x, -length * float(i) / float(bombs.size()), 1e-5f);
         }
+        EXPECT_EQ(live<efEffect::CLightningVolt>().size(), 1u) << "the volt runs along the row";
     }
 }
 
