@@ -52,19 +52,21 @@ std::vector<int> third_list()
 
 // The fifth list: the laser and the last curse, notes, the falling strike, the skill flash, the
 // wind-ring burst, the strike bursts with their streaks, spirals, shards and bolts, the
-// knife slashes with their bursts, and the pillar of light.
+// knife slashes with their bursts, the pillar of light, the machine-gun shot, the shear hits
+// and the explosion bursts.
 std::vector<int> fifth_list()
 {
-    return {220, 221, 603, 208, 180, 222, 700, 321, 322, 323, 468, 201, 434,
-            309, 660, 661, 662, 716, 157, 228, 435, 65,  159, 710, 616};
+    return {220, 221, 603, 208, 180, 222, 700, 321, 322, 323, 468, 201, 434, 309, 660, 661,
+            662, 716, 157, 228, 435, 65,  159, 710, 616, 209, 186, 465, 187, 277, 386};
 }
 
 // The fourth list: fire shots, fireballs thrown down and spiralling out, fire breaths, the
-// angled fireball, fire bursts, rows of ground flames, and the upper hits with their bombs.
+// angled fireball, fire bursts, rows of ground flames, the upper hits with their bombs, and the
+// special fire's rain of fireballs and stone bursts, with its explosion sprites.
 std::vector<int> fourth_list()
 {
-    return {96,  142, 114, 115, 116, 117, 158, 110, 111, 112, 113, 118, 462, 216, 217,
-            119, 120, 121, 122, 123, 124, 125, 97,  126, 143, 131, 133, 156, 592, 642};
+    return {96,  142, 114, 115, 116, 117, 158, 110, 111, 112, 113, 118, 462, 216, 217, 119, 120,
+            121, 122, 123, 124, 125, 97,  126, 143, 131, 133, 156, 592, 642, 653, 98,  382, 671};
 }
 
 // Thrown fire starts above the stage and is aimed so that it comes down onto it: fireballs

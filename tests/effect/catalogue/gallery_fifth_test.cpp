@@ -12,12 +12,12 @@ TEST_F(catalogue_gallery_fifth, TheFifthListPlaysThroughAndEnds)
 {
     const std::vector<int>* list = effect_gallery_t::List("11-5");
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->size(), 25u);
+    ASSERT_EQ(list->size(), 31u);
     effect_gallery_t gallery;
     ASSERT_TRUE(gallery.Start("11-5", D3DXVECTOR3(0, 0, 0)));
     std::vector<int> seen;
-    // 25 effects 2.5 s apart, and 2.5 s after the last.
-    const int frames = int((25 + 1) * 2.5 * 30) + 2;
+    // 31 effects 2.5 s apart, and 2.5 s after the last.
+    const int frames = int((31 + 1) * 2.5 * 30) + 2;
     for (int frame = 0; frame < frames; ++frame) {
         const double dt = frame == 0 ? 0.0 : 1.0 / 30;
         UpdateEffects(dt);

@@ -13,13 +13,13 @@ TEST_F(catalogue_gallery_fourth, TheFourthListPlaysThroughAndEnds)
 {
     const std::vector<int>* list = effect_gallery_t::List("11-4");
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->size(), 30u);
+    ASSERT_EQ(list->size(), 34u);
     effect_gallery_t gallery;
     ASSERT_TRUE(gallery.Start("11-4", D3DXVECTOR3(0, 0, 0)));
     std::vector<int> seen;
     std::size_t peak = 0;
-    // 30 effects 2.5 s apart, and 2.5 s after the last.
-    const int frames = int((30 + 1) * 2.5 * 30) + 2;
+    // 34 effects 2.5 s apart, and 2.5 s after the last.
+    const int frames = int((34 + 1) * 2.5 * 30) + 2;
     for (int frame = 0; frame < frames; ++frame) {
         const double dt = frame == 0 ? 0.0 : 1.0 / 30;
         UpdateEffects(dt);
