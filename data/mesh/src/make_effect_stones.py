@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes data/mesh/effect/space_stone01.x and space_stone02.x (run once; the models are committed).
+"""Writes data/mesh/effect/space_stone01.x and space_stone02.x with their material descriptions
+(run once; the models are committed).
 
 Two small rocks for the falling stones: an icosahedron (radius about 1, centred on the origin)
-with each corner pushed in or out, coloured by its vertices in grey-browns, darker below."""
+with each corner pushed in or out, coloured by its vertices in grey-browns, darker below, and drawn unlit so that the colours show as they are."""
 import math
 from pathlib import Path
 
@@ -62,6 +63,7 @@ def main():
     folder = Path(__file__).resolve().parent.parent / "effect"
     for name, (pushes, squash) in ROCKS.items():
         (folder / f"{name}.x").write_text(rock(name, pushes, squash))
+        (folder / f"{name}.txt").write_text(f"* Material description of {name}.x: drawn unlit.\nmaterial StoneRock\n  lighting 0\n")
 
 
 if __name__ == "__main__":

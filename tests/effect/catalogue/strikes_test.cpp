@@ -4,6 +4,7 @@
 #include "effect/catalogue/fades.h"
 #include "effect/catalogue/falling_strike.h"
 #include "effect/catalogue/laser_curse.h"
+#include "effect/catalogue/smoke.h"
 #include "effect/dispatch/in_place.h"
 #include "graphics/model/model.h"
 
