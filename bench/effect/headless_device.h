@@ -7,9 +7,18 @@
 #include "graphics/device/application.h"
 #include "platform/win32/file.h"
 
+#include <ctime>
 #include <string>
 
 namespace bench {
+// Seconds of this thread's processor time: the figures of a shared machine under load.
+inline double thread_seconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 inline D3DApplication* headless_app()
 {
     D3DApplication* app = d3d_application();

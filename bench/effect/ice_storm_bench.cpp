@@ -29,13 +29,7 @@ namespace ice_storm_bench {
 
 constexpr double frame_dt = 1.0 / 60;
 
-// Seconds of this thread's processor time: the figures of a shared machine under load.
-double thread_seconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using bench::thread_seconds;
 
 bool open()
 {

@@ -54,7 +54,7 @@ void SpawnStoneSparks(const D3DXVECTOR3& p, float r, float h, bool depth_test)
     }
 }
 
-void Keep(CBillboard* b, bool depth_test)
+void SetDepthTest(CBillboard* b, bool depth_test)
 {
     if (b) b->zEnable = depth_test ? 1 : 0;
 }
@@ -195,14 +195,14 @@ bool SpawnStoneBurst(const D3DXVECTOR3& p, int variant, double d, float r, float
         FadeInOut(*column, 0.0f, 0.7f);
         column->zEnable = depth_test ? 1 : 0;
     }
-    Keep(SpawnGrowingPrimitive("circle_02", p, 2 * d, 1.7f * r, 0xFFC89664, 5), depth_test);
+    SetDepthTest(SpawnGrowingPrimitive("circle_02", p, 2 * d, 1.7f * r, 0xFFC89664, 5), depth_test);
     if (variant != 0) {
         for (int i = 0; i < 2; ++i)
             SpawnTextureSpray("stone_01", p, r, 2.5f * h, 0.1f * r, 0xFFC86432, 2, 8, depth_test, 0);
         new CExplode(p, 3 * r, false, 0x00C85032, -1, depth_test, 1.0, 0.6f * r, 1.3f * r);
     } else {
         SpawnStoneSparks(p, r, h, depth_test);
-        Keep(SpawnGrowingPrimitive("circle_10", p, 0.7, 2.2f * r, 0x64C89664, 5), depth_test);
+        SetDepthTest(SpawnGrowingPrimitive("circle_10", p, 0.7, 2.2f * r, 0x64C89664, 5), depth_test);
     }
     return true;
 }
