@@ -247,6 +247,8 @@ void ResetEffects()
             CEffect* e = table.entries[i];
             if (!e) continue;
             any = true;
+            // Also for an entry put in without registering, which its destructor leaves.
+            table.entries[i] = nullptr;
             // An owner keeps this one and deletes it itself: only let go of it.
             if (e->flags & CEffect::flag_kept)
                 e->UnregisterEffect();

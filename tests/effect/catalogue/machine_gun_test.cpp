@@ -6,6 +6,7 @@
 #include "sprite/puppet/effect_holder.h"
 
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -24,6 +25,12 @@ protected:
 
 TEST_F(catalogue_machine_gun, Id209HandsItsShotToTheHolderWhichKeepsAndDeletesIt)
 {
+    {
+        std::unique_ptr<CEffect> bare(DispatchEffect(request(209)));
+        ASSERT_NE(dynamic_cast<CMachineGun*>(bare.get()), nullptr);
+        EXPECT_FALSE(bare->flags & CEffect::flag_registered) << "handed back for its requester to register";
+    }
+    ResetEffects();
     // Large enough for whole units to measure the rectangle by.
     auto holder = std::make_unique<halvex::puppet::effect_t>(209, false, 0, 60.0f, 0);
     holder->yaw = -1;
