@@ -1,8 +1,8 @@
-// The special fire and two strike bursts on the headless device with the sample archive:
-// Frames are timed in the thread's processor time.
-// - id 653 over its 3.2 s (about 1,500 live billboards at its peak), every frame (the table's
-//   update and the layer passes) timed: the peak count and the worst frame; goal: under the
-//   4 ms budget of the main thread;
+// The special fire and two strike bursts on the headless device with the sample archive, timed
+// in the thread's processor time:
+// - id 653 over its 3.2 s (about 1,750 live billboards at its peak), every frame (the table's
+//   update and the layer passes) timed: the peak count, the worst frame and the worst update
+//   alone; goal: under the 4 ms budget of the main thread;
 // - `SpawnEffectId660` (160 puffs) and `SpawnLightningBurst` (30 bolts) with half a second of
 //   frames, each beside the same billboards or bolts made directly, in the same run; the ratio
 //   is printed; goal: at most 1.3.
@@ -34,11 +34,16 @@ bool open()
     return bench::open_sample_device(D3DXVECTOR3(0, 30, -90), D3DXVECTOR3(0, 5, 0));
 }
 
+void draw_layers()
+{
+    for (int layer : {2, 5, 6})
+        DrawEffectLayer(layer, 0xFFFFFFFFu);
+}
+
 void frame()
 {
     UpdateEffects(frame_dt);
-    for (int layer : {2, 5, 6})
-        DrawEffectLayer(layer, 0xFFFFFFFFu);
+    draw_layers();
 }
 
 // Milliseconds of this thread's processor time since then.
@@ -65,7 +70,7 @@ void BM_SpecialFire653(benchmark::State& state)
 {
     if (!open()) return state.SkipWithError("no headless device or sample archive");
     efEffect::InstallCatalogue();
-    double worst = 0;
+    double worst = 0, worst_update = 0;
     std::size_t peak = 0;
     int run = 0;
     for (auto _ : state) {
@@ -79,14 +84,21 @@ void BM_SpecialFire653(benchmark::State& state)
         UpdateEffects(0);
         for (double t = 0; t < 3.2; t += frame_dt) {
             const double start = bench::thread_seconds();
-            frame();
+            UpdateEffects(frame_dt);
+            const double update = ms_since(start);
+            draw_layers();
             // The first run loads the pictures.
-            if (run > 0) worst = std::max(worst, ms_since(start));
+            if (run > 0) {
+                worst = std::max(worst, ms_since(start));
+                worst_update = std::max(worst_update, update);
+            }
             peak = std::max(peak, held_billboards());
         }
         ++run;
     }
     state.counters["worst_ms"] = worst;
+    // The table's update alone: the rest is the headless device filling the layers' quads.
+    state.counters["worst_update_ms"] = worst_update;
     state.counters["peak_billboards"] = double(peak);
     state.counters["within_budget"] = worst < budget_ms ? 1 : 0;
     ResetEffects();

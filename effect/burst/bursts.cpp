@@ -293,7 +293,13 @@ void SpawnShineBurst(const D3DXVECTOR3& position, D3DCOLOR color, float scale, d
 
 void SpawnHitSparks(const D3DXVECTOR3& position, D3DCOLOR color, float size, float speed, double life, double delay)
 {
-    spawn_sparks(sparks_t{"hit2", 1.0f, 1.0f}, position, color, 12, size, speed, life, delay);
+    SpawnHitSparks(position, color, 12, size, speed, life, delay);
+}
+
+void SpawnHitSparks(const D3DXVECTOR3& position, D3DCOLOR color, int count, float size, float speed, double life,
+                    double delay)
+{
+    spawn_sparks(sparks_t{"hit2", 1.0f, 1.0f}, position, color, count, size, speed, life, delay);
 }
 
 void SpawnSparkBalls(const D3DXVECTOR3& position, D3DCOLOR color, int count, float size, float speed, double life,

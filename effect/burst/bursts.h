@@ -54,6 +54,9 @@ void SpawnShineFlash(const D3DXVECTOR3& position, D3DCOLOR start_rgb, float size
 void SpawnShineBurst(const D3DXVECTOR3& position, D3DCOLOR color, float scale, double delay);
 // 12 streaks flying apart in random directions, each aligned to its direction.
 void SpawnHitSparks(const D3DXVECTOR3& position, D3DCOLOR color, float size, float speed, double life, double delay);
+// The same with `count` streaks.
+void SpawnHitSparks(const D3DXVECTOR3& position, D3DCOLOR color, int count, float size, float speed, double life,
+                    double delay);
 // `count` sparks as `SpawnHitSparks` as round glows, slower and longer.
 void SpawnSparkBalls(const D3DXVECTOR3& position, D3DCOLOR color, int count, float size, float speed, double life,
                      double delay);

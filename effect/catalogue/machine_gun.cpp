@@ -159,7 +159,7 @@ void SpawnEffectId187(const D3DXVECTOR3& p, bool strong, float s)
     const float k = strong ? 1.2f : 1.0f;
     SpawnHitSparkCircle(p, 0xC8C86432, 1.2f * s, 12, 0.1f, 1.0, 0);
     SpawnShineFlash(p, 0x00C86432, 2.5f * s * k, 0.2, 0x00C83232, 0);
-    SpawnHitSparks(p, 0xF0C83232, 0.7f, 1.5f * s * k, 0.8, 0);
+    SpawnHitSparks(p, 0xF0C83232, 16, 0.7f, 1.5f * s * k, 0.8, 0);
     new CConcentrate(p, 0x786464C8, 5, 0.15, 0.005, 8 * s, 0.2f);
     if (strong) new CConcentrate(p, 0x78C86432, 5, 0.15, 0.005, 8 * s, 0.2f);
     for (int i = 0; i < 20; ++i) {

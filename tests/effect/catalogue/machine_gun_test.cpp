@@ -135,10 +135,12 @@ TEST_F(catalogue_machine_gun, TheShearAndExplosionIdsRun)
         step({0, 0.1, 0.1});
         const sink_record_t r = record();
         EXPECT_GT(r.elements.size(), 0u);
-        if (c.concentrates)
+        if (c.concentrates) {
             EXPECT_EQ(r.count_texture("explo_16"), 40u);
-        else
+            EXPECT_EQ(r.count_texture("hit2"), 12u + 16u) << "the spark circle and 16 sparks";
+        } else {
             EXPECT_EQ(r.count_texture("recite_0"), 3u);
+        }
     }
 }
 
