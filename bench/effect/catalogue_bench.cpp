@@ -9,6 +9,7 @@
 // - 10,000 billboards spawned by picture name, beside as many plain hash lookups of the names;
 //   goal: at most twice the lookups.
 #include "base/random.h"
+#include "bench/effect/billboard_copy.h"
 #include "bench/effect/headless_device.h"
 #include "effect/billboard/kinds.h"
 #include "effect/billboard/vertex_mgr.h"
@@ -34,6 +35,8 @@
 #include <vector>
 
 namespace catalogue_bench {
+
+using bench::copy_of;
 
 bool open_device_and_data()
 {
@@ -108,25 +111,6 @@ void BM_CatalogueFrame200(benchmark::State& state)
     ResetEffects();
 }
 BENCHMARK(BM_CatalogueFrame200)->Unit(benchmark::kMillisecond);
-
-// A copy of the billboard of its own kind, holding its own reference to the texture, owned by
-// nobody yet; null for a kind this list does not know.
-template <class... Kinds> CBillboard* copy_of_kind(const CBillboard& b)
-{
-    CBillboard* c = nullptr;
-    ((c = c ? c : typeid(b) == typeid(Kinds) ? new Kinds(static_cast<const Kinds&>(b)) : nullptr), ...);
-    return c;
-}
-
-CBillboard* copy_of(const CBillboard& b)
-{
-    CBillboard* c = copy_of_kind<CBillboard, CPrimitive, CPRSprite, CBBSprite, CBBAfter, C2DPlane, CTriangle>(b);
-    if (!c) return nullptr;
-    // Not yet animated, as when its effect made it: its first frame does not age it.
-    c->flags &= ~(CBillboard::flag_held | CBillboard::flag_kept | CBillboard::flag_animated);
-    if (c->texture) c->texture->AddRef();
-    return c;
-}
 
 // Marks the billboards a frame has seen, so that the next frame's new ones stand out.
 constexpr std::uint32_t seen_flag = 1u << 31;

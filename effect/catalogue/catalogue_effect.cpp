@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "base/random.h"
 #include "effect/burst/animators.h"
+#include "effect/burst/random.h"
 #include "effect/core/curves.h"
 
 #include <cmath>
@@ -62,6 +63,15 @@ float Uniform()
 {
     static constexpr float_range_t unit{0.0f, 0.99999994f};
     return random_float_in_range(unit);
+}
+
+D3DXVECTOR3 RandomDirection()
+{
+    const float a = effect_turn * Uniform();
+    const float b = effect_turn * Uniform();
+    D3DXVECTOR3 d;
+    DirectionFromAngles(&d, a, b);
+    return d;
 }
 
 std::uint32_t IntegerDraw()

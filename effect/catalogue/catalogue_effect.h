@@ -44,6 +44,8 @@ std::uint32_t EmissionCount(double time, double dt, double interval);
 
 // A uniform float in [0, 1) from the shared generator: the u of the recipes.
 float Uniform();
+// The direction of an elevation and an azimuth each drawn as 2π u, in that order.
+D3DXVECTOR3 RandomDirection();
 // One step of the shared generator; recipes use it modulo n or by its low bit.
 std::uint32_t IntegerDraw();
 

@@ -6,6 +6,7 @@
 #include "effect/catalogue/smoke.h"
 #include "effect/catalogue/smoke_test.h"
 #include "effect/catalogue/spark_rings.h"
+#include "effect/catalogue/special_fire.h"
 #include "effect/catalogue/tubes.h"
 #include "effect/core/animators.h"
 #include "effect/core/sound.h"
@@ -77,6 +78,7 @@ void SpawnBallWindBurst(const D3DXVECTOR3& p, float s, double delay)
                              {0x40ffffff, s, 4 * s, 2.0f, 5}};
     for (const tube_t& t : tubes)
         SpawnEffectCylinder01(p, t.colour, t.radius, t.height, t.top, t.layer, 0.5, delay);
+    SpawnTextureSpray("ball_03", p, 1.2f * s, 8 * s, 0.2f * s, 0x6487cdeb, 5, 12, false, delay);
     for (int k = 0; k < 6; ++k) {
         const float m = (0.8f + 0.4f * Uniform()) * s;
         CPrimitive* ring =

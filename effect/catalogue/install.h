@@ -8,7 +8,7 @@ void InstallSkillCatalogue();
 void InstallIceAndHealing();
 // The laser, notes, light tubes, strikes, slashes, shots and needles (InstallCatalogue calls it).
 void InstallStrikeCatalogue();
-// The thrown and breathed fire's slots (InstallCatalogue calls it).
+// The thrown and breathed fire's, the special fire's and the shots' slots (InstallCatalogue calls it).
 void InstallFireCatalogue();
 // The railgun and the arrows' slots (InstallCatalogue calls it).
 void InstallArrowCatalogue();

@@ -1,8 +1,11 @@
-// The slots of the thrown and breathed fire. Each adapter reads the call as the effect id's
+// The slots of the thrown and breathed fire, the special fire's rain and bursts, and the
+// machine-gun shot with the shear hits. Each adapter reads the call as the effect id's
 // body made it and hands it to the effect in the effect's own order.
 #include "effect/catalogue/fire_ground.h"
 #include "effect/catalogue/fire_shots.h"
 #include "effect/catalogue/install.h"
+#include "effect/catalogue/machine_gun.h"
+#include "effect/catalogue/special_fire.h"
 #include "effect/catalogue/upper_hits.h"
 #include "effect/dispatch/catalogue.h"
 
@@ -91,6 +94,42 @@ template <void (*F)(const halvex::core::EffectRequest&)> CEffect* upper_fan(cons
     return nullptr;
 }
 
+// 653 slants in at the first value; 98 and 382 below the camera's look-at point.
+CEffect* special_fire(const call_t& c)
+{
+    return new CSpecialFire(c.position, c.request.param);
+}
+
+CEffect* special_fire_98(const call_t& c)
+{
+    return SpawnEffectId98(placed_request(c));
+}
+
+// The lifetime as the id passes it; its delay is the sprites' start age.
+CEffect* explosion_sprite(const call_t& c)
+{
+    SpawnExplosionSprite(c.position, false, value_of(c, 0, 0.7f), c.size, -c.delay);
+    return nullptr;
+}
+
+CEffect* machine_gun(const call_t& c)
+{
+    return SpawnEffectId209(placed_request(c));
+}
+
+template <void (*F)(const D3DXVECTOR3&, float)> CEffect* shear_hit(const call_t& c)
+{
+    F(c.position, c.size);
+    return nullptr;
+}
+
+// 386 is the strong burst.
+CEffect* explosion_burst(const call_t& c)
+{
+    SpawnEffectId187(c.position, c.request.id == 386, c.size);
+    return nullptr;
+}
+
 } // namespace fire_adapters
 } // namespace
 
@@ -114,6 +153,13 @@ void InstallFireCatalogue()
     catalogue::slot(S::SpawnEffectId135) = a::upper_fan<SpawnEffectId135>;
     catalogue::slot(S::SpawnEffectId136) = a::upper_fan<SpawnEffectId136>;
     catalogue::slot(S::SpawnEffectId151) = a::upper_fan<SpawnEffectId151>;
+    catalogue::slot(S::CSpecialFire) = a::special_fire;
+    catalogue::slot(S::SpawnEffectId98) = a::special_fire_98;
+    catalogue::slot(S::SpawnExplosionSprite) = a::explosion_sprite;
+    catalogue::slot(S::SpawnEffectId209) = a::machine_gun;
+    catalogue::slot(S::SpawnEffectId186) = a::shear_hit<SpawnEffectId186>;
+    catalogue::slot(S::SpawnEffectId465) = a::shear_hit<SpawnEffectId465>;
+    catalogue::slot(S::SpawnEffectId187) = a::explosion_burst;
 }
 
 } // namespace efEffect

@@ -24,15 +24,6 @@ constexpr float thunder_pi = 3.1415927f;
 constexpr D3DCOLOR thunder_yellow = 0xFF969632;
 constexpr D3DCOLOR thunder_blue = 0xFF6464C8;
 
-D3DXVECTOR3 thunder_direction()
-{
-    const float a = thunder_turn * Uniform();
-    const float b = thunder_turn * Uniform();
-    D3DXVECTOR3 d;
-    DirectionFromAngles(&d, a, b);
-    return d;
-}
-
 float thunder_sign()
 {
     return (IntegerDraw() & 1u) ? 1.0f : -1.0f;
@@ -100,7 +91,7 @@ bool CThunderBeam::Update(double dt)
     for (std::uint32_t i = 0, n = EmissionCount(time, dt, 0.06); i < n; ++i) {
         const double tau = t0 + 0.06 * i;
         const double p0 = Share(tau), p1 = Share(tau - 0.06), p2 = Share(tau - 0.12);
-        const D3DXVECTOR3 m = thunder_direction() * (6 * width);
+        const D3DXVECTOR3 m = RandomDirection() * (6 * width);
         (void)Uniform();
         const float w = (width / 0.4f) * (0.3f + 0.9f * Uniform());
         const float j = 2 + 2 * Uniform();
@@ -181,8 +172,8 @@ bool CThunderBomb::Update(double dt)
         const double lifetime = 0.2 + 0.15 * Uniform();
         const float w = 1.5f * 2 * s * (0.1f + 0.1f * Uniform()) * g2;
         const float rho2 = 5 * s * (0.9f + 0.2f * Uniform()) * g2;
-        const D3DXVECTOR3 d1 = thunder_direction();
-        const D3DXVECTOR3 d2 = thunder_direction();
+        const D3DXVECTOR3 d1 = RandomDirection();
+        const D3DXVECTOR3 d2 = RandomDirection();
         const D3DXVECTOR3 end = centre + 5 * rho2 * d1;
         const D3DXVECTOR3 control = (centre + end) / 2 + rho2 * d2;
         if (auto* run = CLightningRun::Create("thunder_04", &centre, &control, &end, w, s, 20, 0.4f, lifetime)) {
@@ -195,7 +186,7 @@ bool CThunderBomb::Update(double dt)
         float glow_size = (1 + Uniform()) * s;
         if (i % 2 == 0) glow_size /= 2;
         const float distance = (4 + 3 * Uniform()) * s;
-        const D3DXVECTOR3 e = thunder_direction();
+        const D3DXVECTOR3 e = RandomDirection();
         if (CBillboard* glow =
                 SpawnBallGlow(centre, centre + distance * e, glow_size, i < 2 ? 0xFFC85032 : thunder_yellow, lifetime))
             glow->zEnable = 0;

@@ -22,6 +22,7 @@ void compute_camera_vectors(EffectCamera& cam)
     const camera_t& c = scene_camera;
     const D3DXVECTOR3 d = c.at - c.eye;
     cam.distance = D3DXVec3Length(&d);
+    cam.lookAt = c.at;
     cam.yaw = std::atan2(d.x, d.z);
     cam.pitch = std::asin(-d.y / cam.distance);
     cam.roll = 0;

@@ -32,6 +32,8 @@ struct EffectCamera {
     // up × forward, not normalised.
     D3DXVECTOR3 right{0, 0, 0};
     float distance = 0;
+    // The point the camera looks at.
+    D3DXVECTOR3 lookAt{0, 0, 0};
     D3DXMATRIX viewProjection;
     // Pixels per world unit at view depth 1.
     float sizeScale = 0;

@@ -239,14 +239,22 @@ void ClearEffectTable()
 void ResetEffects()
 {
     auto& table = GetEffectTable();
-    for (std::size_t i = 0; i < table.entries.size(); ++i) {
-        CEffect* e = table.entries[i];
-        if (!e) continue;
-        // An owner keeps this one and deletes it itself: only let go of it.
-        if (e->flags & CEffect::flag_kept)
-            e->UnregisterEffect();
-        else
-            delete e;
+    // A deletion may register another effect (a fade that brings the field back, say), maybe
+    // in an entry already passed: sweep again until the table holds none.
+    for (bool any = true; any;) {
+        any = false;
+        for (std::size_t i = 0; i < table.entries.size(); ++i) {
+            CEffect* e = table.entries[i];
+            if (!e) continue;
+            any = true;
+            // Also for an entry put in without registering, which its destructor leaves.
+            table.entries[i] = nullptr;
+            // An owner keeps this one and deletes it itself: only let go of it.
+            if (e->flags & CEffect::flag_kept)
+                e->UnregisterEffect();
+            else
+                delete e;
+        }
     }
     ClearEffectTable();
     for (int& n : table.layerCounts)

@@ -53,26 +53,28 @@ std::vector<int> third_list()
 // The fifth list: the laser and the last curse, notes, the falling strike, the skill flash, the
 // wind-ring burst, the strike bursts with their streaks, spirals, shards and bolts, the
 // knife slashes with their bursts, the pillar of light, the slash bursts red and yellow, the
-// spinning blows and the skill hit; then the thrust hits, the flare burst, glow blades, poison
+// spinning blows and the skill hit; the thrust hits, the flare burst, glow blades, poison
 // bubbles and blood splashes, and the ice needle row with the red-orange, blue and lightning
-// thrusts (the ids that only repeat another's body are left out).
+// thrusts (the ids that only repeat another's body are left out); then the machine-gun shot,
+// the shear hits and the explosion bursts.
 std::vector<int> fifth_list()
 {
-    return {220, 221, 603, 208, 180, 222, 700, 321, 322, 323, 468, 201, 434, 309, 660, 661, 662, 716, 157,
-            228, 435, 65,  159, 710, 616, 540, 541, 545, 614, 615, 205, 256, 257, 566, 185, 137, 138, 141,
-            144, 573, 574, 576, 577, 26,  513, 467, 190, 90,  249, 189, 191, 233, 255, 385, 650, 651};
+    return {220, 221, 603, 208, 180, 222, 700, 321, 322, 323, 468, 201, 434, 309, 660, 661, 662, 716, 157, 228, 435,
+            65,  159, 710, 616, 540, 541, 545, 614, 615, 205, 256, 257, 566, 185, 137, 138, 141, 144, 573, 574, 576,
+            577, 26,  513, 467, 190, 90,  249, 189, 191, 233, 255, 385, 650, 651, 209, 186, 465, 187, 277, 386};
 }
 
 // The fourth list: fire shots, fireballs thrown down and spiralling out, fire breaths, the
 // angled fireball, fire bursts, rows of ground flames, the upper hits with their bombs, and the
-// streak fans, rocks and bolts around them; the railguns, wooden, magic and charged arrows; then
-// thunder volts, the lightning volt, ball lightning and the three thunderstorms.
+// streak fans, rocks and bolts around them; the railguns, wooden, magic and charged arrows;
+// thunder volts, the lightning volt, ball lightning and the three thunderstorms; then the
+// special fire's rain of fireballs and stone bursts, with its explosion sprites.
 std::vector<int> fourth_list()
 {
-    return {96,  142, 114, 115, 116, 117, 158, 110, 111, 112, 113, 118, 462, 216, 217, 119,
-            120, 121, 122, 123, 124, 125, 97,  126, 143, 131, 133, 156, 592, 642, 130, 150,
-            132, 134, 135, 152, 136, 153, 151, 104, 384, 74,  75,  76,  271, 272, 273, 69,
-            70,  71,  274, 275, 276, 102, 127, 342, 343, 664, 103, 488, 509, 537, 538, 539};
+    return {96,  142, 114, 115, 116, 117, 158, 110, 111, 112, 113, 118, 462, 216, 217, 119, 120,
+            121, 122, 123, 124, 125, 97,  126, 143, 131, 133, 156, 592, 642, 130, 150, 132, 134,
+            135, 152, 136, 153, 151, 104, 384, 74,  75,  76,  271, 272, 273, 69,  70,  71,  274,
+            275, 276, 102, 127, 342, 343, 664, 103, 488, 509, 537, 538, 539, 653, 98,  382, 671};
 }
 
 bool IsArrow(int id)

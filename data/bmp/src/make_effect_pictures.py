@@ -811,26 +811,53 @@ STRIKE_PICTURES = {
     "blood_01": (cells([blood_frame(n) if n in (0, 4, 12) else empty_cell for n in range(16)], 4), 128, 128),
 }
 
-# --- The rocks of the upper hits ---
-# stone_01   an opaque grey pebble with a lighter face and a darker rim (the effects tint it)
+# --- The special fire's pictures ---
+# circle_10  a soft wide ring, brightest at its inner edge
+# explo_16   a 4 x 4 sheet of a fire ball that swells, breaks up and fades over 16 frames
+# stone_01   a grey lumpy rock, opaque with a darker rim (the effects tint it)
+
+
+def circle_10(x, y):
+    d = math.hypot(x, y)
+    a = band(d, 0.7, 0.12 if d < 0.7 else 0.22) * smoothstep(1.0, 0.9, d)
+    return glowing((255, 230, 200), a, a * 0.4)
+
+
+def explo_frame(frame):
+    t = frame / 15
+    radius = 0.35 + 0.55 * t
+    strength = 1.0 if t < 0.4 else 1.0 - (t - 0.4) / 0.6 * 0.85
+
+    def shade(x, y):
+        d = math.hypot(x, y)
+        angle = math.atan2(y, x)
+        reach = radius * (0.85 + 0.15 * math.sin(6 * angle + 3 * t) * math.cos(2 * angle))
+        a = strength * falloff(d, reach, 1.2)
+        hot = falloff(d, reach * (0.6 - 0.4 * t), 1.5)
+        return mix((255, 120, 40), (255, 240, 200), hot) + (clamp(a),)
+
+    return shade
+
+
+def stone_inside(x, y):
+    angle = math.atan2(y, x)
+    return math.hypot(x, y) < 0.72 + 0.12 * math.sin(5 * angle) * math.cos(2 * angle + 1)
+
+
+def stone_detail(x, y):
+    shade = 0.75 + 0.25 * math.sin(9 * x + 4 * y) * math.cos(7 * y - 3 * x)
+    return tuple(round(170 * shade) for _ in range(3))
 
 
 def stone_01(x, y):
-    corners = [(0.0, -0.75), (0.6, -0.45), (0.75, 0.2), (0.3, 0.7), (-0.45, 0.6), (-0.75, 0.0), (-0.5, -0.55)]
-    inside = True
-    for (ax, ay), (bx, by) in zip(corners, corners[1:] + corners[:1]):
-        if (bx - ax) * (y - ay) - (by - ay) * (x - ax) < 0:
-            inside = False
-    if not inside:
-        return (0.0, 0.0, 0.0, 0.0)
-    rim = polyline_distance(x, y, corners + corners[:1])
-    light = 0.6 + 0.4 * clamp(0.5 - 0.5 * (x + y))
-    shade = light * (0.55 + 0.45 * smoothstep(0.0, 0.15, rim))
-    return (200.0 * shade, 200.0 * shade, 200.0 * shade, 1.0)
+    return outlined(stone_inside, stone_detail, (70, 70, 70), x, y)
 
 
-ROCK_PICTURES = {"stone_01": (stone_01, 64, 64)}
-
+SPECIAL_FIRE_PICTURES = {
+    "circle_10": (circle_10, 64, 64),
+    "explo_16": (cells([explo_frame(n) for n in range(16)], 4), 128, 128),
+    "stone_01": (stone_01, 64, 64),
+}
 
 # --- Writing ---
 
@@ -867,5 +894,5 @@ if __name__ == "__main__":
         write_png(out / f"{name}.png", width, height, rasterise(shade, width, height))
     for name, (shade, width, height) in STRIKE_PICTURES.items():
         write_png(out / f"{name}.png", width, height, rasterise(shade, width, height))
-    for name, (shade, width, height) in ROCK_PICTURES.items():
+    for name, (shade, width, height) in SPECIAL_FIRE_PICTURES.items():
         write_png(out / f"{name}.png", width, height, rasterise(shade, width, height))

@@ -3,6 +3,7 @@
 // over a dark ground in the effect layers' order.
 #include "catalogue_sink.h"
 #include "golden/back_buffer.h"
+#include "graphics/model/model.h"
 
 #include <cstdint>
 #include <vector>
@@ -22,12 +23,14 @@ protected:
         device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
     }
 
-    // The picture after `seconds` of 1/32 s frames, each frame drawn.
-    std::vector<std::uint32_t> picture_after(double seconds)
+    // The picture after `seconds` of 1/32 s frames, each frame drawn; with `models` the listed
+    // models (the effects' meshes the scene draws) go first.
+    std::vector<std::uint32_t> picture_after(double seconds, bool models = false)
     {
-        const auto frame = [this] {
+        const auto frame = [this, models] {
             device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF283038, 1.0f, 0);
             device->BeginScene();
+            if (models) CModel::RenderAll(nullptr, 0);
             for (int layer : {0, 2, 3, 5, 6, 8})
                 DrawEffectLayer(layer, 0xFFFFFFFFu);
             device->EndScene();

@@ -156,6 +156,13 @@ TEST_F(catalogue_strikes, TheSkillFlashAndTheWindBurstMakeTheirTubesAndRings)
     r = record();
     EXPECT_EQ(r.meshes.size(), 4u);
     EXPECT_EQ(r.count_texture("wind_00"), 6u);
+    const auto glows = r.with_texture("ball_03");
+    ASSERT_EQ(glows.size(), 12u) << "the spray of glows";
+    for (const sink_element_t* g : glows) {
+        EXPECT_EQ(g->layer, 5);
+        EXPECT_EQ(g->depth_test, 0);
+        EXPECT_EQ(g->animators[0], "AnimBallistic3D");
+    }
     for (const auto& m : r.meshes)
         EXPECT_EQ(m.model->cullCCW, m.layer == 2 ? 0 : 1) << "culled unless in layer 2";
 }
