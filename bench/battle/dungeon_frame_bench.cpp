@@ -11,6 +11,8 @@
 //   up from the effect ids that make live effects, over the actors. Every unit is healed
 //   between turns.
 // - busy 0: the same floor with nothing happening (the player's turn, no key pressed).
+// - busy 2: the turns of busy 1, but instead of the topped-up effects every unit takes a strike
+//   burst (321, 322 and 323 in turn) at each turn: the weapon strikes of a crowded floor.
 // Measured once warm (after the floor is ready and `warm_frames` frames more) over
 // `measured_frames` frames, each from the end of the frame before to the end of its present
 // (the message pump, the processes, the battle core, the drawing and the present):
@@ -32,6 +34,7 @@
 #include "battle/logic/core/use.h"
 #include "battle/logic/executor/entries.h"
 #include "battle/main/main_node.h"
+#include "battle/main/main_state.h"
 #include "battle/system/system.h"
 #ifdef BENCH_ALLOC_CALLERS
 #include "bench/common/alloc_callers.h"
@@ -135,7 +138,8 @@ void press(const char* key)
 // measures.
 class frame_run_t {
 public:
-    explicit frame_run_t(bool busy) : busy_(busy) {}
+    // 0 idle, 1 busy, 2 busy with a strike burst on every unit each turn.
+    explicit frame_run_t(int mode) : busy_(mode != 0), strikes_(mode == 2) {}
 
     void after_frame()
     {
@@ -180,7 +184,7 @@ private:
     {
         ++frame_;
         b_ = current_battle();
-        if (b_) b_->finish_asap = false; // the floor waits for the player, as in a window
+        if (b_) main_state(*b_).finish_asap = false; // the floor waits for the player, as in a window
         if (!battle_) {
             if (frame_ > start_limit) return fail("the floor's player turn did not come");
             if (!idle_player_turn() || ++idle_frames_ < settle_frames) return;
@@ -191,8 +195,12 @@ private:
         }
         if (b_ != battle_) return fail("the floor ended");
         if (busy_) {
+            const int turns = turns_;
             take_turns();
-            top_up_effects();
+            if (!strikes_)
+                top_up_effects();
+            else if (turns_ != turns)
+                strike_every_unit();
         }
         if (warming_ > 0 && --warming_ == 0) {
             measuring_ = measured_frames;
@@ -303,6 +311,23 @@ private:
         }
     }
 
+    // Untimed: a strike burst over every unit's actor.
+    void strike_every_unit()
+    {
+        auto& port = halvex::core::effect_port();
+        const auto* implement = battle_->interface->implement;
+        int n = 0;
+        for (const auto& [id, u] : battle_->units) {
+            const auto actor = implement ? implement->find_actor(id) : nullptr;
+            if (!actor || !actor->puppet) continue;
+            halvex::core::EffectRequest request;
+            request.id = 321 + n++ % 3;
+            request.position = {actor->puppet->impl().world.x, actor->puppet->impl().world.y + 1.0f,
+                                actor->puppet->impl().world.z};
+            port.dispatch(request);
+        }
+    }
+
     // Untimed: on an idle player turn every unit is healed and the player strikes.
     void take_turns()
     {
@@ -321,7 +346,7 @@ private:
         ++turns_;
     }
 
-    bool busy_;
+    bool busy_, strikes_;
     std::shared_ptr<system_t> b_, battle_;
     const halvex::info::skillinf_t* attack_ = nullptr;
     std::vector<int> effect_ids_;
@@ -336,13 +361,13 @@ private:
 };
 
 // The child: the program run with the frame hook, its figures written to `out`.
-[[noreturn]] void run_child(bool busy, int out, const fs::path& root)
+[[noreturn]] void run_child(int mode, int out, const fs::path& root)
 {
 #ifdef BENCH_ALLOC_CALLERS
     const int kept_stdout = dup(1); // the callers are printed to it at the end
 #endif
     bench_battle::enter_headless_program(root);
-    frame_run_t run(busy);
+    frame_run_t run(mode);
     halvex::app::register_subsystems();
     halvex::app::add_frame_hook(
         halvex::app::frame_slot::after_present,
@@ -360,7 +385,11 @@ private:
     bench::callers::set_recording(false);
     std::fflush(stdout);
     dup2(kept_stdout, 1);
-    std::printf("%s dungeon frame, %d frames measured:\n", busy ? "busy" : "idle", run.figures.frames);
+    std::printf("%s dungeon frame, %d frames measured:\n",
+                mode == 2 ? "striking"
+                : mode    ? "busy"
+                          : "idle",
+                run.figures.frames);
     bench::callers::print(bench::callers::summarise({}), run.figures.frames, 40);
 #endif
     if (code != 0 && !run.figures.error[0])
@@ -371,7 +400,7 @@ private:
     _exit(written == ssize_t(sizeof run.figures) ? 0 : 1);
 }
 
-bool run_dungeon(bool busy, figures_t& figures)
+bool run_dungeon(int mode, figures_t& figures)
 {
     const fs::path root = fs::temp_directory_path() / ("vellory_frame_bench_" + std::to_string(getpid()));
     fs::remove_all(root);
@@ -381,7 +410,7 @@ bool run_dungeon(bool busy, figures_t& figures)
     const pid_t pid = fork();
     if (pid == 0) {
         close(pipe_ends[0]);
-        run_child(busy, pipe_ends[1], root);
+        run_child(mode, pipe_ends[1], root);
     }
     close(pipe_ends[1]);
     const ssize_t got = read(pipe_ends[0], &figures, sizeof figures);
@@ -400,7 +429,7 @@ void BM_DungeonFrame(benchmark::State& state)
 {
     figures_t f;
     for (auto _ : state) {
-        if (!run_dungeon(state.range(0) != 0, f)) {
+        if (!run_dungeon(int(state.range(0)), f)) {
             state.SkipWithError(f.error);
             return;
         }
@@ -425,6 +454,7 @@ BENCHMARK(BM_DungeonFrame)
     ->ArgName("busy")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
