@@ -1,6 +1,6 @@
 // The railgun, the arrow trails' streaks and rings, and the ramp of the beam's width, on the
 // sink.
-#include "catalogue_sink.h"
+#include "port_sink.h"
 #include "effect/catalogue/railgun.h"
 #include "effect/lightning/bolt.h"
 #include "effect/mesh/effect_model.h"
@@ -12,20 +12,8 @@ namespace {
 
 using efEffect::CRailgun;
 
-class catalogue_railgun : public catalogue_sink {
+class catalogue_railgun : public catalogue_port_sink {
 protected:
-    void SetUp() override
-    {
-        catalogue_sink::SetUp();
-        InstallEffectPort();
-        efEffect::InstallEffectDispatcher();
-    }
-    void TearDown() override
-    {
-        catalogue_sink::TearDown();
-        halvex::core::reset_effect_port();
-    }
-
     static halvex::core::EffectRequest railgun_request(double lifetime, float facing, bool blue)
     {
         halvex::core::EffectRequest r = request(104, 1);
