@@ -28,7 +28,7 @@ CPrimitive* pillar_quad(const char* texture, double lifetime, const BillboardDes
 }
 
 ::CLightningVolt* pillar_bolt(const D3DXVECTOR3& from, const D3DXVECTOR3& through, const D3DXVECTOR3& to, float width,
-                            double life)
+                              double life)
 {
     auto* bolt = new ::CLightningVolt(&from, &through, &to, width, 0, 0, life);
     bolt->taperEnds = 1;

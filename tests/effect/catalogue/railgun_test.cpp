@@ -1,9 +1,9 @@
 // The railgun, the arrow trails' streaks and rings, and the ramp of the beam's width, on the
 // sink.
-#include "port_sink.h"
 #include "effect/catalogue/railgun.h"
 #include "effect/lightning/bolt.h"
 #include "effect/mesh/effect_model.h"
+#include "port_sink.h"
 #include "sprite/puppet/effect_holder.h"
 
 #include <cmath>
