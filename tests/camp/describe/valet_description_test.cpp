@@ -4,6 +4,7 @@
 // at the rank cap, the build-up view outside the dungeon; and no preview leaving a change behind,
 // also when composing fails half-way.
 #include "battle/btConfig/bt_config.h"
+#include "battle/camp_io/camp_io.h"
 #include "battle/data/game_records.h"
 #include "battle/data/levels.h"
 #include "battle/data/records.h"
@@ -11,7 +12,10 @@
 #include "battle/info_fixture.h"
 #include "battle/text/bt_text.h"
 #include "camp/describe/valet_description.h"
+#include "camp/system/system.h"
 #include "camp/viewer/balloon_probe.h"
+#include "core/advancer/node.h"
+#include "graphics/input/di_application.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -288,6 +292,65 @@ TEST_F(ValetDescription, AFailureHalfWayLeavesTheValetAsItWas)
         EXPECT_EQ(std::vector<std::int32_t>(record().youkon, record().youkon + 4),
                   (std::vector<std::int32_t>{0, 0, 1, 0}));
     }
+}
+
+} // namespace
+
+namespace {
+
+// The game state of a mode that keeps the status values to itself.
+struct hidden_values_io_t : camp_io_t {
+    bool shows_status_values() override { return false; }
+};
+
+TEST_F(ValetDescription, HiddenStatusValuesShowTheirMarkAndNoAfterColumn)
+{
+    const std::shared_ptr<system_t> system = system_t::create({nullptr, std::make_shared<hidden_values_io_t>()});
+    viewer = make_pre_shared<balloon_viewer_t>(system.get());
+    const auto token = valet_level_up_view(*viewer, described, 2, 1);
+    ASSERT_NE(token, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(at(27.0, 1 + 4 * i), "??");
+        EXPECT_EQ(at(34.0, 1 + 4 * i), std::nullopt) << "a level-up preview shows no values either";
+    }
+    EXPECT_EQ(at(15.0, 13), blue + "4") << "the level block is not hidden";
+    viewer.reset();
+}
+
+// The figure beside the balloon waits for the cursor to rest: the key-repeat interval plus a
+// tenth of a second, counted again while the same valet is asked for.
+TEST(ValetFigure, AppearsOnceTheCursorHasRestedAndIsSharedWhileHeld)
+{
+    const auto saved = di_application().repeat;
+    di_application().repeat.interval = 0.2;
+    const std::shared_ptr<system_t> system = system_t::create({nullptr, std::make_shared<camp_io_t>()});
+    EXPECT_EQ(show_figure(system.get(), 0), nullptr) << "race 0";
+    EXPECT_EQ(show_figure(nullptr, described), nullptr) << "no system";
+
+    const std::size_t before = system->advancers.live_count();
+    const auto step = [&](double dt) {
+        advancer::input_gate_t gate;
+        gate.dt = dt;
+        system->advancers.advance_all(gate);
+    };
+    std::shared_ptr<void> held = show_figure(system.get(), described);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(system->advancers.live_count(), before + 1);
+    step(0.25);
+    EXPECT_EQ(show_figure(system.get(), described), held) << "the same valet: one holder, its wait begun again";
+    step(0.25);
+    EXPECT_EQ(system->advancers.live_count(), before + 1) << "0.25 s since it was asked for again: still waiting";
+    step(0.06);
+    EXPECT_EQ(system->advancers.live_count(), before) << "0.31 s: shown, and the holder stops counting";
+    EXPECT_EQ(show_figure(system.get(), described), held) << "shown: asking again keeps it";
+    EXPECT_EQ(system->advancers.live_count(), before);
+
+    const std::shared_ptr<void> other = show_figure(system.get(), described + 1);
+    EXPECT_NE(other, held);
+    held.reset();
+    step(0.5);
+    di_application().repeat = saved;
 }
 
 } // namespace
