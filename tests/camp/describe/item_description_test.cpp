@@ -6,6 +6,7 @@
 #include "base/object.h"
 #include "battle/data/game_records.h"
 #include "battle/data/item.h"
+#include "battle/golden_text.h"
 #include "battle/info/tables.h"
 #include "battle/info_fixture.h"
 #include "battle/text/bt_text.h"
@@ -93,6 +94,7 @@ TEST_F(ItemDescription, AnUnidentifiedItemShowsItsNameAlone)
     ASSERT_EQ(posted.size(), 1u) << "no body, no passives";
     EXPECT_EQ(posted[0].line, 1);
     EXPECT_EQ(posted[0].text, "Odd trinket") << "no reading, no keys";
+    expect_golden_text("item_unidentified.txt", balloon_probe::dump(*viewer), "the description", "camp");
 }
 
 TEST_F(ItemDescription, AnIdentifiedPieceShowsItsReadingKeysDescriptionAndJoinedPassives)
@@ -115,6 +117,7 @@ TEST_F(ItemDescription, AnIdentifiedPieceShowsItsReadingKeysDescriptionAndJoined
     ASSERT_TRUE(item.is_name_known());
 
     const std::vector<std::string> shown = describe(item);
+    expect_golden_text("item_identified.txt", balloon_probe::dump(*viewer), "the description", "camp");
     ASSERT_EQ(shown.size(), 4u);
     EXPECT_NE(shown[0].find("Charm"), std::string::npos) << shown[0];
     EXPECT_EQ(shown[0].find(" ["), std::string::npos) << "no shortcut page without an active player";

@@ -3,6 +3,7 @@
 // skill that acts twice counting each twice, an effect standing for another skill's effects;
 // the title with its reading and keys, and a valet's skill naming its valet.
 #include "../viewer/balloon_probe.h"
+#include "battle/golden_text.h"
 #include "battle/info/tables.h"
 #include "battle/info_fixture.h"
 #include "battle/text/bt_text.h"
@@ -152,6 +153,9 @@ TEST_F(SkillDescription, EqualEffectsFoldAndAnAliasListsTheOtherSkillsEffects)
                                            {"[3f7f3f]Str[] 150%", 89.0, 5, 1},
                                            {"(([3f7f3f]Def[]+2) 50%)x2", 89.0, 9, 1},
                                        }));
+    texts.set(1, skill_blast, {"Blast", "", "blast-reading"});
+    token = describe_skill_in_balloon(*viewer, skill_blast, 0, find_skillinf_by_key(skill_blast));
+    expect_golden_text("skill_repeated_effects.txt", balloon_probe::dump(*viewer), "the description", "camp");
 
     write_table("btSkill", 88, {effect_row(skill_blast, 2, 0, 0, 0, 1, 4, 1).u32(80, 0x80000000u)});
     info::skill_table().unload();

@@ -8,6 +8,7 @@
 #include "battle/data/game_records.h"
 #include "battle/data/levels.h"
 #include "battle/data/records.h"
+#include "battle/golden_text.h"
 #include "battle/info/tables.h"
 #include "battle/info_fixture.h"
 #include "battle/text/bt_text.h"
@@ -17,6 +18,7 @@
 #include "core/advancer/node.h"
 #include "graphics/input/di_application.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <stdexcept>
@@ -233,6 +235,38 @@ TEST_F(ValetDescription, PreviewsFillTheAfterColumn)
     EXPECT_EQ(record().youkon[1], 0);
     EXPECT_EQ(record().youkon[2], 1);
     EXPECT_EQ(record().level, (data::level_record_t{2, 2, 10}));
+}
+
+// Every entry point's composition, one dump each, the build-up view outside the dungeon last.
+TEST_F(ValetDescription, EveryEntryPointsCompositionMatchesItsDump)
+{
+    const std::pair<std::uint32_t, std::uint32_t> key{std::uint32_t(described), 0};
+    data::game_records().shortcut.edit()[0][2] = described;
+    const std::int32_t pending[4] = {0, 1, 1, 0}, values[4] = {0, 0, 1, 0};
+    data::game_records().ryriki.edit()[described] = 1;
+    const std::pair<const char*, std::function<balloon_viewer_t::token_t()>> views[] = {
+        {"figure", [&] { return valet_figure_view(*viewer, described, 1); }},
+        {"record", [&] { return valet_record_view(*viewer, described); }},
+        {"shortcut", [&] { return valet_shortcut_view(*viewer, described, key); }},
+        {"level_up", [&] { return valet_level_up_view(*viewer, described, 2, 1); }},
+        {"youriki", [&] { return valet_youriki_view(*viewer, described, 1, 3); }},
+        {"youkon_change", [&] { return youkon_change_view(*viewer, described, pending, 2, 1); }},
+        {"youkon_block", [&] { return youkon_block_view(*viewer, described, values, 2); }},
+    };
+    std::string dumps;
+    for (const auto& [name, view] : views) {
+        const auto token = view();
+        dumps += std::string("== ") + name + "\n" + balloon_probe::dump(*viewer);
+    }
+    data::game_records().bexp.edit()[described] = 400;
+    auto open = std::make_shared<bool>(true);
+    buildup_view_flags().push_back(open);
+    {
+        const auto token = valet_record_view(*viewer, described);
+        dumps += "== buildup\n" + balloon_probe::dump(*viewer);
+    }
+    expect_golden_text("valet_entry_points.txt", dumps, "the descriptions", "camp");
+    data::game_records().shortcut.edit() = {};
 }
 
 TEST_F(ValetDescription, GradesFromGainsAndLosses)
