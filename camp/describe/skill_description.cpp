@@ -234,10 +234,14 @@ balloon_viewer_t::token_t describe_skill_in_balloon(balloon_viewer_t& viewer, st
         }
     }
     const std::string body = io ? io->skill_description(skill_id, skill).str() : std::string();
-    viewer.add_left_text(2.0, content, 5, body, true, false);
+    const int line = viewer.add_left_text(2.0, content, 5, body, true, false);
     if (skill)
         describe_skill_effects(viewer, content, *skill,
                                skill->kind() == attack_category && (skill->flags() & hidden_numbers_flag));
+    if (auto* game = dynamic_cast<data::io_t*>(io)) {
+        const hvdl_string_t second = game->second_skill_description(skill_id, skill);
+        if (!second.empty()) viewer.add_left_text(2.0, content, line, second.view(), true, false);
+    }
     return balloon_viewer_t::token(content);
 }
 

@@ -3,11 +3,13 @@
 // skill that acts twice counting each twice, an effect standing for another skill's effects;
 // the title with its reading and keys, and a valet's skill naming its valet.
 #include "../viewer/balloon_probe.h"
+#include "battle/camp_io/camp_io.h"
 #include "battle/golden_text.h"
 #include "battle/info/tables.h"
 #include "battle/info_fixture.h"
 #include "battle/text/bt_text.h"
 #include "camp/describe/skill_description.h"
+#include "camp/system/system.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -186,6 +188,25 @@ TEST_F(SkillDescription, TheTitleNamesTheValetWhoseSkillItIs)
     ASSERT_EQ(posted.size(), 2u);
     EXPECT_EQ(posted[0], (balloon_probe::posted_t{"Fetch", 0, 1, -1}));
     EXPECT_EQ(posted[1], (balloon_probe::posted_t{"of Pochi", 40.0, 1, -1}));
+}
+
+// A game state whose skills have a second text.
+struct second_text_io_t : camp_io_t {
+    hvdl_string_t second_skill_description(std::int32_t, const camp::skill_t*) override { return "More."; }
+};
+
+TEST_F(SkillDescription, TheSecondTextFollowsTheBody)
+{
+    texts.set(1, skill_blast, {"Blast", "Hits hard./Twice."});
+    write_table("btSkill", 88, {effect_row(skill_blast, 2, 0x08, 0, 0, 1, 4, 1)}); // an effect without a line
+    const std::shared_ptr<system_t> system = system_t::create({nullptr, std::make_shared<second_text_io_t>()});
+    viewer = make_pre_shared<balloon_viewer_t>(system.get());
+    token = describe_skill_in_balloon(*viewer, skill_blast, 0, find_skillinf_by_key(skill_blast));
+    EXPECT_EQ(balloon_probe::posted(*viewer),
+              (std::vector<balloon_probe::posted_t>{
+                  {"Blast", 0, 1, -1}, {"Hits hard.", 2.0, 5, -1}, {"Twice.", 2.0, 9, -1}, {"More.", 2.0, 13, -1}}));
+    token.reset();
+    viewer.reset();
 }
 
 } // namespace
