@@ -18,6 +18,7 @@
 #include "core/advancer/node.h"
 #include "graphics/input/di_application.h"
 
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -385,6 +386,32 @@ TEST(ValetFigure, AppearsOnceTheCursorHasRestedAndIsSharedWhileHeld)
     held.reset();
     step(0.5);
     di_application().repeat = saved;
+}
+
+// The sample data: its conditions with the display flag are the valet description's, each named
+// by its reading.
+TEST_F(ValetDescription, TheSampleListsItsThreeShownConditions)
+{
+    use_sample_info_tables();
+    std::filesystem::copy_file(testing_env::binary_dir() + "/data/text/btText.dat", dir_ + "/data/btText.dat",
+                               std::filesystem::copy_options::overwrite_existing);
+    battle::set_bt_text_source(nullptr);
+    constexpr std::int32_t sample_valet = 0x20000100;
+    data::valet_record_t record;
+    record.unit_id = sample_valet;
+    data::game_records().dvalet.edit()[sample_valet] = record;
+    const auto token = valet_record_view(*viewer, sample_valet);
+    std::vector<std::string> named;
+    for (const std::int32_t condition : {0x24000001, 0x24000002, 0x24000004}) {
+        const std::string name = battle::bt_text_get_sub(1, condition, 2).str();
+        EXPECT_FALSE(name.empty()) << condition;
+        named.push_back(green + name);
+    }
+    std::vector<std::string> shown;
+    for (const posted_t& p : balloon_probe::posted(*viewer))
+        if (p.line == 17 && p.indent > 18.0 && p.indent < 35.0 && p.text.rfind(green, 0) == 0) shown.push_back(p.text);
+    EXPECT_EQ(shown, named);
+    battle::set_bt_text_source(&texts);
 }
 
 } // namespace
