@@ -390,7 +390,7 @@ TEST(ValetFigure, AppearsOnceTheCursorHasRestedAndIsSharedWhileHeld)
 
 // The sample data: its conditions with the display flag are the valet description's, each named
 // by its reading.
-TEST_F(ValetDescription, TheSampleListsItsThreeShownConditions)
+TEST_F(ValetDescription, TheSampleValetsShowTheirConditionsSkillsAndSpecialLine)
 {
     use_sample_info_tables();
     std::filesystem::copy_file(testing_env::binary_dir() + "/data/text/btText.dat", dir_ + "/data/btText.dat",
@@ -411,6 +411,19 @@ TEST_F(ValetDescription, TheSampleListsItsThreeShownConditions)
     for (const posted_t& p : balloon_probe::posted(*viewer))
         if (p.line == 17 && p.indent > 18.0 && p.indent < 35.0 && p.text.rfind(green, 0) == 0) shown.push_back(p.text);
     EXPECT_EQ(shown, named);
+
+    // The sample's third valet: its first level skill, its rank skills by their ranks' lines
+    // (the sample's rank cap lists ranks 1 and 2), and its special passive's line.
+    constexpr std::int32_t third_valet = 0x20000190;
+    record.unit_id = third_valet;
+    data::game_records().dvalet.edit()[third_valet] = record;
+    data::game_records().ryriki.edit()[third_valet] = 2;
+    const auto third = valet_record_view(*viewer, third_valet);
+    EXPECT_EQ(at(35.5, 5), battle::bt_text_get(1, 0x22000010).str());
+    EXPECT_TRUE(at(35.5, 9).has_value()) << "the level-3 skill, not yet learned";
+    EXPECT_EQ(at(69.5, 5), battle::bt_text_get(1, 0x22000012).str());
+    EXPECT_EQ(at(69.5, 9), battle::bt_text_get(1, 0x22000013).str());
+    EXPECT_EQ(at(89.0, 17), " " + battle::bt_text_get(0, 413).str());
     battle::set_bt_text_source(&texts);
 }
 
