@@ -3,6 +3,7 @@
 #include "base/numeric.h"
 #include "camp/widget/widgets.h"
 #include "graphics/device/application.h"
+#include "graphics/font/d3dfont.h"
 #include "menu/widget/font_text.h"
 #include "menu/widget/line.h"
 
@@ -42,8 +43,10 @@ void balloon_contents_t::text_part_t::build(draw::has_children_t& root, widget_l
     auto widget = make_text_widget(20, at, align, 1, colour);
     widget->set_text(text);
     widget->set_user_icon(style.icon);
-    std::uint32_t flags = widget->flags() & ~0x800u;
-    if (tags) flags |= 0x2000000u;
+    // The camp's texts carry colour spans ("[rrggbb]" ... "[]") whether or not they ask for tags:
+    // the drawer reads the spans only under its tag flag, so it is always set.
+    std::uint32_t flags = (widget->flags() & ~0x800u) | font_colour_tags;
+    (void)tags;
     widget->set_flags(flags);
     if (style.in_dungeon) widget->set_edge_mode(widget::font_text_t::thick_outline).set_edge_color(0xFFF0F1DA);
     root.add_child(widget);
