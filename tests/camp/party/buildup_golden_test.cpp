@@ -6,6 +6,7 @@
 #include "../system/picture_device.h"
 #include "camp/describe/valet_description.h"
 #include "golden/golden.h"
+#include "interface/actor/actor_puppets.h"
 #include "party_fixture.h"
 
 namespace {
@@ -61,7 +62,9 @@ TEST_F(BuildUpPictures, TheNoticeWithItsWarningsAndLines)
 TEST_F(BuildUpPictures, AValetDescriptionWithItsFigure)
 {
     constexpr std::int32_t sample_valet = 0x20000100;
-    // The figure's sprites, as the game reads them.
+    // The sample's actor records (an earlier test may have left its own loaded) and the figure's
+    // sprites, as the game reads them.
+    Interface::actor_table().unload();
     fs::copy(testing_env::binary_dir() + "/data/sprite", dir_ + "/sprite", fs::copy_options::recursive);
     fs::copy_file(testing_env::source_dir() + "/data/sprite/UNIT/units.png", dir_ + "/sprite/UNIT/units.png");
     system_t* system = start_camp(0, 1);
@@ -70,7 +73,11 @@ TEST_F(BuildUpPictures, AValetDescriptionWithItsFigure)
     set_valet(sample_valet, 5, {0, 2, 1, 0}, 1);
     balloon_viewer_t& viewer = *system->balloon_viewer;
     const auto shown = viewer.show();
+    // The figure waits for the key-repeat interval, which other tests may have changed.
+    const key_repeat_delays_t saved_repeat = di_application().repeat;
+    di_application().repeat = {};
     const auto token = valet_figure_view(viewer, sample_valet, 1);
+    di_application().repeat = saved_repeat;
     ASSERT_NE(token, nullptr);
     // Past the figure's wait (the key-repeat interval and a tenth of a second) and the balloon's
     // build the frame after its change.
@@ -79,6 +86,7 @@ TEST_F(BuildUpPictures, AValetDescriptionWithItsFigure)
     picture(); // the first frame lays the widgets out
     EXPECT_TRUE(golden::matches("../camp/valet_description_figure", picture(), int(buildup_picture_width),
                                 int(buildup_picture_height)));
+    Interface::actor_table().unload();
 }
 
 } // namespace
