@@ -211,6 +211,8 @@ struct io_t : camp::io_t {
     /* 83 */ virtual bool player_has_passive107() = 0;
     // Whether the valet descriptions write numeric status values.
     /* 84 */ virtual bool shows_status_values() { return true; }
+    // A skill's further text, which its description shows below the first; none by default.
+    /* 85 */ virtual hvdl_string_t second_skill_description(std::int32_t, const camp::skill_t*) { return {}; }
 
     // The bodies that both implementations share.
     std::int32_t active_player_id() override;

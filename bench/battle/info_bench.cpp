@@ -14,6 +14,7 @@
 #include "battle/info/dropped.h"
 #include "battle/info/record_lookups.h"
 #include "battle/info/tables.h"
+#include "bench/common/fld_writer.h"
 #include "bench/common/growth.h"
 #include "hvlib/hvdl/writer.h"
 
@@ -38,25 +39,12 @@ std::wstring folder()
 // Records of `size` bytes with ids in shuffled order; `fill` writes the rest of record i.
 template <class Fill> void write_table(const char* name, std::size_t size, std::uint32_t count, Fill fill)
 {
-    std::string file = "FLD1";
-    for (std::uint32_t v : {std::uint32_t(16 + count * size), std::uint32_t(size), count})
-        file.append(reinterpret_cast<const char*>(&v), 4);
-    std::vector<std::uint8_t> record(size);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::fill(record.begin(), record.end(), 0);
-        const std::int32_t id = static_cast<std::int32_t>((i * 7919u) % count);
-        std::memcpy(record.data(), &id, 4);
-        fill(record.data(), i, id);
-        file.append(reinterpret_cast<const char*>(record.data()), size);
-    }
-    const std::wstring path = folder() + L"\\data\\" + std::wstring(name, name + std::strlen(name)) + L".dat";
-    SaveBuffer(path.c_str(), file.data(), static_cast<DWORD>(file.size()), false);
+    bench_fld::write_table(
+        folder() + L"\\data", name, size, count,
+        [count](std::uint32_t i) { return static_cast<std::int32_t>((i * 7919u) % count); }, fill);
 }
 
-template <class V> void put(std::uint8_t* r, std::size_t at, V v)
-{
-    std::memcpy(r + at, &v, sizeof v);
-}
+using bench_fld::put;
 
 const char* const dropped_names[] = {"btDropped",        "btDroppedkaeraz1",  "btDroppedkaeraz2",
                                      "btDroppedkodoku1", "btDroppedveryeasy", "btDroppedeasy",

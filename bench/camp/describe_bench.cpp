@@ -20,6 +20,7 @@
 #include "menu/layer/grid_menu.h"
 #include "menu/widget/menu.h"
 #include "shop_camp.h"
+#include "side_by_side.h"
 
 #include <benchmark/benchmark.h>
 #include <limits>
@@ -72,17 +73,7 @@ const described_items_t& described_items()
     return items;
 }
 
-struct timed_side_t {
-    const char* name;
-    double seconds;
-};
-// Each side's microseconds a run and the first's ratio to the second.
-void report_side_by_side(benchmark::State& state, double runs, timed_side_t first, timed_side_t second)
-{
-    state.counters[first.name] = first.seconds / runs * 1e6;
-    state.counters[second.name] = second.seconds / runs * 1e6;
-    state.counters["ratio"] = second.seconds > 0 ? first.seconds / second.seconds : 0;
-}
+using camp_bench::report_side_by_side;
 
 void passive_lines_against_one_walk(benchmark::State& state)
 {

@@ -6,7 +6,11 @@
 #include "battle/data/game_records.h"
 #include "battle/data/item.h"
 #include "battle/info/records.h"
+#include "battle/info/tables.h"
 #include "battle/text/text_format.h"
+#include "camp/describe/item_values.h"
+#include "camp/describe/skill_description.h"
+#include "camp/describe/text_fill.h"
 #include "camp/system/system.h"
 
 #include <cmath>
@@ -20,31 +24,14 @@ namespace halvex::camp {
 namespace {
 
 constexpr std::int32_t player_one = 10, player_two = 20;
-constexpr std::int32_t special_currency = 0x21000062;
+constexpr std::int32_t special_currency = 0x21000062, thrown_charm = 0x21000063;
+constexpr std::int32_t skill_item_kind = 10, any_condition = 0x24000014;
 
 // The attributes the condition lines name, with their texts, in the order they are listed.
 constexpr std::pair<std::int32_t, std::int32_t> attribute_texts[] = {
     {0x24000014, 347}, {0x24000001, 348}, {0x24000002, 349}, {0x24000003, 350}, {0x24000004, 351}, {0x24000006, 352},
     {0x24000005, 353}, {0x24000008, 354}, {0x2400000B, 355}, {0x2400000D, 356}, {0x2400000F, 357},
 };
-
-battle::format_arg_t text_arg(std::string text)
-{
-    return {true, std::move(text), 0};
-}
-
-battle::format_arg_t number_arg(std::int64_t number)
-{
-    return {false, {}, number};
-}
-
-// Interface text `id` filled with `args`; a text that does not fit them shows as it stands.
-std::string filled_text(std::int32_t id, std::initializer_list<battle::format_arg_t> args)
-{
-    const battle::bt_text_t pattern = battle::bt_text_get(0, id);
-    if (pattern.empty()) return {};
-    return battle::format_floor_text(pattern.view(), {args.begin(), args.size()});
-}
 
 void add_filled(line_list_t& lines, std::int32_t id, std::initializer_list<battle::format_arg_t> args)
 {
@@ -137,6 +124,26 @@ void condition_line(const info::passiveinf_t& record, std::int32_t condition, st
     }
 }
 
+// The item's own description, or its name entry's second text.
+battle::bt_text_t item_body(const data::item_t& item)
+{
+    battle::bt_text_t body(data::item_t::description(item));
+    if (body.empty()) body = battle::bt_text_get_sub(1, item.id, 1);
+    return body;
+}
+
+// What throwing the charm does: the condition its skill (of the item's id) gives, or every
+// condition.
+std::string thrown_charm_text(const data::item_t& item)
+{
+    const info::skillinf_t* skill = find_skillinf_by_key(item.id);
+    if (!skill || skill->kind() != info::skillinf_t::condition_effect) return {};
+    if (skill->param(0) == any_condition) return blank_out_pattern(battle::bt_text_get(0, 154).view());
+    const std::string name = battle::bt_text_get(1, skill->param(0)).str();
+    if (name.empty()) return {};
+    return blank_out_pattern(filled_text(153, {text_arg(name)}));
+}
+
 } // namespace
 
 std::string shortcut_keys_text(std::int32_t player, std::int32_t id, std::int32_t extra)
@@ -201,7 +208,6 @@ std::string joined_passive_text(const line_list_t& lines, const std::vector<int>
 balloon_viewer_t::token_t describe_item_in_balloon(balloon_viewer_t& viewer, const data::item_t& item,
                                                    std::int32_t difference)
 {
-    (void)difference;
     const balloon_viewer_t::content_t content = viewer.begin_content();
     const bool identified = item.is_name_known();
     std::string title = data::format_item_name(item, {0, 5, 10, 3, 8, false, false, false}).str();
@@ -213,13 +219,17 @@ balloon_viewer_t::token_t describe_item_in_balloon(balloon_viewer_t& viewer, con
     }
     viewer.add_left_text(0, content, 1, title, true, false);
     if (!identified) return balloon_viewer_t::token(content);
-    battle::bt_text_t body(data::item_t::description(item));
-    if (body.empty()) body = battle::bt_text_get_sub(1, item.id, 1);
-    viewer.add_left_text(2.0, content, 5, body.view(), true, false);
-    const int line = 13;
+    viewer.add_left_text(2.0, content, 5, item_body(item).view(), true, false);
+    if (item.info && item.type() == skill_item_kind)
+        if (const info::skillinf_t* skill = find_skillinf_by_key(item.id))
+            describe_skill_effects(viewer, content, *skill, false);
+    const int line = item_value_lines(viewer, content, item, difference);
     if (item.is_equipment()) {
         const std::string passives = item_passive_text(item);
         if (!passives.empty()) viewer.add_left_text(2.0, content, line, passives, true, false);
+    } else if (const std::int32_t stack = item.info ? item.info->limit_or_class() : 0; stack >= 2) {
+        const std::int32_t text = item.id == special_currency ? value_text::special_count : value_text::count;
+        viewer.add_left_text(2.0, content, line, filled_text(text, {number_arg(stack)}), true, false);
     }
     return balloon_viewer_t::token(content);
 }
@@ -250,21 +260,28 @@ balloon_viewer_t::token_t balloon_describe_item(balloon_viewer_t& viewer, std::i
     const balloon_viewer_t::content_t content = viewer.begin_content();
     viewer.add_left_text(0, content, 1, battle::bt_text_get(0, id).view(), true, false);
     viewer.add_left_text(0, content, 5, battle::bt_text_get_sub(0, id, 1).view(), true, false);
-    if (!item || !item->is_name_known() || id < 112 || id > 114) return balloon_viewer_t::token(content);
+    if (!item || !item->is_name_known() || id < 112 || id > 114 || !item->info) return balloon_viewer_t::token(content);
     const auto blanked = [](std::int32_t text) { return blank_out_pattern(battle::bt_text_get(0, text).view()); };
+    const auto add = [&](int line, std::string_view text) {
+        viewer.add_left_text(2.0, content, line, text, true, false);
+    };
     const std::int32_t kind = item->type();
     switch (kind) {
-    case 8: viewer.add_left_text(2.0, content, 17, blanked(150), true, false); break;
-    case 9: viewer.add_left_text(2.0, content, 13, blanked(151), true, false); break;
+    case 6:
+    case 7: item_value_lines(viewer, content, *item, 0); break;
+    case 8:
+        item_value_lines(viewer, content, *item, 0);
+        add(17, blanked(150));
+        break;
+    case 9: add(13, blanked(151)); break;
     case 10:
     case 11:
-        if (item->id == special_currency && kind == 10) {
-            viewer.add_left_text(2.0, content, 13, blanked(152), true, false);
-        } else if (item->id == 0x21000060 || item->id == 0x21000061) {
-            battle::bt_text_t body(data::item_t::description(*item));
-            if (body.empty()) body = battle::bt_text_get_sub(1, item->id, 1);
-            viewer.add_left_text(2.0, content, 13, body.view(), true, false);
-        }
+        if (item->id == thrown_charm)
+            add(13, thrown_charm_text(*item));
+        else if (item->id == special_currency && kind == 10)
+            add(13, blanked(152));
+        else if (item->id == 0x21000060 || item->id == 0x21000061)
+            add(13, item_body(*item).view());
         break;
     default: break;
     }

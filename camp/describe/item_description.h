@@ -1,9 +1,10 @@
 #pragma once
 // What the balloon says of an item or a menu command: the item's name with its reading and
-// the shortcut keys holding it, its description, and one joined text of its passives' effects;
-// a command's title and help. The texts are the battle texts' (group 0 the interface's, group 1
-// the names); their printf-style patterns are filled by the checking formatter, so a pattern
-// that does not fit its arguments shows as it stands.
+// the shortcut keys holding it, its description, the effects of the skill it stands for, its
+// value line, and one joined text of its passives' effects (or, for a plain item, its stack
+// size); a command's title and help, with what a throw does. The texts are the battle texts'
+// (group 0 the interface's, group 1 the names); their printf-style patterns are filled by the
+// checking formatter, so a pattern that does not fit its arguments shows as it stands.
 #include "camp/describe/passive_lines.h"
 #include "camp/viewer/balloon_viewer.h"
 

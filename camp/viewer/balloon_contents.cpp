@@ -1,13 +1,11 @@
 #include "camp/viewer/balloon_contents.h"
 
 #include "base/numeric.h"
-#include "base/text.h"
 #include "camp/widget/widgets.h"
 #include "graphics/device/application.h"
+#include "graphics/font/d3dfont.h"
 #include "menu/widget/font_text.h"
 #include "menu/widget/line.h"
-
-#include <regex>
 
 namespace halvex::camp {
 
@@ -15,17 +13,17 @@ std::vector<balloon_piece_t> split_balloon_text(std::string_view text)
 {
     std::vector<balloon_piece_t> pieces;
     if (text.empty()) return pieces;
-    // Over wide text: a trail byte of a two-byte character must never match.
-    static const std::wregex separator(L"\r\n|[\r\n/]");
-    const std::wstring wide = to_wide(text);
-    auto from = wide.cbegin();
-    for (std::wsregex_iterator it(wide.cbegin(), wide.cend(), separator), end; it != end; ++it) {
-        const auto& match = (*it)[0];
-        const bool line_feed = match.length() == 1 && *match.first == L'\n';
-        pieces.push_back({to_multibyte(std::wstring_view(&*from, std::size_t(match.first - from))), line_feed ? 1 : 4});
-        from = match.second;
+    // The separators are single bytes below 0x40, which no trail byte of a two-byte character
+    // is, so the text is scanned as it stands, without a round trip through wide text.
+    std::size_t from = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c != '\r' && c != '\n' && c != '/') continue;
+        pieces.push_back({std::string(text.substr(from, at - from)), c == '\n' ? 1 : 4});
+        if (c == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+        from = at + 1;
     }
-    pieces.push_back({to_multibyte(std::wstring_view(wide).substr(std::size_t(from - wide.cbegin()))), 4});
+    pieces.push_back({std::string(text.substr(from)), 4});
     return pieces;
 }
 
@@ -45,8 +43,10 @@ void balloon_contents_t::text_part_t::build(draw::has_children_t& root, widget_l
     auto widget = make_text_widget(20, at, align, 1, colour);
     widget->set_text(text);
     widget->set_user_icon(style.icon);
-    std::uint32_t flags = widget->flags() & ~0x800u;
-    if (tags) flags |= 0x2000000u;
+    // The camp's texts carry colour spans ("[rrggbb]" ... "[]") whether or not they ask for tags:
+    // the drawer reads the spans only under its tag flag, so it is always set.
+    std::uint32_t flags = (widget->flags() & ~0x800u) | font_colour_tags;
+    (void)tags;
     widget->set_flags(flags);
     if (style.in_dungeon) widget->set_edge_mode(widget::font_text_t::thick_outline).set_edge_color(0xFFF0F1DA);
     root.add_child(widget);

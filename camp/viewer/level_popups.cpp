@@ -7,6 +7,7 @@
 #include "battle/data/youkon.h"
 #include "battle/text/bt_text.h"
 #include "battle/text/text_format.h"
+#include "camp/describe/text_fill.h"
 #include "camp/describe/valet_skills.h"
 #include "graphics/device/application.h"
 #include "graphics/font/d3dfont.h"
@@ -33,14 +34,6 @@ double letterbox_scale()
 {
     const double s = canvas_metrics().scale;
     return s > 0 ? s : 1.0;
-}
-
-std::string colour_tag(std::uint32_t rgb)
-{
-    char tag[16];
-    std::snprintf(tag, sizeof tag, "[%02x%02x%02x]", unsigned(rgb >> 16) & 0xFF, unsigned(rgb >> 8) & 0xFF,
-                  unsigned(rgb) & 0xFF);
-    return tag;
 }
 
 popup_cell_t text_cell(std::string text)

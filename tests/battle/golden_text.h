@@ -8,10 +8,12 @@
 #include <sstream>
 #include <string>
 
-// Fails with the first differing line; `what` names the maker in the message.
-inline void expect_golden_text(const std::string& name, const std::string& made, const char* what)
+// Fails with the first differing line; `what` names the maker in the message. `folder` is the
+// fixtures' sub-folder that holds the golden.
+inline void expect_golden_text(const std::string& name, const std::string& made, const char* what,
+                               const std::string& folder = "battle")
 {
-    const std::string path = testing_env::source_dir() + "/tests/fixtures/battle/" + name;
+    const std::string path = testing_env::source_dir() + "/tests/fixtures/" + folder + "/" + name;
     const char* update = std::getenv("HALVEX_UPDATE_GOLDENS");
     if (update && std::string(update) == "1") testing_env::write_file_bytes(path, made);
     const std::string stored = testing_env::read_file_bytes(path);

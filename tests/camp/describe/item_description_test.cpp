@@ -6,6 +6,7 @@
 #include "base/object.h"
 #include "battle/data/game_records.h"
 #include "battle/data/item.h"
+#include "battle/golden_text.h"
 #include "battle/info/tables.h"
 #include "battle/info_fixture.h"
 #include "battle/text/bt_text.h"
@@ -93,6 +94,7 @@ TEST_F(ItemDescription, AnUnidentifiedItemShowsItsNameAlone)
     ASSERT_EQ(posted.size(), 1u) << "no body, no passives";
     EXPECT_EQ(posted[0].line, 1);
     EXPECT_EQ(posted[0].text, "Odd trinket") << "no reading, no keys";
+    expect_golden_text("item_unidentified.txt", balloon_probe::dump(*viewer), "the description", "camp");
 }
 
 TEST_F(ItemDescription, AnIdentifiedPieceShowsItsReadingKeysDescriptionAndJoinedPassives)
@@ -115,16 +117,19 @@ TEST_F(ItemDescription, AnIdentifiedPieceShowsItsReadingKeysDescriptionAndJoined
     ASSERT_TRUE(item.is_name_known());
 
     const std::vector<std::string> shown = describe(item);
-    ASSERT_EQ(shown.size(), 3u);
+    expect_golden_text("item_identified.txt", balloon_probe::dump(*viewer), "the description", "camp");
+    ASSERT_EQ(shown.size(), 4u);
     EXPECT_NE(shown[0].find("Charm"), std::string::npos) << shown[0];
     EXPECT_EQ(shown[0].find(" ["), std::string::npos) << "no shortcut page without an active player";
     EXPECT_EQ(shown[1], "Keeps the wearer safe.") << "the help of its name for want of its own";
-    EXPECT_EQ(shown[2], "Effects: Resists [00ff00]poison[], Resists [ff0000]poison[], Wards off hunger, "
+    EXPECT_EQ(shown[2], " ") << "a piece of no kind: its bonuses (none) and a space";
+    EXPECT_EQ(shown[3], "Effects: Resists [00ff00]poison[], Resists [ff0000]poison[], Wards off hunger, "
                         "Wards off hunger, Gains 10%5, Loses %d");
     const auto posted = balloon_probe::posted(*viewer);
     EXPECT_EQ(posted[1].line, 5);
     EXPECT_EQ(posted[1].indent, 2.0);
     EXPECT_EQ(posted[2].line, 13);
+    EXPECT_EQ(posted[3].line, 17) << "the passives below the value line";
 
     EXPECT_EQ(shortcut_keys_text(10, charm, 0), " [1, 0]") << "slots 1 and 10; slot 5 holds another plus value";
     EXPECT_EQ(shortcut_keys_text(20, charm, 0), " [3]");

@@ -4,15 +4,22 @@
 // at the rank cap, the build-up view outside the dungeon; and no preview leaving a change behind,
 // also when composing fails half-way.
 #include "battle/btConfig/bt_config.h"
+#include "battle/camp_io/camp_io.h"
 #include "battle/data/game_records.h"
 #include "battle/data/levels.h"
 #include "battle/data/records.h"
+#include "battle/golden_text.h"
 #include "battle/info/tables.h"
 #include "battle/info_fixture.h"
 #include "battle/text/bt_text.h"
 #include "camp/describe/valet_description.h"
+#include "camp/system/system.h"
 #include "camp/viewer/balloon_probe.h"
+#include "core/advancer/node.h"
+#include "graphics/input/di_application.h"
 
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <stdexcept>
@@ -231,6 +238,38 @@ TEST_F(ValetDescription, PreviewsFillTheAfterColumn)
     EXPECT_EQ(record().level, (data::level_record_t{2, 2, 10}));
 }
 
+// Every entry point's composition, one dump each, the build-up view outside the dungeon last.
+TEST_F(ValetDescription, EveryEntryPointsCompositionMatchesItsDump)
+{
+    const std::pair<std::uint32_t, std::uint32_t> key{std::uint32_t(described), 0};
+    data::game_records().shortcut.edit()[0][2] = described;
+    const std::int32_t pending[4] = {0, 1, 1, 0}, values[4] = {0, 0, 1, 0};
+    data::game_records().ryriki.edit()[described] = 1;
+    const std::pair<const char*, std::function<balloon_viewer_t::token_t()>> views[] = {
+        {"figure", [&] { return valet_figure_view(*viewer, described, 1); }},
+        {"record", [&] { return valet_record_view(*viewer, described); }},
+        {"shortcut", [&] { return valet_shortcut_view(*viewer, described, key); }},
+        {"level_up", [&] { return valet_level_up_view(*viewer, described, 2, 1); }},
+        {"youriki", [&] { return valet_youriki_view(*viewer, described, 1, 3); }},
+        {"youkon_change", [&] { return youkon_change_view(*viewer, described, pending, 2, 1); }},
+        {"youkon_block", [&] { return youkon_block_view(*viewer, described, values, 2); }},
+    };
+    std::string dumps;
+    for (const auto& [name, view] : views) {
+        const auto token = view();
+        dumps += std::string("== ") + name + "\n" + balloon_probe::dump(*viewer);
+    }
+    data::game_records().bexp.edit()[described] = 400;
+    auto open = std::make_shared<bool>(true);
+    buildup_view_flags().push_back(open);
+    {
+        const auto token = valet_record_view(*viewer, described);
+        dumps += "== buildup\n" + balloon_probe::dump(*viewer);
+    }
+    expect_golden_text("valet_entry_points.txt", dumps, "the descriptions", "camp");
+    data::game_records().shortcut.edit() = {};
+}
+
 TEST_F(ValetDescription, GradesFromGainsAndLosses)
 {
     struct case_t {
@@ -288,6 +327,104 @@ TEST_F(ValetDescription, AFailureHalfWayLeavesTheValetAsItWas)
         EXPECT_EQ(std::vector<std::int32_t>(record().youkon, record().youkon + 4),
                   (std::vector<std::int32_t>{0, 0, 1, 0}));
     }
+}
+
+} // namespace
+
+namespace {
+
+// The game state of a mode that keeps the status values to itself.
+struct hidden_values_io_t : camp_io_t {
+    bool shows_status_values() override { return false; }
+};
+
+TEST_F(ValetDescription, HiddenStatusValuesShowTheirMarkAndNoAfterColumn)
+{
+    const std::shared_ptr<system_t> system = system_t::create({nullptr, std::make_shared<hidden_values_io_t>()});
+    viewer = make_pre_shared<balloon_viewer_t>(system.get());
+    const auto token = valet_level_up_view(*viewer, described, 2, 1);
+    ASSERT_NE(token, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(at(27.0, 1 + 4 * i), "??");
+        EXPECT_EQ(at(34.0, 1 + 4 * i), std::nullopt) << "a level-up preview shows no values either";
+    }
+    EXPECT_EQ(at(15.0, 13), blue + "4") << "the level block is not hidden";
+    viewer.reset();
+}
+
+// The figure beside the balloon waits for the cursor to rest: the key-repeat interval plus a
+// tenth of a second, counted again while the same valet is asked for.
+TEST(ValetFigure, AppearsOnceTheCursorHasRestedAndIsSharedWhileHeld)
+{
+    const auto saved = di_application().repeat;
+    di_application().repeat.interval = 0.2;
+    const std::shared_ptr<system_t> system = system_t::create({nullptr, std::make_shared<camp_io_t>()});
+    EXPECT_EQ(show_figure(system.get(), 0), nullptr) << "race 0";
+    EXPECT_EQ(show_figure(nullptr, described), nullptr) << "no system";
+
+    const std::size_t before = system->advancers.live_count();
+    const auto step = [&](double dt) {
+        advancer::input_gate_t gate;
+        gate.dt = dt;
+        system->advancers.advance_all(gate);
+    };
+    std::shared_ptr<void> held = show_figure(system.get(), described);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(system->advancers.live_count(), before + 1);
+    step(0.25);
+    EXPECT_EQ(show_figure(system.get(), described), held) << "the same valet: one holder, its wait begun again";
+    step(0.25);
+    EXPECT_EQ(system->advancers.live_count(), before + 1) << "0.25 s since it was asked for again: still waiting";
+    step(0.06);
+    EXPECT_EQ(system->advancers.live_count(), before) << "0.31 s: shown, and the holder stops counting";
+    EXPECT_EQ(show_figure(system.get(), described), held) << "shown: asking again keeps it";
+    EXPECT_EQ(system->advancers.live_count(), before);
+
+    const std::shared_ptr<void> other = show_figure(system.get(), described + 1);
+    EXPECT_NE(other, held);
+    held.reset();
+    step(0.5);
+    di_application().repeat = saved;
+}
+
+// The sample data: its conditions with the display flag are the valet description's, each named
+// by its reading.
+TEST_F(ValetDescription, TheSampleValetsShowTheirConditionsSkillsAndSpecialLine)
+{
+    use_sample_info_tables();
+    std::filesystem::copy_file(testing_env::binary_dir() + "/data/text/btText.dat", dir_ + "/data/btText.dat",
+                               std::filesystem::copy_options::overwrite_existing);
+    battle::set_bt_text_source(nullptr);
+    constexpr std::int32_t sample_valet = 0x20000100;
+    data::valet_record_t record;
+    record.unit_id = sample_valet;
+    data::game_records().dvalet.edit()[sample_valet] = record;
+    const auto token = valet_record_view(*viewer, sample_valet);
+    std::vector<std::string> named;
+    for (const std::int32_t condition : {0x24000001, 0x24000002, 0x24000004}) {
+        const std::string name = battle::bt_text_get_sub(1, condition, 2).str();
+        EXPECT_FALSE(name.empty()) << condition;
+        named.push_back(green + name);
+    }
+    std::vector<std::string> shown;
+    for (const posted_t& p : balloon_probe::posted(*viewer))
+        if (p.line == 17 && p.indent > 18.0 && p.indent < 35.0 && p.text.rfind(green, 0) == 0) shown.push_back(p.text);
+    EXPECT_EQ(shown, named);
+
+    // The sample's third valet: its first level skill, its rank skills by their ranks' lines
+    // (the sample's rank cap lists ranks 1 and 2), and its special passive's line.
+    constexpr std::int32_t third_valet = 0x20000190;
+    record.unit_id = third_valet;
+    data::game_records().dvalet.edit()[third_valet] = record;
+    data::game_records().ryriki.edit()[third_valet] = 2;
+    const auto third = valet_record_view(*viewer, third_valet);
+    EXPECT_EQ(at(35.5, 5), battle::bt_text_get(1, 0x22000010).str());
+    EXPECT_TRUE(at(35.5, 9).has_value()) << "the level-3 skill, not yet learned";
+    EXPECT_EQ(at(69.5, 5), battle::bt_text_get(1, 0x22000012).str());
+    EXPECT_EQ(at(69.5, 9), battle::bt_text_get(1, 0x22000013).str());
+    EXPECT_EQ(at(89.0, 17), " " + battle::bt_text_get(0, 413).str());
+    battle::set_bt_text_source(&texts);
 }
 
 } // namespace

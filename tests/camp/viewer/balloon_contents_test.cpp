@@ -105,11 +105,12 @@ TEST(BalloonContents, TextsTakeTheirLinesFromTheSeparatorsAndTheirLookFromTheSty
     EXPECT_EQ(balloon_contents_t::add_text(content, 5, -1, "a\nb/c", true, false, 2, dungeon), 14);
     EXPECT_EQ(balloon_contents_t::add_text(content, 14, -1, "", true, false, 0, camp), 14) << "nothing to split";
     EXPECT_EQ(balloon_contents_t::add_text(content, 14, -1, "", false, false, 0, camp), 18) << "one empty text";
+    // Every text reads its colour spans, with tags or without.
     const std::vector<built_text_t> expected = {
-        {"Title", 0, 23, 0, true},                          // 16.25 + 7 rounds to 23
-        {"a", 20, 51, 3, false},   {"b", 20, 58, 3, false}, // a line feed: a quarter line lower
-        {"c", 20, 86, 3, false},                            // a slash: a whole line lower
-        {"", 0, 114, 0, false},
+        {"Title", 0, 23, 0, true},                         // 16.25 + 7 rounds to 23
+        {"a", 20, 51, 3, true},    {"b", 20, 58, 3, true}, // a line feed: a quarter line lower
+        {"c", 20, 86, 3, true},                            // a slash: a whole line lower
+        {"", 0, 114, 0, true},
     };
     EXPECT_EQ(build_texts(*content.entry), expected);
 

@@ -6,12 +6,14 @@
 #include "battle/data/game_records.h"
 #include "battle/data/levels.h"
 #include "battle/data/records.h"
+#include "battle/golden_text.h"
 #include "battle/info/tables.h"
 #include "battle/info_fixture.h"
 #include "battle/text/bt_text.h"
 #include "camp/viewer/level_popups.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -61,6 +63,21 @@ protected:
         data::forget_valet_level_cap();
         info_fixture::TearDown();
     }
+    // Every row: its colour, then its cells with their alignment and gap. The advances follow the
+    // letterbox scale; the cases above check them.
+    static std::string dump_of(const popup_table_t& table)
+    {
+        std::string out;
+        for (const popup_row_t& row : table.rows) {
+            char colour[16];
+            std::snprintf(colour, sizeof colour, "%08x", unsigned(row.colour));
+            out += std::string("row ") + colour + (row.counts_for_widths ? "" : " (no width)");
+            for (const popup_cell_t& cell : row.cells)
+                out += " | " + cell.text + " " + std::to_string(cell.align) + (cell.gap ? " gap" : "");
+            out += "\n";
+        }
+        return out;
+    }
     static std::vector<row_t> rows_of(const popup_table_t& table)
     {
         std::vector<row_t> out;
@@ -99,6 +116,7 @@ TEST_F(YoukonPopup, AllKindsListTheLevelsReachedUnderTheirHeaders)
                                                     {"C levels", header},
                                                     {"c1", reached}}))
         << "a lost level stays listed in red, a gained one shows in blue";
+    expect_golden_text("youkon_popup_pending.txt", dump_of(changed), "the pop-up", "camp");
 }
 
 TEST_F(YoukonPopup, OneKindListsItsLevelsUpToTheCapWithTheChangeMarked)
@@ -169,6 +187,7 @@ TEST_F(YoukonPopup, ARaisedYourikiRankShowsTheNewRanksSkillsInBlueAndTheRanksAbo
               (std::vector<row_t>{
                   {"Youriki", header}, {"R1", reached}, {"[3f7fff]R2", reached}, {"[a0a0a0][a0a0a0]R3", reached}}))
         << "the preview's text for the new rank, grey above it";
+    expect_golden_text("youriki_popup_pending.txt", dump_of(table), "the pop-up", "camp");
     ASSERT_EQ(table.rows.size(), 4u);
     EXPECT_EQ(table.rows[1].cells[1].text, "10");
     EXPECT_EQ(table.rows[2].cells[1].text, "20");
