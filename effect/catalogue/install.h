@@ -15,4 +15,6 @@ void InstallArrowCatalogue();
 // The thunder, thrusts, poison bubbles, blood splashes and ice needle's slots (InstallCatalogue
 // calls it).
 void InstallThunderAndThrusts();
+// The bubbles, falling petals and the piercing thrust's slots (InstallCatalogue calls it).
+void InstallBubblesAndPetals();
 } // namespace efEffect

@@ -3,6 +3,7 @@
 #include "effect/billboard/kinds.h"
 #include "effect/burst/animators.h"
 #include "effect/burst/bursts.h"
+#include "effect/burst/random.h"
 #include "effect/catalogue/tubes.h"
 #include "effect/core/animators.h"
 #include "effect/core/sound.h"

@@ -130,20 +130,14 @@ CEffect* body_365(const request_t& r)
     return nullptr;
 }
 
+// Two waves of leaves over the healing, as the healing leaves of 393 scatter them.
 CEffect* body_392(const request_t& r)
 {
     piece(S::SpawnEffectId20, r).with({r.param}).run();
-    for (int k = 0; k < 2; ++k) {
-        auto* e = new CSakura(-0.2 * k);
-        e->texture = "leaf00";
-        e->radius = 3.0f * r.scale;
-        e->emitter = position_of(r) + D3DXVECTOR3(0, r.param, 0);
-        e->rate = 0.5f;
-        e->colour = 0xd2ffffff;
-        e->leafSize = r.scale;
-        e->duration = 2;
-        e->flag = true;
-    }
+    const float s = r.scale;
+    for (int k = 0; k < 2; ++k)
+        new CSakura("leaf00", position_of(r) + D3DXVECTOR3(0, r.param, 0), 0xd2ffffff, 0.9f * s * 1.4f,
+                    int(0.9f * s * 10), r.position[1], 2, true, 3.0, 0.2 * k, 0.5f);
     return nullptr;
 }
 
@@ -152,7 +146,6 @@ CEffect* body_402(const request_t& r)
     auto* e = new CFlowerLight;
     e->position = position_of(r);
     e->size = r.scale;
-    e->first = true;
     return e;
 }
 

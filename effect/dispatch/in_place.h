@@ -122,25 +122,43 @@ struct CBatBlind : CInPlaceEffect {
     int phase = 0;
 };
 
+// Petals or leaves thrown up and out from a centre, ten every 0.01 s until the count is made;
+// each flutters down to the ground height and lies there (thrown), or rises and drifts
+// (effect/catalogue/petals.cpp).
 struct CSakura : CInPlaceEffect {
-    explicit CSakura(double start) : CInPlaceEffect(in_place_kind_t::sakura, effect_layer_none, start, true) {}
+    CSakura(std::string texture, const D3DXVECTOR3& centre, D3DCOLOR colour, float spread, int count,
+            float ground_height, int petal_layer, bool thrown, double duration, double start_delay, float petal_size);
+    bool Update(double dt) override;
+    bool Draw() override { return true; }
 
     std::string texture;
-    float radius = 0;
-    D3DXVECTOR3 emitter{0, 0, 0};
-    float rate = 0;
+    // The petals' mean lifetime.
+    double duration = 0;
+    D3DXVECTOR3 centre{0, 0, 0};
+    float petalSize = 0;
     D3DCOLOR colour = 0;
-    float leafSize = 0;
-    float duration = 0;
-    bool flag = false;
+    float spread = 0;
+    int count = 0;
+    int emitted = 0;
+    float groundHeight = 0;
+    int petalLayer = 2;
+    bool thrown = true;
 };
 
+// A golden glow its owner moves, resizes, pauses (SetFlag) and ends (SetAlpha 0); it never
+// ends by itself (effect/catalogue/lasting_auras.cpp).
 struct CFlowerLight : CInPlaceEffect {
     CFlowerLight() : CInPlaceEffect(in_place_kind_t::flower_light, effect_layer_none, 0.0, true) {}
+    void SetPosition(const D3DXVECTOR3& position) override;
+    void SetScale(float scale) override;
+    void SetAlpha(int alpha) override;
+    bool SetFlag(bool on, int unused) override;
+    bool Update(double dt) override;
+    bool Draw() override { return true; }
 
     D3DXVECTOR3 position{0, 0, 0};
     float size = 0;
-    bool first = false, second = false;
+    bool emitting = true, ended = false;
 };
 
 struct CResonance : CInPlaceEffect {
@@ -166,12 +184,16 @@ struct CMagma : CInPlaceEffect {
     float size = 0;
 };
 
+// A turning yin-yang sign on the ground with ring pulses, rising streaks and motes, strong and
+// weak copies in turn; it lasts until its owner deletes it (effect/catalogue/lasting_auras.cpp).
 struct CYinyang : CInPlaceEffect {
     CYinyang() : CInPlaceEffect(in_place_kind_t::yinyang, effect_layer_none, 0.0, true) {}
+    bool Update(double dt) override;
+    bool Draw() override { return true; }
 
     D3DXVECTOR3 position{0, 0, 0};
     float size = 0;
-    bool first = false, second = false, third = false;
+    bool ringToggle = false, streakToggle = false, moteToggle = false;
 };
 
 } // namespace efEffect

@@ -77,6 +77,15 @@ std::vector<int> fourth_list()
             275, 276, 102, 127, 342, 343, 664, 103, 488, 509, 537, 538, 539, 653, 98,  382, 671};
 }
 
+// The sixth list: the rising bubble and the bubble hit; cherry petals, maple and ginkgo leaves
+// and feathers falling, petals rising, leaves over the healings; the piercing thrust plain and
+// with smoke. The yin-yang and the flower light (706, 402) stay until their owner ends them, so
+// they are left out.
+std::vector<int> sixth_list()
+{
+    return {284, 287, 701, 702, 703, 704, 585, 393, 392, 554, 613};
+}
+
 bool IsArrow(int id)
 {
     return (id >= 69 && id <= 71) || (id >= 74 && id <= 76) || (id >= 271 && id <= 276);
@@ -123,7 +132,7 @@ const std::map<std::string, std::vector<int>>& lists()
 {
     static const std::map<std::string, std::vector<int>> named = {
         {"11-1", first_list()},  {"11-2", second_list()}, {"11-3", third_list()},
-        {"11-4", fourth_list()}, {"11-5", fifth_list()},
+        {"11-4", fourth_list()}, {"11-5", fifth_list()},  {"11-6", sixth_list()},
     };
     return named;
 }

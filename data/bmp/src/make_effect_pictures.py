@@ -35,7 +35,10 @@ circle_18           a soft ring with a faint inner disc
 effect09            128x64, tileable left to right: vertical streaks for cylinders
 blood_00            128x128: 4x4 frames of a splash; the effects use frames 0, 4 and 12 on
 wind_00, wind_03    a crescent wisp, and a three-armed swirl
-cross_00            a thin four-pointed cross"""
+cross_00            a thin four-pointed cross
+
+Bubble_add          a clear bubble: a bright rim and a highlight at its upper left
+yinyang             the two-fish sign, one half white and one half faint, with a rim"""
 import math
 import sys
 from pathlib import Path
@@ -859,6 +862,39 @@ SPECIAL_FIRE_PICTURES = {
     "stone_01": (stone_01, 64, 64),
 }
 
+
+def bubble_add(x, y):
+    d = math.hypot(x, y)
+    rim = band(d, 0.78, 0.1) * smoothstep(0.95, 0.85, d)
+    shine = falloff(math.hypot(x + 0.35, y + 0.35), 0.22, 1.5)
+    a = max(rim, shine, 0.12 * smoothstep(0.8, 0.7, d))
+    return glowing((170, 220, 255), a, shine)
+
+
+def yinyang(x, y):
+    d = math.hypot(x, y)
+    if d > 0.9:
+        return (255.0, 255.0, 255.0, 0.0)
+    # The white half is x > 0, bulging into the other half below and giving way above.
+    white = x > 0
+    if math.hypot(x, y - 0.45) < 0.45:
+        white = False
+    if math.hypot(x, y + 0.45) < 0.45:
+        white = True
+    if math.hypot(x, y - 0.45) < 0.12:
+        white = True
+    if math.hypot(x, y + 0.45) < 0.12:
+        white = False
+    rim = band(d, 0.86, 0.04)
+    a = max(1.0 if white else 0.25, rim) * smoothstep(0.92, 0.86, d)
+    return WHITE + (a,)
+
+
+WATER_AND_AURA_PICTURES = {
+    "Bubble_add": (bubble_add, 64, 64),
+    "yinyang": (yinyang, 64, 64),
+}
+
 # --- Writing ---
 
 
@@ -895,4 +931,6 @@ if __name__ == "__main__":
     for name, (shade, width, height) in STRIKE_PICTURES.items():
         write_png(out / f"{name}.png", width, height, rasterise(shade, width, height))
     for name, (shade, width, height) in SPECIAL_FIRE_PICTURES.items():
+        write_png(out / f"{name}.png", width, height, rasterise(shade, width, height))
+    for name, (shade, width, height) in WATER_AND_AURA_PICTURES.items():
         write_png(out / f"{name}.png", width, height, rasterise(shade, width, height))
