@@ -15,4 +15,7 @@ void InstallArrowCatalogue();
 // The thunder, thrusts, poison bubbles, blood splashes and ice needle's slots (InstallCatalogue
 // calls it).
 void InstallThunderAndThrusts();
+// The drains and motes, the area healing with its small hits, the fire storm and god power's
+// slots (InstallCatalogue calls it).
+void InstallDrainsAndHealing();
 } // namespace efEffect

@@ -64,6 +64,15 @@ std::vector<int> fifth_list()
             577, 26,  513, 467, 190, 90,  249, 189, 191, 233, 255, 385, 650, 651, 209, 186, 465, 187, 277, 386};
 }
 
+// The drains in blue, purple and green, the small fast drains and the rising motes; the area
+// healing, the light healing columns, the combo ring and the blue and orange hits with their
+// shock rings; then the fire storm and god power upward and along the facing.
+std::vector<int> sixth_list()
+{
+    return {315, 72, 316, 81, 92,  311, 82, 313, 399, 565, 155, 83,  312, 403, 453, 464,
+            314, 23, 20,  24, 390, 5,   13, 14,  15,  16,  47,  210, 567, 67,  193};
+}
+
 // The fourth list: fire shots, fireballs thrown down and spiralling out, fire breaths, the
 // angled fireball, fire bursts, rows of ground flames, the upper hits with their bombs, and the
 // streak fans, rocks and bolts around them; the railguns, wooden, magic and charged arrows;
@@ -123,7 +132,7 @@ const std::map<std::string, std::vector<int>>& lists()
 {
     static const std::map<std::string, std::vector<int>> named = {
         {"11-1", first_list()},  {"11-2", second_list()}, {"11-3", third_list()},
-        {"11-4", fourth_list()}, {"11-5", fifth_list()},
+        {"11-4", fourth_list()}, {"11-5", fifth_list()},  {"11-6", sixth_list()},
     };
     return named;
 }
