@@ -612,8 +612,8 @@ GREY_PICTURES = {
 # recite_0            four quadrants: a glare in (0.5..1, 0.5..1), a second in (0..0.5, 0.5..1),
 #                     and a slash across (0.6..0.9, 0.1..0.4)
 # shikigami           a paper spirit: a white cut-out figure with a red seal
-# beam_00, beam_02    strips across u (0.25..0.5, 0.5..0.75, 0.75..1) that tile along v, blue
-#                     and yellow
+# beam_00, beam_02    strips across u (0..0.25, 0.25..0.5, 0.5..0.75, 0.75..1) that tile along
+#                     v, blue and yellow
 # circle_01           a bright thin ring with a soft inner glow
 # par01               four quadrants of glowing orbs: a round orb with a white core in
 #                     (0..0.5, 0.5..1), a softer one in each of the others
@@ -658,9 +658,7 @@ def shikigami(x, y):
 def beam(tint):
     def shade(x, y):
         u, v = (x + 1) / 2, (y + 1) / 2
-        if u < 0.25:
-            return (0.0, 0.0, 0.0, 0.0)
-        strip = (u - 0.25) % 0.25 / 0.25 * 2 - 1
+        strip = u % 0.25 / 0.25 * 2 - 1
         flicker = 0.75 + 0.25 * math.cos(2 * math.pi * 3 * v)
         a = falloff(abs(strip), 1.0, 1.2) * flicker
         return glowing(tint, a, falloff(abs(strip), 0.4, 1))
