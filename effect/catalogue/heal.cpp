@@ -54,20 +54,18 @@ void heal_glint_pair(const D3DXVECTOR3& centre, float reach, std::uint32_t rgb, 
     }
 }
 
-// A flickering "cross_00" that starts invisible; the caller sets its path.
-CBillboard* heal_cross(const D3DXVECTOR3& at, double lifetime, float size, float rotation, std::uint32_t rgb)
+} // namespace
+
+CBillboard* SpawnHealCross(const D3DXVECTOR3& at, double lifetime, float size, float rotation, std::uint32_t rgb)
 {
     return SpawnParticle<CBillboard>("cross_00", lifetime, Desc(at, size, size, rotation, WithAlpha(rgb, 0)), 5);
 }
 
-// The turn a spinning cross makes: to θ0 ± (2π − π u), the sign from a draw's low bit.
-void heal_spin(CBillboard& b, float theta0)
+void SpinHealCross(CBillboard& b, float theta0)
 {
     const float sign = (IntegerDraw() & 1u) ? -1.0f : 1.0f;
     b.rotationChannel.Set(AnimLerp1D, EaseLinear, theta0 + sign * (heal_turn - heal_pi * Uniform()));
 }
-
-} // namespace
 
 void MoveAnchor(D3DXVECTOR3& anchor, const D3DXVECTOR3& position)
 {
@@ -106,7 +104,7 @@ void CHeal::Spark(const D3DXVECTOR3& at)
     const double life = 0.5 + 0.3 * Uniform();
     const float s = (0.4f + 0.6f * Uniform()) * size;
     const float theta = heal_turn * Uniform();
-    CBillboard* b = sparkle ? heal_cross(at, 2.2 * life, s, theta, rgb)
+    CBillboard* b = sparkle ? SpawnHealCross(at, 2.2 * life, s, theta, rgb)
                             : SpawnParticle<CBillboard>("ball_05", life, Desc(at, s, s, theta, colour), 5);
     const float fall = -(0.5f + 0.5f * Uniform());
     if (!b) return;
@@ -115,7 +113,7 @@ void CHeal::Spark(const D3DXVECTOR3& at)
         FadeInOut(*b, 0.1f, 0.7f);
         return;
     }
-    heal_spin(*b, theta);
+    SpinHealCross(*b, theta);
     b->alphaChannel.Set(AnimLerp1D, EaseAbsSin10Pi, FlickerAlpha(alpha));
 }
 
@@ -126,7 +124,7 @@ void CHeal::Fountain()
         const double life = 2.2 * (0.5 + 0.3 * Uniform());
         const float s = (0.4f + 0.6f * Uniform()) * size;
         const float theta = heal_turn * Uniform();
-        CBillboard* b = heal_cross(q, life, s, theta, rgb);
+        CBillboard* b = SpawnHealCross(q, life, s, theta, rgb);
         const float m = 3 * Uniform();
         const float up = 5 + 3 * Uniform();
         if (!b) continue;
@@ -196,7 +194,7 @@ bool CSimpleHeal::Update(double dt)
         const double life = 2.2 * (0.5 + 0.3 * Uniform());
         const float s = (0.4f + 0.6f * Uniform()) * size;
         const float theta = heal_turn * Uniform();
-        CBillboard* b = heal_cross(start, life, s, theta, rgb);
+        CBillboard* b = SpawnHealCross(start, life, s, theta, rgb);
         const float fall = 3 + 2 * Uniform();
         if (!b) continue;
         b->positionChannel.Set(AnimLerp3D, EaseSquare, start + D3DXVECTOR3(0, -fall, 0));
@@ -289,12 +287,12 @@ void CHealing::SpiralCross(const D3DXVECTOR3& at)
     const double life = 2 * (0.5 + 0.3 * Uniform());
     const float s = (0.4f + 0.6f * Uniform()) * particleSize;
     const float theta = heal_turn * Uniform();
-    CBillboard* b = heal_cross(at, life, s, theta, rgb);
+    CBillboard* b = SpawnHealCross(at, life, s, theta, rgb);
     const float fall = 1 + Uniform();
     if (!b) return;
     b->speed = 1.5;
     b->positionChannel.Set(AnimLerp3D, EaseSquare, at + D3DXVECTOR3(0, -fall, 0));
-    heal_spin(*b, theta);
+    SpinHealCross(*b, theta);
     b->alphaChannel.Set(AnimLerp1D, EaseAbsSin10Pi, FlickerAlpha(alpha));
 }
 
@@ -303,7 +301,7 @@ void CHealing::FountainCross(const D3DXVECTOR3& at)
     const double life = 2 * (0.5 + 0.3 * Uniform());
     const float s = (0.4f + 0.6f * Uniform()) * particleSize;
     const float theta = heal_turn * Uniform();
-    CBillboard* b = heal_cross(at, life, s, theta, rgb);
+    CBillboard* b = SpawnHealCross(at, life, s, theta, rgb);
     const float phi = heal_turn * Uniform();
     const float c = radius * Uniform();
     const float up = 5 + 3 * Uniform();

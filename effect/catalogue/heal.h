@@ -13,6 +13,10 @@ void MoveAnchor(D3DXVECTOR3& anchor, const D3DXVECTOR3& position);
 // A flickering alpha for crosses that start invisible: floor((128 + n mod 127) × alpha / 255)
 // / 255 with n a draw of the shared generator.
 float FlickerAlpha(int alpha);
+// A flickering "cross_00" on layer 5 that starts invisible; the caller sets its path.
+CBillboard* SpawnHealCross(const D3DXVECTOR3& at, double lifetime, float size, float rotation, std::uint32_t rgb);
+// The turn a spinning cross makes: to θ0 ± (2π − π u), the sign from a draw's low bit.
+void SpinHealCross(CBillboard& b, float theta0);
 
 // Two turns of rising sparks for 0.7 s; the sparkle form then throws a fountain of crosses and
 // makes `repeats` bursts of glints, one every 0.05 s. A repeat count below 0 counts as none.

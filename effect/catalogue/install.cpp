@@ -241,6 +241,7 @@ void InstallCatalogue()
     InstallArrowCatalogue();
     InstallThunderAndThrusts();
     InstallBubblesAndPetals();
+    InstallDrainsAndHealing();
 }
 
 } // namespace efEffect

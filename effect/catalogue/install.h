@@ -17,4 +17,7 @@ void InstallArrowCatalogue();
 void InstallThunderAndThrusts();
 // The bubbles, falling petals and the piercing thrust's slots (InstallCatalogue calls it).
 void InstallBubblesAndPetals();
+// The drains and motes, the area healing with its small hits, the fire storm and god power's
+// slots (InstallCatalogue calls it).
+void InstallDrainsAndHealing();
 } // namespace efEffect

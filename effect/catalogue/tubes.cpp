@@ -47,20 +47,27 @@ ModelDesc TubeDesc(const D3DXVECTOR3& position, const D3DXVECTOR3& scale, float 
     return d;
 }
 
-CEffectModel* SpawnThrustCone(double lifetime, float bottom_radius, const D3DXVECTOR3& at, const D3DXVECTOR3& scale,
-                              const D3DXVECTOR3& n, const D3DXVECTOR3& to, const D3DXVECTOR3& to_scale)
+CEffectModel* SpawnAlignedTube(const aligned_tube_t& tube, const D3DXVECTOR3& at, const D3DXVECTOR3& scale,
+                               const D3DXVECTOR3& n, const D3DXVECTOR3& to, const D3DXVECTOR3& to_scale)
 {
-    auto* m = new CEffectModel(lifetime, TubeDesc(at, scale, 0, 0xffff6446, D3DXVECTOR4(0, 0, 3, 1)), 5);
-    if (!BuildTube(*m, 32, 1.2f, bottom_radius, "effect06")) {
+    auto* m = new CEffectModel(tube.lifetime, TubeDesc(at, scale, 0, tube.colour, D3DXVECTOR4(0, 0, 3, 1)), 5);
+    if (!BuildTube(*m, 32, 1.2f, tube.bottomRadius, "effect06")) {
         delete m;
         return nullptr;
     }
     SetRingAlphas(*m, 0, 150);
-    GradeTube(*m, 0xffe6b4, 0xc83232);
     AlignTube(*m, n);
     m->channels.alpha.Set(AnimFadeInOut, EaseLinear, 0.1f, 0.7f);
-    m->channels.position.Set(AnimLerp3D, EaseSqrt, to);
-    m->channels.scale.Set(AnimLerp3D, EaseSqrt, to_scale);
+    m->channels.position.Set(AnimLerp3D, tube.curve, to);
+    m->channels.scale.Set(AnimLerp3D, tube.curve, to_scale);
+    return m;
+}
+
+CEffectModel* SpawnThrustCone(double lifetime, float bottom_radius, const D3DXVECTOR3& at, const D3DXVECTOR3& scale,
+                              const D3DXVECTOR3& n, const D3DXVECTOR3& to, const D3DXVECTOR3& to_scale)
+{
+    CEffectModel* m = SpawnAlignedTube({lifetime, bottom_radius, 0xffff6446, EaseSqrt}, at, scale, n, to, to_scale);
+    if (m) GradeTube(*m, 0xffe6b4, 0xc83232);
     return m;
 }
 

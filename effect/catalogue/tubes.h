@@ -32,6 +32,19 @@ void AlignTube(CEffectModel& model, const D3DXVECTOR3& axis);
 ModelDesc TubeDesc(const D3DXVECTOR3& position, const D3DXVECTOR3& scale, float angle, D3DCOLOR colour,
                    const D3DXVECTOR4& uv);
 
+// The look of a tube shot along a direction: its life, its bottom ring's radius (the top's is
+// 1.2), both rings' colour and the curve of its travel.
+struct aligned_tube_t {
+    double lifetime;
+    float bottomRadius;
+    D3DCOLOR colour;
+    EaseCurve curve;
+};
+// An "effect06" tube of 32 segments turned onto n, its rings' alphas 0 and 150, that moves to
+// `to` and scales to `to_scale` along the curve while it fades in over 10 % and out from 70 %.
+// Null (and nothing left) when its mesh cannot be built.
+CEffectModel* SpawnAlignedTube(const aligned_tube_t& tube, const D3DXVECTOR3& at, const D3DXVECTOR3& scale,
+                               const D3DXVECTOR3& n, const D3DXVECTOR3& to, const D3DXVECTOR3& to_scale);
 // A cone shot along n, its tip leading (the negative y scale turns it round): it moves to `to`
 // and scales to `to_scale` along a square root while it fades. Null (and nothing left) when its
 // mesh cannot be built.

@@ -77,13 +77,16 @@ std::vector<int> fourth_list()
             275, 276, 102, 127, 342, 343, 664, 103, 488, 509, 537, 538, 539, 653, 98,  382, 671};
 }
 
-// The sixth list: the rising bubble and the bubble hit; cherry petals, maple and ginkgo leaves
-// and feathers falling, petals rising, leaves over the healings; the piercing thrust plain and
-// with smoke. The yin-yang and the flower light (706, 402) stay until their owner ends them, so
-// they are left out.
+// The sixth list: the drains in blue, purple and green, the small fast drains and the rising
+// motes; the area healing, the light healing columns, the combo ring and the blue and orange hits
+// with their shock rings; the fire storm and god power upward and along the facing; the rising
+// bubble and the bubble hit; cherry petals, maple and ginkgo leaves and feathers falling, petals
+// rising, leaves over the healings; the piercing thrust plain and with smoke. The yin-yang and
+// the flower light (706, 402) stay until their owner ends them, so they are left out.
 std::vector<int> sixth_list()
 {
-    return {284, 287, 701, 702, 703, 704, 585, 393, 392, 554, 613};
+    return {315, 72, 316, 81, 92, 311, 82,  313, 399, 565, 155, 83,  312, 403, 453, 464, 314, 23,  20,  24,  390,
+            5,   13, 14,  15, 16, 47,  210, 567, 67,  193, 284, 287, 701, 702, 703, 704, 585, 393, 392, 554, 613};
 }
 
 bool IsArrow(int id)

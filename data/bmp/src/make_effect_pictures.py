@@ -615,9 +615,11 @@ GREY_PICTURES = {
 # recite_0            four quadrants: a glare in (0.5..1, 0.5..1), a second in (0..0.5, 0.5..1),
 #                     and a slash across (0.6..0.9, 0.1..0.4)
 # shikigami           a paper spirit: a white cut-out figure with a red seal
-# beam_00, beam_02    strips across u (0.25..0.5, 0.5..0.75, 0.75..1) that tile along v, blue
-#                     and yellow
+# beam_00, beam_02    strips across u (0..0.25, 0.25..0.5, 0.5..0.75, 0.75..1) that tile along
+#                     v, blue and yellow
 # circle_01           a bright thin ring with a soft inner glow
+# par01               four quadrants of glowing orbs: a round orb with a white core in
+#                     (0..0.5, 0.5..1), a softer one in each of the others
 
 
 def effect01(x, y):
@@ -659,9 +661,7 @@ def shikigami(x, y):
 def beam(tint):
     def shade(x, y):
         u, v = (x + 1) / 2, (y + 1) / 2
-        if u < 0.25:
-            return (0.0, 0.0, 0.0, 0.0)
-        strip = (u - 0.25) % 0.25 / 0.25 * 2 - 1
+        strip = u % 0.25 / 0.25 * 2 - 1
         flicker = 0.75 + 0.25 * math.cos(2 * math.pi * 3 * v)
         a = falloff(abs(strip), 1.0, 1.2) * flicker
         return glowing(tint, a, falloff(abs(strip), 0.4, 1))
@@ -674,7 +674,16 @@ def circle_01(x, y):
     return grey(clamp(band(d, 0.8, 0.06) + 0.25 * falloff(d, 0.8, 1)), 0.6)
 
 
+def par01(x, y):
+    u, v = (x + 1) / 2, (y + 1) / 2
+    d = math.hypot((u % 0.5 - 0.25) * 4, (v % 0.5 - 0.25) * 4)
+    if u < 0.5 and v >= 0.5:
+        return grey(clamp(falloff(d, 1.0, 1.6) + 0.5 * falloff(d, 0.35, 1)), falloff(d, 0.45, 1))
+    return grey(0.6 * falloff(d, 0.9, 2), 0.2 * falloff(d, 0.3, 1))
+
+
 GREY_PICTURES.update({
+    "par01": (par01, 64, 64),
     "effect01": (effect01, 128, 64), "recite_0": (recite_0, 64, 64), "shikigami": (shikigami, 64, 64),
     "beam_00": (beam((120, 140, 255)), 64, 64), "beam_02": (beam((255, 230, 110)), 64, 64),
     "circle_01": (circle_01, 64, 64),
