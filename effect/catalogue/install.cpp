@@ -240,6 +240,7 @@ void InstallCatalogue()
     InstallFireCatalogue();
     InstallArrowCatalogue();
     InstallThunderAndThrusts();
+    InstallBladeCatalogue();
 }
 
 } // namespace efEffect

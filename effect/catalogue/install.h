@@ -15,4 +15,7 @@ void InstallArrowCatalogue();
 // The thunder, thrusts, poison bubbles, blood splashes and ice needle's slots (InstallCatalogue
 // calls it).
 void InstallThunderAndThrusts();
+// The sword and knife skills, the blow and ring-pillar bursts, the web trap and the ground fire
+// (InstallCatalogue calls it).
+void InstallBladeCatalogue();
 } // namespace efEffect

@@ -1,0 +1,55 @@
+// The slots of the sword and knife skills, the blow and ring-pillar bursts, the web trap and the
+// ground fire. As in the other installers, each adapter reads the call as the effect id's body
+// made it and hands it to the effect in its own order of arguments.
+#include "effect/catalogue/adapters.h"
+#include "effect/catalogue/install.h"
+#include "effect/catalogue/sword_arts.h"
+#include "effect/dispatch/catalogue.h"
+
+namespace efEffect {
+namespace {
+namespace blade_adapters {
+
+using catalogue::call_t;
+
+template <void (*F)(const D3DXVECTOR3&, float)> CEffect* at_size(const call_t& c)
+{
+    F(c.position, c.size);
+    return nullptr;
+}
+
+CEffect* sword_skill_04(const call_t& c)
+{
+    return new CSwordSkill04(c.position, c.size);
+}
+
+// The slash's size and angle; the follow-up delay goes back as the call's result.
+CEffect* slash_flashes(const call_t& c)
+{
+    c.result = SpawnSlashFlashes(c.position, c.colours[0], CallValue(c, 0, c.size), CallValue(c, 2, c.request.param),
+                                 c.colours[1]);
+    return nullptr;
+}
+
+CEffect* effect_609(const call_t& c)
+{
+    SpawnEffectId609(c.position, c.size, c.request.param);
+    return nullptr;
+}
+
+} // namespace blade_adapters
+} // namespace
+
+void InstallBladeCatalogue()
+{
+    using S = catalogue::slot_t;
+    namespace a = blade_adapters;
+    catalogue::slot(S::CSwordSkill04) = a::sword_skill_04;
+    catalogue::slot(S::CSwordSkill05_Create) = a::at_size<CSwordSkill05::Create>;
+    catalogue::slot(S::SpawnEffectId202) = a::at_size<SpawnEffectId202>;
+    catalogue::slot(S::SpawnEffectId61) = a::at_size<SpawnEffectId61>;
+    catalogue::slot(S::SpawnImpactFlashRing) = a::slash_flashes;
+    catalogue::slot(S::SpawnEffectId609) = a::effect_609;
+}
+
+} // namespace efEffect
