@@ -3,6 +3,7 @@
 // made it and hands it to the effect in its own order of arguments.
 #include "effect/catalogue/adapters.h"
 #include "effect/catalogue/install.h"
+#include "effect/catalogue/knife.h"
 #include "effect/catalogue/sword_arts.h"
 #include "effect/dispatch/catalogue.h"
 
@@ -37,6 +38,26 @@ CEffect* effect_609(const call_t& c)
     return nullptr;
 }
 
+CEffect* knife_skill_04(const call_t& c)
+{
+    CKnifeSkill04::Create(c.position, c.size, c.request.orientation[0]);
+    return nullptr;
+}
+
+// Count, size, interval and the sparks flag, as the flurry's bodies pass them.
+CEffect* knife_slash(const call_t& c)
+{
+    SpawnKnifeSlash(c.position, int(CallValue(c, 0, 16)), CallValue(c, 1, c.size), CallValue(c, 3, 0) != 0,
+                    c.colours[0] ? c.colours[0] : 0xa06464c8, CallValue(c, 2, 0.03f));
+    return nullptr;
+}
+
+template <void (*F)(const D3DXVECTOR3&, float, float, float)> CEffect* counted_slash(const call_t& c)
+{
+    F(c.position, c.size, c.request.param, c.request.param2);
+    return nullptr;
+}
+
 } // namespace blade_adapters
 } // namespace
 
@@ -50,6 +71,11 @@ void InstallBladeCatalogue()
     catalogue::slot(S::SpawnEffectId61) = a::at_size<SpawnEffectId61>;
     catalogue::slot(S::SpawnImpactFlashRing) = a::slash_flashes;
     catalogue::slot(S::SpawnEffectId609) = a::effect_609;
+    catalogue::slot(S::CKnifeSkill04_Create) = a::knife_skill_04;
+    catalogue::slot(S::SpawnKnifeSlash) = a::knife_slash;
+    catalogue::slot(S::SpawnEffectId207) = a::at_size<SpawnEffectId207>;
+    catalogue::slot(S::SpawnEffectId229) = a::counted_slash<SpawnEffectId229>;
+    catalogue::slot(S::SpawnEffectId230) = a::counted_slash<SpawnEffectId230>;
 }
 
 } // namespace efEffect
