@@ -2,6 +2,7 @@
 // ground fire. As in the other installers, each adapter reads the call as the effect id's body
 // made it and hands it to the effect in its own order of arguments.
 #include "effect/catalogue/adapters.h"
+#include "effect/catalogue/blow_bursts.h"
 #include "effect/catalogue/install.h"
 #include "effect/catalogue/knife.h"
 #include "effect/catalogue/sword_arts.h"
@@ -58,6 +59,26 @@ template <void (*F)(const D3DXVECTOR3&, float, float, float)> CEffect* counted_s
     return nullptr;
 }
 
+CEffect* rock_blast(const call_t& c)
+{
+    SpawnEffectId62(c.position, c.size, c.request.orientation[0]);
+    return nullptr;
+}
+
+// The picture and height the inline pillar passes.
+CEffect* ring_stack(const call_t& c)
+{
+    SpawnRingStack(c.position, c.text ? c.text : "s_ring0", c.size, CallValue(c, 0, 9));
+    return nullptr;
+}
+
+// Height and width; the call's delay is the streak's.
+CEffect* rising_glow_streak(const call_t& c)
+{
+    SpawnRisingGlowStreak(c.position, c.size, CallValue(c, 0, 9), CallValue(c, 1, c.size / 6), c.delay);
+    return nullptr;
+}
+
 } // namespace blade_adapters
 } // namespace
 
@@ -76,6 +97,12 @@ void InstallBladeCatalogue()
     catalogue::slot(S::SpawnEffectId207) = a::at_size<SpawnEffectId207>;
     catalogue::slot(S::SpawnEffectId229) = a::counted_slash<SpawnEffectId229>;
     catalogue::slot(S::SpawnEffectId230) = a::counted_slash<SpawnEffectId230>;
+    catalogue::slot(S::SpawnEffectId188) = a::at_size<SpawnEffectId188>;
+    catalogue::slot(S::SpawnEffectId62) = a::rock_blast;
+    catalogue::slot(S::SpawnEffectId234) = a::ring_stack;
+    catalogue::slot(S::SpawnEffectId234Part2) = a::rising_glow_streak;
+    catalogue::slot(S::SpawnEffectId235) = a::at_size<SpawnEffectId235>;
+    catalogue::slot(S::SpawnEffectId236) = a::at_size<SpawnEffectId236>;
 }
 
 } // namespace efEffect

@@ -20,14 +20,6 @@
 namespace efEffect {
 namespace {
 
-// The two widening rings and the white flash ring that open the spiral.
-void spiral_rings(const D3DXVECTOR3& p, float s, D3DCOLOR colour)
-{
-    SpawnGrowingPrimitiveSqrt("circle_11", p, 0.4, 2 * s, colour);
-    if (CPrimitive* second = SpawnGrowingPrimitiveSqrt("circle_11", p, 0.4, 2 * s, colour)) second->age -= 0.08;
-    SpawnGrowingPrimitiveSqrt("circle_04", p, 0.4, 4 * s, 0x64ffffff);
-}
-
 // The triple "ef810" beat of the spiral's openings.
 void spiral_beat()
 {
@@ -49,6 +41,13 @@ D3DXMATRIX flat_view_turn()
 }
 
 } // namespace
+
+void SpawnOpeningRings(const D3DXVECTOR3& p, float size, D3DCOLOR colour, const D3DXVECTOR3* axis)
+{
+    SpawnGrowingPrimitiveSqrt("circle_11", p, 0.4, size, colour, axis);
+    if (CPrimitive* second = SpawnGrowingPrimitiveSqrt("circle_11", p, 0.4, size, colour, axis)) second->age -= 0.08;
+    SpawnGrowingPrimitiveSqrt("circle_04", p, 0.4, 2 * size, 0x64ffffff, axis);
+}
 
 CSwordSkill04::CSwordSkill04(const D3DXVECTOR3& position_, float size_) : position(position_), size(size_)
 {
@@ -80,7 +79,7 @@ CSwordSkill05::CSwordSkill05(const D3DXVECTOR3& position_, float size_)
 
 void CSwordSkill05::Create(const D3DXVECTOR3& p, float s)
 {
-    spiral_rings(p, s, 0x64c86432);
+    SpawnOpeningRings(p, 2 * s, 0x64c86432);
     new CRotateAttack(p, 0xc8c83232, 0xc8c84132, 0xc8c83232, 1.3, s / 3, s);
     new CSwordSkill05(p, s);
     for (int i = 0; i < 6; ++i)
@@ -109,7 +108,7 @@ bool CSwordSkill05::Update(double dt)
 
 void SpawnEffectId202(const D3DXVECTOR3& p, float s)
 {
-    spiral_rings(p, s, 0x646464c8);
+    SpawnOpeningRings(p, 2 * s, 0x646464c8);
     new CRotateAttack(p, 0xc83232c8, 0xc83241c8, 0xc83232c8, 1.3, s / 3, s);
     CThunderBall::Create(&p, 0.9f * s, 0.7f, true, 1.5);
     for (int n = 0; n < 30; ++n) {

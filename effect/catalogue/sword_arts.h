@@ -40,6 +40,9 @@ public:
     std::int32_t emissions = 0;
 };
 
+// Two "circle_11" rings of that size and colour 0.08 s apart and a white "circle_04" of twice the
+// size, lying flat or facing along the axis.
+void SpawnOpeningRings(const D3DXVECTOR3& position, float size, D3DCOLOR colour, const D3DXVECTOR3* axis = nullptr);
 // The opening of the spiral in blue, with a ball of lightning and thirty running bolts.
 void SpawnEffectId202(const D3DXVECTOR3& position, float size);
 // A drill burst and two smoke clouds already 0.2 s into their lives.
