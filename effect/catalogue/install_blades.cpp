@@ -6,6 +6,7 @@
 #include "effect/catalogue/install.h"
 #include "effect/catalogue/knife.h"
 #include "effect/catalogue/sword_arts.h"
+#include "effect/catalogue/web_trap.h"
 #include "effect/dispatch/catalogue.h"
 
 namespace efEffect {
@@ -79,6 +80,23 @@ CEffect* rising_glow_streak(const call_t& c)
     return nullptr;
 }
 
+CEffect* set_trap(const call_t& c)
+{
+    return new CSetTrap(c.position, c.size);
+}
+
+CEffect* effect_280(const call_t& c)
+{
+    SpawnEffectId280(c.position, c.size, c.request.param);
+    return nullptr;
+}
+
+// The front flag and the rise the fire's body passes; the spread is the size.
+CEffect* ground_fire(const call_t& c)
+{
+    return new CGroundFire(c.position, c.colours[0], CallValue(c, 0, 1) != 0, c.size, CallValue(c, 1, 4 * c.size));
+}
+
 } // namespace blade_adapters
 } // namespace
 
@@ -103,6 +121,10 @@ void InstallBladeCatalogue()
     catalogue::slot(S::SpawnEffectId234Part2) = a::rising_glow_streak;
     catalogue::slot(S::SpawnEffectId235) = a::at_size<SpawnEffectId235>;
     catalogue::slot(S::SpawnEffectId236) = a::at_size<SpawnEffectId236>;
+    catalogue::slot(S::CSetTrap) = a::set_trap;
+    catalogue::slot(S::SpawnEffectId279) = a::at_size<SpawnEffectId279>;
+    catalogue::slot(S::SpawnEffectId280) = a::effect_280;
+    catalogue::slot(S::CGroundFire) = a::ground_fire;
 }
 
 } // namespace efEffect
