@@ -6,6 +6,7 @@
 #include "effect/catalogue/install.h"
 #include "effect/catalogue/knife.h"
 #include "effect/catalogue/sword_arts.h"
+#include "effect/catalogue/upper.h"
 #include "effect/catalogue/web_trap.h"
 #include "effect/dispatch/catalogue.h"
 
@@ -31,6 +32,17 @@ CEffect* slash_flashes(const call_t& c)
 {
     c.result = SpawnSlashFlashes(c.position, c.colours[0], CallValue(c, 0, c.size), CallValue(c, 2, c.request.param),
                                  c.colours[1]);
+    return nullptr;
+}
+
+// A rising smoke puff of 255's opening: radius, size, rise, duration and stretch; the call's
+// delay is the puff's.
+CEffect* rising_puff(const call_t& c)
+{
+    if (CBillboard* puff =
+            SpawnEffectId255Part2(c.position, c.colours[0], CallValue(c, 3, 0.4f), CallValue(c, 1, c.size),
+                                  CallValue(c, 2, 2 * c.size), CallValue(c, 4, 10)))
+        puff->age = -c.delay;
     return nullptr;
 }
 
@@ -110,6 +122,7 @@ void InstallBladeCatalogue()
     catalogue::slot(S::SpawnEffectId61) = a::at_size<SpawnEffectId61>;
     catalogue::slot(S::SpawnImpactFlashRing) = a::slash_flashes;
     catalogue::slot(S::SpawnEffectId609) = a::effect_609;
+    catalogue::slot(S::SpawnEffectId255Part2) = a::rising_puff;
     catalogue::slot(S::CKnifeSkill04_Create) = a::knife_skill_04;
     catalogue::slot(S::SpawnKnifeSlash) = a::knife_slash;
     catalogue::slot(S::SpawnEffectId207) = a::at_size<SpawnEffectId207>;

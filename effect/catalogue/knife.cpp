@@ -149,15 +149,25 @@ void SpawnKnifeSlash(const D3DXVECTOR3& p, int count, float s, bool sparks, D3DC
     }
 }
 
-// A count of 0 or less takes the preset's own, as does an interval of 0 or less.
+namespace {
+
+// A count that truncates to 0 or less takes the preset's own, as does an interval of 0 or less.
+void counted_slash(const D3DXVECTOR3& p, float s, float count, float interval, int own_count, double own_interval)
+{
+    const int n = count > 0 ? int(count) : 0;
+    SpawnKnifeSlash(p, n > 0 ? n : own_count, s, false, 0xa06464c8, interval > 0 ? interval : own_interval);
+}
+
+} // namespace
+
 void SpawnEffectId229(const D3DXVECTOR3& p, float s, float count, float interval)
 {
-    SpawnKnifeSlash(p, count > 0 ? int(count) : 6, s, false, 0xa06464c8, interval > 0 ? interval : 0.06);
+    counted_slash(p, s, count, interval, 6, 0.06);
 }
 
 void SpawnEffectId230(const D3DXVECTOR3& p, float s, float count, float interval)
 {
-    SpawnKnifeSlash(p, count > 0 ? int(count) : 16, s, false, 0xa06464c8, interval > 0 ? interval : 0.03);
+    counted_slash(p, s, count, interval, 16, 0.03);
 }
 
 void SpawnEffectId207(const D3DXVECTOR3& p, float s)

@@ -77,6 +77,17 @@ std::vector<int> fourth_list()
             275, 276, 102, 127, 342, 343, 664, 103, 488, 509, 537, 538, 539, 653, 98,  382, 671};
 }
 
+// The sixth list: the sword skills (the red pillar, the smoke spirals with their openings, the
+// smoke opening, the three-flash slashes in their colours and the smoke whirl), the wind blade
+// and the knife flurries, the spinning blow, the rock blast and the ring pillars, and the web's
+// flash and spark burst. The web trap and the ground fires stand until their requester lets
+// them go, so the list leaves them out.
+std::vector<int> sixth_list()
+{
+    return {197, 198, 255, 202, 61,  175, 176, 451, 452, 607, 608, 609, 206,
+            66,  389, 207, 229, 230, 188, 62,  234, 235, 236, 279, 280};
+}
+
 bool IsArrow(int id)
 {
     return (id >= 69 && id <= 71) || (id >= 74 && id <= 76) || (id >= 271 && id <= 276);
@@ -123,7 +134,7 @@ const std::map<std::string, std::vector<int>>& lists()
 {
     static const std::map<std::string, std::vector<int>> named = {
         {"11-1", first_list()},  {"11-2", second_list()}, {"11-3", third_list()},
-        {"11-4", fourth_list()}, {"11-5", fifth_list()},
+        {"11-4", fourth_list()}, {"11-5", fifth_list()},  {"11-6", sixth_list()},
     };
     return named;
 }

@@ -25,8 +25,9 @@ TEST_F(catalogue_knife_skill, TheFlurriesTakeTheRequestsCountOrTheirOwn)
         float first;
         std::size_t slashes;
     };
-    for (const case_t& c : {case_t{229, 2.9f, 2}, case_t{229, 0, 6}, case_t{246, -1, 6}, case_t{230, 0, 16},
-                            case_t{378, 3, 3}, case_t{207, 5, 16}, case_t{66, 0, 16}, case_t{389, 0, 24}}) {
+    for (const case_t& c :
+         {case_t{229, 2.9f, 2}, case_t{229, 0, 6}, case_t{229, 0.5f, 6}, case_t{246, -1, 6}, case_t{230, 0, 16},
+          case_t{378, 3, 3}, case_t{207, 5, 16}, case_t{66, 0, 16}, case_t{389, 0, 24}}) {
         SCOPED_TRACE("effect id " + std::to_string(c.id) + " first value " + std::to_string(c.first));
         ResetEffects();
         halvex::core::EffectRequest r = request(c.id, 2);
