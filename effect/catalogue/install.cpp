@@ -242,6 +242,7 @@ void InstallCatalogue()
     InstallThunderAndThrusts();
     InstallBubblesAndPetals();
     InstallDrainsAndHealing();
+    InstallBladeCatalogue();
 }
 
 } // namespace efEffect

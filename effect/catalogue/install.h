@@ -20,4 +20,7 @@ void InstallBubblesAndPetals();
 // The drains and motes, the area healing with its small hits, the fire storm and god power's
 // slots (InstallCatalogue calls it).
 void InstallDrainsAndHealing();
+// The sword and knife skills, the blow and ring-pillar bursts, the web trap and the ground fire
+// (InstallCatalogue calls it).
+void InstallBladeCatalogue();
 } // namespace efEffect

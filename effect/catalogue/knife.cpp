@@ -42,8 +42,15 @@ double knife_wait(double delay)
     return -(delay + RandomBetween(0, 0.2));
 }
 
+// A ball of the wind blade's burst waits a draw over [0, 0.2) s, stored as a negative age.
+double knife_burst_wait(double)
+{
+    return RandomRealInRange({-0.2, 0});
+}
+
 // The shine, rings, sparks and balls of the ball spray.
-void knife_spray(const D3DXVECTOR3& p, D3DCOLOR sparks, D3DCOLOR balls, float s, double delay)
+void knife_spray(const D3DXVECTOR3& p, D3DCOLOR sparks, D3DCOLOR balls, float s, double delay,
+                 double (*start_age)(double delay) = knife_wait)
 {
     SpawnShineBurst(p, 0xc8c86432, s, delay);
     for (int i = 0; i < 3; ++i)
@@ -51,7 +58,7 @@ void knife_spray(const D3DXVECTOR3& p, D3DCOLOR sparks, D3DCOLOR balls, float s,
     // 24 sparks: the burst makes 12 at a time.
     for (int n = 0; n < 2; ++n)
         SpawnHitSparks(p, sparks, 1.0f, 1.4f * s, 1.2, delay);
-    SpawnSlashGlowBalls(p, balls, s, knife_wait, delay);
+    SpawnSlashGlowBalls(p, balls, s, start_age, delay);
 }
 
 float knife_angle(float angle, float mirror)
@@ -71,7 +78,102 @@ void knife_ring_burst(const D3DXVECTOR3& p, float s)
         knife_ring("circle_04", p, 2.6f * s, 0.4, 0x50ffffff, 5, 0.08 * i);
 }
 
+// Three blue rings, two white ones and the burst's sounds.
+void knife_opening(const D3DXVECTOR3& p, float s)
+{
+    for (int i = 0; i < 3; ++i)
+        knife_ring("circle_11", p, 2.2f * s, 0.4, 0x50644bc8, 5, 0.05 * i);
+    for (int i = 0; i < 2; ++i)
+        knife_ring("circle_04", p, 2.6f * s, 0.4, 0x50ffffff, 5, 0.08 * i);
+    PlaySounds({"ef909", "ef933", "ef044", "ef703"});
+}
+
+constexpr float knife_quarter = 1.5707964f;
+
 } // namespace
+
+bool AnimOrbit2D(D3DXVECTOR2* out, const D3DXVECTOR2* start, double age, double duration, const void* user,
+                 const D3DXVECTOR2* radii, const D3DXVECTOR2*)
+{
+    const float u = CurveOf(user, age / duration);
+    const float angle = start->x + (start->y - start->x) * u;
+    const float radius = radii->x + (radii->y - radii->x) * u;
+    *out = D3DXVECTOR2(std::sin(angle) * radius, -std::cos(angle) * radius);
+    return true;
+}
+
+CKnifeSkill04::CKnifeSkill04(const D3DXVECTOR3& position_, float size_)
+    : CCatalogueEffect(effect_layer_none, -0.15), position(position_), size(size_)
+{
+}
+
+void CKnifeSkill04::Create(const D3DXVECTOR3& p, float s, float a)
+{
+    const D3DXVECTOR3 up(0, 1, 0);
+    BillboardDesc desc = Desc(p, 0.3f * s, 0.3f * s, a + knife_quarter, 0xc86464c8);
+    desc.anchorX = knife_quarter;
+    desc.anchorY = 5 * knife_quarter;
+    if (auto* blade = SpawnParticle<CPrimitive>("wind_00", 0.3, desc, 5, std::uint8_t(0), &up)) {
+        blade->sizeChannel.Set(AnimLerp2D, EaseLinear, D3DXVECTOR2(s, s));
+        // One full turn backwards while the anchor circles once forwards.
+        blade->rotationChannel.Set(AnimLerp1D, EaseLinear, a + knife_quarter - 4 * knife_quarter);
+        blade->anchorChannel.Set(AnimOrbit2D, EaseLinear, D3DXVECTOR2(0.5f, 0.5f));
+        FadeInOut(*blade, 0.1f, 0.7f);
+        blade->zEnable = 0;
+    }
+    new CKnifeSkill04(p + 0.8f * s * D3DXVECTOR3(std::sin(a), 0, std::cos(a)), s);
+    PlaySounds({"ef907"});
+}
+
+bool CKnifeSkill04::Update(double)
+{
+    knife_opening(position, size);
+    knife_spray(position, 0x646464c8, 0xc86464c8, size, 0, knife_burst_wait);
+    return false;
+}
+
+void SpawnKnifeSlash(const D3DXVECTOR3& p, int count, float s, bool sparks, D3DCOLOR c, double interval)
+{
+    const D3DCOLOR faded = WithAlpha(c, AlphaOf(c) * 3 / 4);
+    for (int k = 0; k < count; ++k) {
+        const double d = k * interval;
+        const float theta = 4 * knife_quarter * Uniform();
+        const D3DXVECTOR3 q = p + D3DXVECTOR3(1.4f * s * std::cos(theta), 0.7f * s, 1.4f * s * std::sin(theta));
+        for (int j = 0; j < 2; ++j)
+            knife_flash(q, c, 2 * s, d + 0.05 * j);
+        SpawnHitSparkCircle(q, 0xc8c86432, s, 12, 0.1f, 1.0, d);
+        if (sparks) SpawnHitSparks(q, faded, 16, 0.7f, 0.8f * s, 0.8, d);
+        auto* slash = new CKnifeSkill(q, faded, 4 * knife_quarter * Uniform(), 0.7f, 7.5f * s);
+        slash->time = -d;
+        PlayEffectSound("ef908", 100, d);
+    }
+}
+
+namespace {
+
+// A count that truncates to 0 or less takes the preset's own, as does an interval of 0 or less.
+void counted_slash(const D3DXVECTOR3& p, float s, float count, float interval, int own_count, double own_interval)
+{
+    const int n = count > 0 ? int(count) : 0;
+    SpawnKnifeSlash(p, n > 0 ? n : own_count, s, false, 0xa06464c8, interval > 0 ? interval : own_interval);
+}
+
+} // namespace
+
+void SpawnEffectId229(const D3DXVECTOR3& p, float s, float count, float interval)
+{
+    counted_slash(p, s, count, interval, 6, 0.06);
+}
+
+void SpawnEffectId230(const D3DXVECTOR3& p, float s, float count, float interval)
+{
+    counted_slash(p, s, count, interval, 16, 0.03);
+}
+
+void SpawnEffectId207(const D3DXVECTOR3& p, float s)
+{
+    SpawnKnifeSlash(p, 16, s, false, 0xa06464c8, 0.03);
+}
 
 CKnifeSkill::CKnifeSkill(const D3DXVECTOR3& position_, D3DCOLOR colour_, float rotation_, float thickness_,
                          float length_)
@@ -167,11 +269,7 @@ void SpawnEffectId641(const D3DXVECTOR3& p, float s, double delay)
 
 void SpawnEffectId65(const D3DXVECTOR3& p, D3DCOLOR c, float s, float r)
 {
-    for (int i = 0; i < 3; ++i)
-        knife_ring("circle_11", p, 2.2f * s, 0.4, 0x50644bc8, 5, 0.05 * i);
-    for (int i = 0; i < 2; ++i)
-        knife_ring("circle_04", p, 2.6f * s, 0.4, 0x50ffffff, 5, 0.08 * i);
-    PlaySounds({"ef909", "ef933", "ef044", "ef703"});
+    knife_opening(p, s);
     SpawnEffectId435(p, c, s, 7.5f * s, r);
 }
 

@@ -24,6 +24,33 @@ public:
     int lines = 0;
 };
 
+// The wind blade's burst, made in its first update after a 0.15 s wait: rings, a shine, sparks
+// and a cloud of glow balls.
+class CKnifeSkill04 final : public CCatalogueEffect {
+public:
+    CKnifeSkill04(const D3DXVECTOR3& position, float size);
+    // The wind blade flying out along the facing `angle` and the burst 0.8 × size ahead.
+    static void Create(const D3DXVECTOR3& position, float size, float angle);
+    bool Update(double dt) override;
+
+    double duration = 1.0;
+    D3DXVECTOR3 position;
+    float size;
+};
+
+// An anchor circling its billboard: the start holds the two angles, p1 the two radii, both eased
+// along the curve; out = (sin angle, −cos angle) × radius.
+bool AnimOrbit2D(D3DXVECTOR2* out, const D3DXVECTOR2* start, double age, double duration, const void* user,
+                 const D3DXVECTOR2* radii, const D3DXVECTOR2* unused);
+
+// `count` slashes `interval` apart at random points around the position, each a flash, a spark
+// circle, sparks when asked, a slash and its sound.
+void SpawnKnifeSlash(const D3DXVECTOR3& position, int count, float size, bool sparks, D3DCOLOR colour, double interval);
+void SpawnEffectId207(const D3DXVECTOR3& position, float size);
+// The count (truncated) and interval the request passes, the preset's own when not above 0.
+void SpawnEffectId229(const D3DXVECTOR3& position, float size, float count, float interval);
+void SpawnEffectId230(const D3DXVECTOR3& position, float size, float count, float interval);
+
 // The three lines of a slash, one every 0.04 s, each widening from nothing to `width` while it
 // thins from `height`; a line the layer refused still counts. False once the third is made.
 bool SlashLines(double time, double dt, int& lines, const D3DXVECTOR3& position, D3DCOLOR colour, float rotation,

@@ -1,5 +1,6 @@
 #include "effect/catalogue/slash_burst.h"
 
+#include "effect/burst/animators.h"
 #include "effect/burst/bursts.h"
 #include "effect/burst/random.h"
 #include "effect/catalogue/hits.h"

@@ -33,6 +33,39 @@ float EaseRamp5Fall30(double u)
     return float((1 - u) / 0.3);
 }
 
+void SpawnLightPillar(const D3DXVECTOR3& position, float w, const pillar_look_t& look)
+{
+    const D3DXVECTOR3 up(0, 1, 0);
+    BillboardDesc beam_desc = Desc(position, 0, 40, 0, 0xa0ffffff, D3DXVECTOR4(0.25f, 0, 0.5f, 20 / w));
+    beam_desc.anchorY = 1;
+    if (auto* beam = SpawnParticle<CPrimitive>(look.beam, look.lifetime, beam_desc, 5, std::uint8_t(1), &up)) {
+        beam->faceCamera = 1;
+        beam->age = look.age;
+        beam->zEnable = look.depthTest;
+        beam->sizeChannel.Set(AnimLerp2D, EaseRamp5Fall30, D3DXVECTOR2(0.25f * w, 40));
+        beam->uvChannel.Set(AnimDrift4D, EaseLinear, D3DXVECTOR4(0, -5, 0, -5));
+    }
+    for (float k : {1.0f, 1.2f, 1.44f})
+        if (auto* glow = flat_quad("ball_02", look.lifetime, position, 0, 0, 0, look.glow)) {
+            glow->age = look.age;
+            glow->zEnable = look.depthTest;
+            glow->sizeChannel.Set(AnimLerp2D, EaseRamp5Fall30, D3DXVECTOR2(k * w, k * w));
+        }
+}
+
+void SpawnPillarRing(const D3DXVECTOR3& position, float w, D3DCOLOR colour, std::uint8_t depth_test)
+{
+    const float phi = sword_turn * Uniform();
+    auto* m = new CEffectModel(
+        0.4, TubeDesc(position, D3DXVECTOR3(0.3f * w, 1.2f * w, 0.3f * w), phi, colour, D3DXVECTOR4(0, 0, 2, 1)), 5);
+    if (!BuildTube(*m, 12, 1.5f, 1.0f, "effect09")) return;
+    SetRingAlphas(*m, 0, AlphaOf(colour));
+    m->channels.scale.Set(AnimLerp3D, EaseLinear, D3DXVECTOR3(w, 0.3f * w, w));
+    m->channels.angle.Set(AnimLerp1D, EaseLinear, phi + 3.1415927f / 10);
+    m->channels.alpha.Set(AnimFadeInOut, EaseLinear, 0.2f, 0.8f);
+    m->zEnable = depth_test;
+}
+
 CSwordSkill::CSwordSkill(const D3DXVECTOR3& position_, float facing_, bool lightning_, float size_, float reach_)
     : position(position_), size(size_), reach(reach_), facing(facing_), lightning(lightning_)
 {
@@ -100,24 +133,9 @@ CVorlaSkill7::CVorlaSkill7(const D3DXVECTOR3& position_, bool blue_, double dela
     : position(position_), size(size_), blue(blue_)
 {
     const float w = size;
-    const D3DXVECTOR3 up(0, 1, 0);
     const double age = -delay;
-    BillboardDesc beam_desc = Desc(position, 0, 40, 0, 0xa0ffffff, D3DXVECTOR4(0.25f, 0, 0.5f, 20 / w));
-    beam_desc.anchorY = 1;
-    if (auto* beam =
-            SpawnParticle<CPrimitive>(blue ? "beam_00" : "beam_02", lifetime, beam_desc, 5, std::uint8_t(1), &up)) {
-        beam->faceCamera = 1;
-        beam->age = age;
-        beam->zEnable = depthTest;
-        beam->sizeChannel.Set(AnimLerp2D, EaseRamp5Fall30, D3DXVECTOR2(0.25f * w, 40));
-        beam->uvChannel.Set(AnimDrift4D, EaseLinear, D3DXVECTOR4(0, -5, 0, -5));
-    }
-    for (float k : {1.0f, 1.2f, 1.44f})
-        if (auto* glow = flat_quad("ball_02", lifetime, position, 0, 0, 0, blue ? 0xa06464c8 : 0xa0c86432)) {
-            glow->age = age;
-            glow->zEnable = depthTest;
-            glow->sizeChannel.Set(AnimLerp2D, EaseRamp5Fall30, D3DXVECTOR2(k * w, k * w));
-        }
+    SpawnLightPillar(position, w,
+                     {blue ? "beam_00" : "beam_02", blue ? 0xa06464c8 : 0xa0c86432, lifetime, age, depthTest});
     const float o = 0.25f * w;
     for (const D3DXVECTOR3& d :
          {D3DXVECTOR3(o, 0, 0), D3DXVECTOR3(-o, 0, 0), D3DXVECTOR3(0, 0, o), D3DXVECTOR3(0, 0, -o)}) {
@@ -153,17 +171,7 @@ bool CVorlaSkill7::Update(double dt)
         SpawnGrowingBillboardSqrt("circle_04", position, 0.4, 4 * w, 0x64ffffff, 5);
     }
     for (std::uint32_t k = 0, n = EmissionCount(time, dt, 0.1); k < n; ++k) {
-        const float phi = sword_turn * Uniform();
-        const D3DCOLOR c = blue ? 0x786464c8 : 0x78c86432;
-        auto* m = new CEffectModel(
-            0.4, TubeDesc(position, D3DXVECTOR3(0.3f * w, 1.2f * w, 0.3f * w), phi, c, D3DXVECTOR4(0, 0, 2, 1)), 5);
-        if (BuildTube(*m, 12, 1.5f, 1.0f, "effect09")) {
-            SetRingAlphas(*m, 0, AlphaOf(c));
-            m->channels.scale.Set(AnimLerp3D, EaseLinear, D3DXVECTOR3(w, 0.3f * w, w));
-            m->channels.angle.Set(AnimLerp1D, EaseLinear, phi + 3.1415927f / 10);
-            m->channels.alpha.Set(AnimFadeInOut, EaseLinear, 0.2f, 0.8f);
-            m->zEnable = depthTest;
-        }
+        SpawnPillarRing(position, w, blue ? 0x786464c8 : 0x78c86432, depthTest);
         if (++cylinders >= 9) return false;
     }
     return true;

@@ -9,6 +9,19 @@ namespace efEffect {
 // u / 0.05 below 0.05, 1 up to 0.7, then down to 0 at 1.
 float EaseRamp5Fall30(double u);
 
+struct pillar_look_t {
+    const char* beam;
+    D3DCOLOR glow;
+    double lifetime;
+    double age;
+    std::uint8_t depthTest;
+};
+// A beam standing on the point, 40 high, scrolling upward, and three glows at its foot; both
+// open at once, hold and close over the last 30 % of the lifetime.
+void SpawnLightPillar(const D3DXVECTOR3& position, float size, const pillar_look_t& look);
+// A turning, widening ring tube at a pillar's foot, 0.4 s (left bare when no mesh is built).
+void SpawnPillarRing(const D3DXVECTOR3& position, float size, D3DCOLOR colour, std::uint8_t depth_test);
+
 class CSwordSkill final : public CCatalogueEffect {
 public:
     // Reach 1.5 × scale plain, 2.5 × scale with lightning.

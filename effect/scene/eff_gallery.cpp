@@ -81,12 +81,18 @@ std::vector<int> fourth_list()
 // motes; the area healing, the light healing columns, the combo ring and the blue and orange hits
 // with their shock rings; the fire storm and god power upward and along the facing; the rising
 // bubble and the bubble hit; cherry petals, maple and ginkgo leaves and feathers falling, petals
-// rising, leaves over the healings; the piercing thrust plain and with smoke. The yin-yang and
-// the flower light (706, 402) stay until their owner ends them, so they are left out.
+// rising, leaves over the healings; the piercing thrust plain and with smoke; the sword skills
+// (the red pillar, the smoke spirals with their openings, the smoke opening, the three-flash
+// slashes in their colours and the smoke whirl), the wind blade and the knife flurries, the
+// spinning blow, the rock blast and the ring pillars, and the web's flash and spark burst. The
+// yin-yang and the flower light (706, 402), the web trap and the ground fires stand until their
+// owner lets them go, so they are left out.
 std::vector<int> sixth_list()
 {
-    return {315, 72, 316, 81, 92, 311, 82,  313, 399, 565, 155, 83,  312, 403, 453, 464, 314, 23,  20,  24,  390,
-            5,   13, 14,  15, 16, 47,  210, 567, 67,  193, 284, 287, 701, 702, 703, 704, 585, 393, 392, 554, 613};
+    return {315, 72,  316, 81,  92,  311, 82,  313, 399, 565, 155, 83,  312, 403, 453, 464, 314,
+            23,  20,  24,  390, 5,   13,  14,  15,  16,  47,  210, 567, 67,  193, 284, 287, 701,
+            702, 703, 704, 585, 393, 392, 554, 613, 197, 198, 255, 202, 61,  175, 176, 451, 452,
+            607, 608, 609, 206, 66,  389, 207, 229, 230, 188, 62,  234, 235, 236, 279, 280};
 }
 
 bool IsArrow(int id)

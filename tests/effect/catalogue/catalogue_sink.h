@@ -256,6 +256,19 @@ protected:
         return all;
     }
 
+    // Runs the table for `seconds` at 60 frames a second (the first frame starts what is new)
+    // and answers the most billboards and meshes alive at once.
+    static std::size_t run_for_peak(double seconds)
+    {
+        std::size_t peak = 0;
+        for (int frame = 0; frame < int(seconds * 60); ++frame) {
+            step({frame == 0 ? 0.0 : 1.0 / 60});
+            const sink_record_t rec = record();
+            peak = std::max(peak, rec.elements.size() + rec.meshes.size());
+        }
+        return peak;
+    }
+
     // Live effects of exactly kind T.
     template <class T> static std::size_t live_count() { return live<T>().size(); }
 };

@@ -31,13 +31,7 @@ TEST_F(catalogue_dispatch, EveryIdOfThesePartsRunsToItsEnd)
         for (const auto& call : efEffect::catalogue::empty_slot_calls())
             EXPECT_NE(std::find(later.begin(), later.end(), call.slot), later.end())
                 << "empty slot " << efEffect::catalogue::slot_name(call.slot);
-        std::size_t peak = 0;
-        for (int frame = 0; frame < 4 * 60; ++frame) {
-            step({frame == 0 ? 0.0 : 1.0 / 60});
-            const sink_record_t rec = record();
-            peak = std::max(peak, rec.elements.size() + rec.meshes.size());
-        }
-        EXPECT_GT(peak, 0u) << "nothing was made";
+        EXPECT_GT(run_for_peak(4), 0u) << "nothing was made";
         EXPECT_EQ(LiveEffectCount(), 0u) << "still running after 4 s";
     }
 }

@@ -3,10 +3,24 @@
 // over a dark ground in the effect layers' order.
 #include "catalogue_sink.h"
 #include "golden/back_buffer.h"
+#include "golden/golden.h"
 #include "graphics/model/model.h"
 
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 #include <vector>
+
+// One picture of an effect id: its scale, the moment, and the camera's distance and the height
+// it looks at.
+struct catalogue_shot_t {
+    const char* name;
+    int id;
+    float scale;
+    double seconds;
+    float distance;
+    float lift;
+};
 
 class catalogue_picture_device : public catalogue_sink {
 protected:
@@ -42,5 +56,24 @@ protected:
             frame();
         }
         return golden::back_buffer_pixels(device);
+    }
+
+    // Each id dispatched at the stage centre with facing 1.2 and that first value, seeded, and
+    // matched against its golden; a held effect that comes back is kept by the table.
+    void expect_shots(std::initializer_list<catalogue_shot_t> shots, float first_value)
+    {
+        for (const auto& r : shots) {
+            SCOPED_TRACE(r.name);
+            reset_burst_state();
+            seed(7);
+            aim_camera(D3DXVECTOR3(0, 0.4f * r.distance + r.lift, -r.distance), D3DXVECTOR3(0, r.lift, 0));
+            halvex::core::EffectRequest q = request(r.id, r.scale);
+            q.orientation = {1.2f, 0, 0};
+            q.param = first_value;
+            if (CEffect* held = DispatchEffect(q); held && !(held->flags & CEffect::flag_registered))
+                held->RegisterEffect(1);
+            EXPECT_TRUE(golden::matches("effect/catalogue/" + std::string(r.name), picture_after(r.seconds), int(width),
+                                        int(height)));
+        }
     }
 };

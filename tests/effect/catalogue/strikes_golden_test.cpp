@@ -1,6 +1,5 @@
 // The laser, the curse, notes, the falling strike, strike bursts, knife slashes, the skill's slash
 // burst and the spinning blow drawn on the headless device at fixed moments, camera fixed, seeded.
-#include "golden/golden.h"
 #include "picture_device.h"
 
 namespace {
@@ -9,34 +8,23 @@ class catalogue_strike_pictures : public catalogue_picture_device {};
 
 TEST_F(catalogue_strike_pictures, TheEffectsAtAFixedMoment)
 {
-    const struct {
-        const char* name;
-        int id;
-        float scale;
-        double seconds;
-        float distance;
-        float lift;
-    } rows[] = {
-        {"laser", 220, 1, 0.5, 30, 1},         {"curse_burst", 221, 10, 2.3, 40, 0},
-        {"notes", 603, 2, 0.3, 12, 2},         {"falling_strike", 208, 1, 0.6, 12, 1},
-        {"skill_flash", 180, 4, 0.2, 16, 2},   {"strike_lightning", 323, 2, 0.2, 12, 0},
-        {"strike_spiral", 201, 2, 0.3, 12, 0}, {"slash_burst", 157, 2, 0.1, 12, 0},
-        {"knife_slashes", 228, 2, 0.3, 12, 0}, {"ring_burst", 159, 2, 0.2, 12, 0},
-        {"pillar_fans", 616, 2, 0.2, 60, 10},  {"skill_slash", 545, 0, 0.1, 50, 0},
-        {"spinning_blow", 205, 2, 0.3, 16, 2},
-    };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.name);
-        reset_burst_state();
-        seed(7);
-        aim_camera(D3DXVECTOR3(0, 0.4f * r.distance + r.lift, -r.distance), D3DXVECTOR3(0, r.lift, 0));
-        halvex::core::EffectRequest q = request(r.id, r.scale);
-        q.orientation = {1.2f, 0, 0};
-        q.param = 30;
-        DispatchEffect(q);
-        EXPECT_TRUE(golden::matches("effect/catalogue/" + std::string(r.name), picture_after(r.seconds), int(width),
-                                    int(height)));
-    }
+    expect_shots(
+        {
+            {"laser", 220, 1, 0.5, 30, 1},
+            {"curse_burst", 221, 10, 2.3, 40, 0},
+            {"notes", 603, 2, 0.3, 12, 2},
+            {"falling_strike", 208, 1, 0.6, 12, 1},
+            {"skill_flash", 180, 4, 0.2, 16, 2},
+            {"strike_lightning", 323, 2, 0.2, 12, 0},
+            {"strike_spiral", 201, 2, 0.3, 12, 0},
+            {"slash_burst", 157, 2, 0.1, 12, 0},
+            {"knife_slashes", 228, 2, 0.3, 12, 0},
+            {"ring_burst", 159, 2, 0.2, 12, 0},
+            {"pillar_fans", 616, 2, 0.2, 60, 10},
+            {"skill_slash", 545, 0, 0.1, 50, 0},
+            {"spinning_blow", 205, 2, 0.3, 16, 2},
+        },
+        30);
 }
 
 } // namespace
