@@ -5,6 +5,7 @@
 #include "effect/burst/random.h"
 #include "effect/catalogue/aura.h"
 #include "effect/catalogue/catalogue_effect.h"
+#include "effect/catalogue/tubes.h"
 #include "effect/core/animators.h"
 #include "effect/dispatch/in_place.h"
 

@@ -1,5 +1,6 @@
 // The rising bubble and the bubble hit, and the falling, rising and healing petals, on the sink.
 #include "catalogue_sink.h"
+#include "effect/catalogue/area_heal.h"
 #include "effect/catalogue/bubbles.h"
 #include "effect/catalogue/petals.h"
 
@@ -183,7 +184,7 @@ TEST_F(catalogue_bubbles_petals, HealingLeavesFallInThreeWavesOverTheHealing)
     r.position = {1, 0, 1};
     r.param = 5;
     DispatchEffect(r);
-    EXPECT_EQ(empty_calls(efEffect::catalogue::slot_t::SpawnEffectId23), 1u) << "the area healing";
+    EXPECT_EQ(live<efEffect::CAreaHealing>().size(), 1u) << "the area healing";
     const auto waves = petal_effects();
     ASSERT_EQ(waves.size(), 3u);
     for (std::size_t i = 0; i < waves.size(); ++i) {

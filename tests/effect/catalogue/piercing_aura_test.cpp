@@ -200,10 +200,9 @@ TEST_F(catalogue_piercing_auras, DispatchedIdsRun)
         r.orientation = {1, 0, 0};
         r.direction = {0, 3, 0};
         CEffect* held = DispatchEffect(r);
-        // Only the healing pieces of other families are still empty.
+        // Only the rising healing of another family is still empty.
         for (const auto& c : efEffect::catalogue::empty_slot_calls())
-            EXPECT_TRUE(c.slot == S::SpawnEffectId20 || c.slot == S::SpawnEffectId23 || c.slot == S::SpawnEffectId63)
-                << efEffect::catalogue::slot_name(c.slot);
+            EXPECT_EQ(c.slot, S::SpawnEffectId63) << efEffect::catalogue::slot_name(c.slot);
         step({0, 0.1, 0.1});
         EXPECT_GT(record().elements.size() + record().meshes.size(), 0u);
         step_for(3, 0.05);
