@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace tarquen {
@@ -137,11 +138,28 @@ void AimArrows(halvex::core::EffectRequest& r)
     }
 }
 
+// Every id of the six lists once, in their order.
+std::vector<int> whole_catalogue(std::initializer_list<std::vector<int>> parts)
+{
+    std::vector<int> out;
+    std::set<int> seen;
+    for (const std::vector<int>& part : parts)
+        for (const int id : part)
+            if (seen.insert(id).second) out.push_back(id);
+    return out;
+}
+
 const std::map<std::string, std::vector<int>>& lists()
 {
     static const std::map<std::string, std::vector<int>> named = {
-        {"11-1", first_list()},  {"11-2", second_list()}, {"11-3", third_list()},
-        {"11-4", fourth_list()}, {"11-5", fifth_list()},  {"11-6", sixth_list()},
+        {"11-1", first_list()},
+        {"11-2", second_list()},
+        {"11-3", third_list()},
+        {"11-4", fourth_list()},
+        {"11-5", fifth_list()},
+        {"11-6", sixth_list()},
+        {"11-all",
+         whole_catalogue({first_list(), second_list(), third_list(), fourth_list(), fifth_list(), sixth_list()})},
     };
     return named;
 }

@@ -3,6 +3,8 @@
 #include "catalogue_sink.h"
 #include "effect/scene/eff_gallery.h"
 
+#include <set>
+
 namespace {
 
 using tarquen::effect_gallery_t;
@@ -22,6 +24,16 @@ TEST_F(catalogue_gallery, ListsAreNamedOrWrittenAsIds)
     const std::vector<int>* second = effect_gallery_t::List("11-2");
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->size(), 37u);
+    // The whole catalogue: each id of the six lists once, in their order.
+    const std::vector<int>* all = effect_gallery_t::List("11-all");
+    ASSERT_NE(all, nullptr);
+    std::set<int> ids;
+    for (const char* name : {"11-1", "11-2", "11-3", "11-4", "11-5", "11-6"})
+        for (const int id : *effect_gallery_t::List(name))
+            ids.insert(id);
+    EXPECT_EQ(std::set<int>(all->begin(), all->end()), ids);
+    EXPECT_EQ(all->size(), ids.size()) << "no id twice";
+    EXPECT_EQ(all->front(), 1);
     effect_gallery_t gallery;
     EXPECT_FALSE(gallery.Start("nothing", D3DXVECTOR3(0, 0, 0)));
     EXPECT_FALSE(gallery.Running());
