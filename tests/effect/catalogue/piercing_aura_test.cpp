@@ -200,7 +200,7 @@ TEST_F(catalogue_piercing_auras, DispatchedIdsRun)
         r.orientation = {1, 0, 0};
         r.direction = {0, 3, 0};
         CEffect* held = DispatchEffect(r);
-        // Only the rising healing of another family is still empty.
+        // Only the magic hit, which the next part of the catalogue builds, is still empty.
         for (const auto& c : efEffect::catalogue::empty_slot_calls())
             EXPECT_EQ(c.slot, S::SpawnEffectId63) << efEffect::catalogue::slot_name(c.slot);
         step({0, 0.1, 0.1});
