@@ -6,6 +6,8 @@ frame, coloured by its vertices (grey-brown, a little lighter at the top), and a
 set 0, "break", that moves the pieces apart and down over one second (4800 ticks)."""
 from pathlib import Path
 
+from xmesh import identity_frame_matrix, material, mesh, number
+
 # Pieces: centre, half extents, where the piece ends up after the break.
 PIECES = [
     ((-0.35, 0.55, -0.3), (0.4, 0.55, 0.35), (-1.4, -0.4, -1.1)),
@@ -25,31 +27,16 @@ def box(centre, half):
             (cx + hx, cy + hy, cz + hz), (cx + hx, cy - hy, cz + hz)]
 
 
-def number(v):
-    return f"{v:.6f}"
-
-
 def piece(index, centre, half):
     vertices = box(centre, half)
-    lines = [f"  Frame Crush_Piece{index} {{",
-             "    FrameTransformMatrix {",
-             "      1.0,0.0,0.0,0.0,", "      0.0,1.0,0.0,0.0,", "      0.0,0.0,1.0,0.0,", "      0.0,0.0,0.0,1.0;;",
-             "    }",
-             f"    Mesh CrushMesh{index} {{",
-             f"      {len(vertices)};"]
-    lines += [f"      {number(x)};{number(y)};{number(z)};{',' if i < len(vertices) - 1 else ';'}"
-              for i, (x, y, z) in enumerate(vertices)]
-    lines.append(f"      {len(FACES)};")
-    lines += [f"      3;{a},{b},{c};{',' if i < len(FACES) - 1 else ';'}" for i, (a, b, c) in enumerate(FACES)]
-    lines += ["      MeshVertexColors {", f"        {len(vertices)};"]
-    for i, (_, y, _) in enumerate(vertices):
+    colours = []
+    for _, y, _ in vertices:
         light = 0.45 + 0.2 * (y > centre[1])
-        end = "," if i < len(vertices) - 1 else ";"
-        lines.append(f"        {i};{number(light + 0.1)};{number(light)};{number(light - 0.1)};1.000000;;{end}")
-    lines += ["      }",
-              "      MeshMaterialList {", "        1;", f"        {len(FACES)};",
-              "        " + ",".join("0" for _ in FACES) + ";;", "        { CrushRock }", "      }",
-              "    }", "  }"]
+        colours.append((light + 0.1, light, light - 0.1))
+    lines = [f"  Frame Crush_Piece{index} {{"]
+    lines += identity_frame_matrix(4)
+    lines += mesh(f"CrushMesh{index}", vertices, FACES, colours, "CrushRock", 4)
+    lines.append("  }")
     return lines
 
 
@@ -65,18 +52,10 @@ def animation(index, target):
 def main():
     out = ["xof 0303txt 0032",
            "// A rock of four pieces that the crush effect raises and breaks apart (animation set 0).",
-           "",
-           "Material CrushRock {",
-           "  1.000000;1.000000;1.000000;1.000000;;",
-           "  4.000000;",
-           "  0.100000;0.100000;0.100000;;",
-           "  0.000000;0.000000;0.000000;;",
-           "}",
-           "",
-           "Frame Crush_Root {",
-           "  FrameTransformMatrix {",
-           "    1.0,0.0,0.0,0.0,", "    0.0,1.0,0.0,0.0,", "    0.0,0.0,1.0,0.0,", "    0.0,0.0,0.0,1.0;;",
-           "  }"]
+           ""]
+    out += material("CrushRock")
+    out += ["", "Frame Crush_Root {"]
+    out += identity_frame_matrix(2)
     for i, (centre, half, _) in enumerate(PIECES):
         out += piece(i, centre, half)
     out += ["}", "", "AnimationSet break {"]

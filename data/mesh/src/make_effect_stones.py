@@ -7,6 +7,8 @@ with each corner pushed in or out, coloured by its vertices in grey-browns, dark
 import math
 from pathlib import Path
 
+from xmesh import identity_frame_matrix, material, mesh
+
 T = (1 + math.sqrt(5)) / 2
 CORNERS = [(-1, T, 0), (1, T, 0), (-1, -T, 0), (1, -T, 0), (0, -1, T), (0, 1, T), (0, -1, -T), (0, 1, -T),
            (T, 0, -1), (T, 0, 1), (-T, 0, -1), (-T, 0, 1)]
@@ -20,42 +22,19 @@ ROCKS = {
 }
 
 
-def number(v):
-    return f"{v:.6f}"
-
-
 def rock(name, pushes, squash):
     length = math.sqrt(1 + T * T)
     vertices = [(x / length * k, y / length * k * squash, z / length * k) for (x, y, z), k in zip(CORNERS, pushes)]
-    out = ["xof 0303txt 0032",
-           f"// A small rock for the falling stones ({name}).",
-           "",
-           "Material StoneRock {",
-           "  1.000000;1.000000;1.000000;1.000000;;",
-           "  4.000000;",
-           "  0.100000;0.100000;0.100000;;",
-           "  0.000000;0.000000;0.000000;;",
-           "}",
-           "",
-           "Frame Stone_Root {",
-           "  FrameTransformMatrix {",
-           "    1.0,0.0,0.0,0.0,", "    0.0,1.0,0.0,0.0,", "    0.0,0.0,1.0,0.0,", "    0.0,0.0,0.0,1.0;;",
-           "  }",
-           "  Mesh StoneMesh {",
-           f"    {len(vertices)};"]
-    out += [f"    {number(x)};{number(y)};{number(z)};{',' if i < len(vertices) - 1 else ';'}"
-            for i, (x, y, z) in enumerate(vertices)]
-    out.append(f"    {len(FACES)};")
-    out += [f"    3;{a},{b},{c};{',' if i < len(FACES) - 1 else ';'}" for i, (a, b, c) in enumerate(FACES)]
-    out += ["    MeshVertexColors {", f"      {len(vertices)};"]
+    colours = []
     for i, (_, y, _) in enumerate(vertices):
         light = 0.4 + 0.2 * (y > 0) + 0.05 * (i % 3)
-        end = "," if i < len(vertices) - 1 else ";"
-        out.append(f"      {i};{number(light + 0.08)};{number(light)};{number(light - 0.08)};1.000000;;{end}")
-    out += ["    }",
-            "    MeshMaterialList {", "      1;", f"      {len(FACES)};",
-            "      " + ",".join("0" for _ in FACES) + ";;", "      { StoneRock }", "    }",
-            "  }", "}", ""]
+        colours.append((light + 0.08, light, light - 0.08))
+    out = ["xof 0303txt 0032", f"// A small rock for the falling stones ({name}).", ""]
+    out += material("StoneRock")
+    out += ["", "Frame Stone_Root {"]
+    out += identity_frame_matrix(2)
+    out += mesh("StoneMesh", vertices, FACES, colours, "StoneRock", 2)
+    out += ["}", ""]
     return "\n".join(out)
 
 
