@@ -22,4 +22,11 @@ inline halvex::core::EffectRequest PlacedRequest(const catalogue::call_t& c)
     return r;
 }
 
+// A burst that takes only the call's position and size.
+template <void (*F)(const D3DXVECTOR3&, float)> CEffect* AtSize(const catalogue::call_t& c)
+{
+    F(c.position, c.size);
+    return nullptr;
+}
+
 } // namespace efEffect

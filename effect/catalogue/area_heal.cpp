@@ -199,4 +199,19 @@ void SpawnEffectId16(const D3DXVECTOR3& position, float s, float v)
     SpawnShockRings(position, 0xDCC85032, s, 2, 1.0f, 0);
 }
 
+void SpawnRedSparkBurst(const D3DXVECTOR3& position, float size)
+{
+    // A spark's length is the circle's speed factor and its width the size factor, as the
+    // other catalogue bursts pass them.
+    SpawnHitSparkCircle(position, 0xC8C83232, 1.4f * size, 12, 0.15f, 0.6, 0);
+    SpawnShineFlash(position, 0xC86432, 1.5f * size, 0.2, 0xC83232, 0);
+    SpawnShineFlash(position, 0xC86432, 2.0f * size, 0.2, 0xC83232, 0);
+}
+
+void SpawnHitSparksRedRings(const D3DXVECTOR3& position, float s)
+{
+    SpawnRedSparkBurst(position, s);
+    SpawnShockRings(position, 0xF0C85032, s, 1, 1.0f, 0);
+}
+
 } // namespace efEffect

@@ -51,5 +51,8 @@ void SpawnHitImpactBlueRings(const D3DXVECTOR3& position, float s, float v);
 void SpawnEffectId14(const D3DXVECTOR3& position, float s, float v);
 void SpawnEffectId15(const D3DXVECTOR3& position, float s, float v);
 void SpawnEffectId16(const D3DXVECTOR3& position, float s, float v);
+// Red sparks and two orange flashes; with one shock ring, effect 17.
+void SpawnRedSparkBurst(const D3DXVECTOR3& position, float size);
+void SpawnHitSparksRedRings(const D3DXVECTOR3& position, float s);
 
 } // namespace efEffect

@@ -5,6 +5,7 @@
 #include "effect/catalogue/install.h"
 
 #include "effect/billboard/kinds.h"
+#include "effect/catalogue/adapters.h"
 #include "effect/catalogue/hits.h"
 #include "effect/catalogue/magic_square.h"
 #include "effect/catalogue/smoke.h"
@@ -96,12 +97,6 @@ template <void (*F)(const D3DXVECTOR3&, float, float)> CEffect* impact(const cal
 CEffect* impact_orange(const call_t& c)
 {
     SpawnHitImpactOrange(c.position, c.size, rotation_of(c), c.delay);
-    return nullptr;
-}
-
-template <void (*F)(const D3DXVECTOR3&, float)> CEffect* at_scale(const call_t& c)
-{
-    F(c.position, c.size);
     return nullptr;
 }
 
@@ -210,23 +205,23 @@ void InstallCatalogue()
     catalogue::slot(S::SpawnEffectId169) = adapters::impact<SpawnEffectId169>;
     catalogue::slot(S::SpawnEffectId170) = adapters::impact<SpawnEffectId170>;
     catalogue::slot(S::SpawnHitImpactBlue) = adapters::impact<SpawnHitImpactBlue>;
-    catalogue::slot(S::SpawnEffectId173) = adapters::at_scale<SpawnEffectId173>;
-    catalogue::slot(S::SpawnEffectId174) = adapters::at_scale<SpawnEffectId174>;
+    catalogue::slot(S::SpawnEffectId173) = AtSize<SpawnEffectId173>;
+    catalogue::slot(S::SpawnEffectId174) = AtSize<SpawnEffectId174>;
     catalogue::slot(S::SpawnEffectId600) = adapters::slash_600;
     catalogue::slot(S::SpawnEffectId154) = adapters::slash_154;
     catalogue::slot(S::SpawnEffectId291) = adapters::slash_291;
     catalogue::slot(S::SpawnHitGlow) = adapters::coloured<SpawnHitGlow>;
     catalogue::slot(S::SpawnGrowingCircle) = adapters::coloured<SpawnGrowingCircle>;
     catalogue::slot(S::SpawnEffectId492) = adapters::status_492;
-    catalogue::slot(S::SpawnEffectId499) = adapters::at_scale<SpawnEffectId499>;
-    catalogue::slot(S::SpawnEffectId500) = adapters::at_scale<SpawnEffectId500>;
-    catalogue::slot(S::SpawnEffectId503) = adapters::at_scale<SpawnEffectId503>;
+    catalogue::slot(S::SpawnEffectId499) = AtSize<SpawnEffectId499>;
+    catalogue::slot(S::SpawnEffectId500) = AtSize<SpawnEffectId500>;
+    catalogue::slot(S::SpawnEffectId503) = AtSize<SpawnEffectId503>;
     catalogue::slot(S::CMagicSquare) = adapters::magic_square;
     catalogue::slot(S::CSkill) = adapters::skill;
     catalogue::slot(S::CTornado) = adapters::tornado;
     catalogue::slot(S::CMoveTornado) = adapters::move_tornado;
-    catalogue::slot(S::SpawnEffectId57) = adapters::at_scale<SpawnEffectId57>;
-    catalogue::slot(S::SpawnEffectId58) = adapters::at_scale<SpawnEffectId58>;
+    catalogue::slot(S::SpawnEffectId57) = AtSize<SpawnEffectId57>;
+    catalogue::slot(S::SpawnEffectId58) = AtSize<SpawnEffectId58>;
     catalogue::slot(S::HitSparkRing) = adapters::ring<HitSparkRing>;
     catalogue::slot(S::HitSparkRingBlueDouble) = adapters::ring<HitSparkRingBlueDouble>;
     catalogue::slot(S::HitSparkRingBlue) = adapters::ring<HitSparkRingBlue>;

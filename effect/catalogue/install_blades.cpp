@@ -16,12 +16,6 @@ namespace blade_adapters {
 
 using catalogue::call_t;
 
-template <void (*F)(const D3DXVECTOR3&, float)> CEffect* at_size(const call_t& c)
-{
-    F(c.position, c.size);
-    return nullptr;
-}
-
 CEffect* sword_skill_04(const call_t& c)
 {
     return new CSwordSkill04(c.position, c.size);
@@ -117,25 +111,25 @@ void InstallBladeCatalogue()
     using S = catalogue::slot_t;
     namespace a = blade_adapters;
     catalogue::slot(S::CSwordSkill04) = a::sword_skill_04;
-    catalogue::slot(S::CSwordSkill05_Create) = a::at_size<CSwordSkill05::Create>;
-    catalogue::slot(S::SpawnEffectId202) = a::at_size<SpawnEffectId202>;
-    catalogue::slot(S::SpawnEffectId61) = a::at_size<SpawnEffectId61>;
+    catalogue::slot(S::CSwordSkill05_Create) = AtSize<CSwordSkill05::Create>;
+    catalogue::slot(S::SpawnEffectId202) = AtSize<SpawnEffectId202>;
+    catalogue::slot(S::SpawnEffectId61) = AtSize<SpawnEffectId61>;
     catalogue::slot(S::SpawnImpactFlashRing) = a::slash_flashes;
     catalogue::slot(S::SpawnEffectId609) = a::effect_609;
     catalogue::slot(S::SpawnEffectId255Part2) = a::rising_puff;
     catalogue::slot(S::CKnifeSkill04_Create) = a::knife_skill_04;
     catalogue::slot(S::SpawnKnifeSlash) = a::knife_slash;
-    catalogue::slot(S::SpawnEffectId207) = a::at_size<SpawnEffectId207>;
+    catalogue::slot(S::SpawnEffectId207) = AtSize<SpawnEffectId207>;
     catalogue::slot(S::SpawnEffectId229) = a::counted_slash<SpawnEffectId229>;
     catalogue::slot(S::SpawnEffectId230) = a::counted_slash<SpawnEffectId230>;
-    catalogue::slot(S::SpawnEffectId188) = a::at_size<SpawnEffectId188>;
+    catalogue::slot(S::SpawnEffectId188) = AtSize<SpawnEffectId188>;
     catalogue::slot(S::SpawnEffectId62) = a::rock_blast;
     catalogue::slot(S::SpawnEffectId234) = a::ring_stack;
     catalogue::slot(S::SpawnEffectId234Part2) = a::rising_glow_streak;
-    catalogue::slot(S::SpawnEffectId235) = a::at_size<SpawnEffectId235>;
-    catalogue::slot(S::SpawnEffectId236) = a::at_size<SpawnEffectId236>;
+    catalogue::slot(S::SpawnEffectId235) = AtSize<SpawnEffectId235>;
+    catalogue::slot(S::SpawnEffectId236) = AtSize<SpawnEffectId236>;
     catalogue::slot(S::CSetTrap) = a::set_trap;
-    catalogue::slot(S::SpawnEffectId279) = a::at_size<SpawnEffectId279>;
+    catalogue::slot(S::SpawnEffectId279) = AtSize<SpawnEffectId279>;
     catalogue::slot(S::SpawnEffectId280) = a::effect_280;
     catalogue::slot(S::CGroundFire) = a::ground_fire;
 }

@@ -136,6 +136,7 @@ void InstallDrainsAndHealing()
     catalogue::slot(S::SpawnEffectId390) = a::with_value<SpawnEffectId390>;
     catalogue::slot(S::SpawnEffectId5) = a::combo_by_kind;
     catalogue::slot(S::SpawnHitImpactBlueRings) = a::with_value<SpawnHitImpactBlueRings>;
+    catalogue::slot(S::SpawnHitSparksRedRings) = AtSize<SpawnHitSparksRedRings>;
     catalogue::slot(S::SpawnEffectId14) = a::with_value<SpawnEffectId14>;
     catalogue::slot(S::SpawnEffectId15) = a::with_value<SpawnEffectId15>;
     catalogue::slot(S::SpawnEffectId16) = a::with_value<SpawnEffectId16>;

@@ -1,5 +1,6 @@
 // The slots of the ice, storm, healing, aura and cut-in effects. Each adapter reads the call as
 // the effect id's body made it and hands it to the effect in the effect's own order.
+#include "effect/catalogue/adapters.h"
 #include "effect/catalogue/aura.h"
 #include "effect/catalogue/blizzard.h"
 #include "effect/catalogue/cut_in.h"
@@ -56,12 +57,6 @@ CEffect* blizzard(const call_t& c)
 CEffect* blizzard_pair(const call_t& c)
 {
     CBlizzard::Create(c.position, c.size);
-    return nullptr;
-}
-
-template <void (*F)(const D3DXVECTOR3&, float)> CEffect* at_size(const call_t& c)
-{
-    F(c.position, c.size);
     return nullptr;
 }
 
@@ -209,9 +204,9 @@ void InstallIceAndHealing()
     catalogue::slot(S::CIceSpecial_Create) = a::pillar;
     catalogue::slot(S::CBlizzard) = a::blizzard;
     catalogue::slot(S::CBlizzard_Create) = a::blizzard_pair;
-    catalogue::slot(S::SpawnEffectId669) = a::at_size<SpawnBlizzardQuartet>;
-    catalogue::slot(S::SpawnEffectId685) = a::at_size<SpawnBlizzardQuartetSilent>;
-    catalogue::slot(S::SpawnEffectId665) = a::at_size<SpawnSmokeVortex>;
+    catalogue::slot(S::SpawnEffectId669) = AtSize<SpawnBlizzardQuartet>;
+    catalogue::slot(S::SpawnEffectId685) = AtSize<SpawnBlizzardQuartetSilent>;
+    catalogue::slot(S::SpawnEffectId665) = AtSize<SpawnSmokeVortex>;
     catalogue::slot(S::CBlackHole) = a::black_hole;
     catalogue::slot(S::SpawnEffectId128) = a::by_kind<SpawnDotSphere>;
     catalogue::slot(S::SpawnEffectId675) = a::by_kind<SpawnDotRing>;
@@ -221,7 +216,7 @@ void InstallIceAndHealing()
     catalogue::slot(S::SpawnEffectId336) = a::cluster;
     catalogue::slot(S::SpawnEffectId534) = a::wall;
     catalogue::slot(S::SpawnEffectId654) = a::icicles;
-    catalogue::slot(S::SpawnEffectId673) = a::at_size<SpawnEffectId673>;
+    catalogue::slot(S::SpawnEffectId673) = AtSize<SpawnEffectId673>;
     catalogue::slot(S::CHeal) = a::heal;
     catalogue::slot(S::CHealing) = a::healing;
     catalogue::slot(S::CPointCure) = a::point_cure;

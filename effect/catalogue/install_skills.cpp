@@ -2,6 +2,7 @@
 // fill. As in the other installers, each adapter reads the call as the effect id's body made it
 // and hands it to the effect in its own order of arguments; where an id passes nothing the
 // effect's documented values for that id stand in.
+#include "effect/catalogue/adapters.h"
 #include "effect/catalogue/critical.h"
 #include "effect/catalogue/crush.h"
 #include "effect/catalogue/drill.h"
@@ -53,12 +54,6 @@ CEffect* rotate_hit(const call_t& c)
 template <void (*F)(const D3DXVECTOR3&)> CEffect* at_point(const call_t& c)
 {
     F(c.position);
-    return nullptr;
-}
-
-template <void (*F)(const D3DXVECTOR3&, float)> CEffect* at_size(const call_t& c)
-{
-    F(c.position, c.size);
     return nullptr;
 }
 
@@ -228,14 +223,14 @@ void InstallSkillCatalogue()
     catalogue::slot(S::SpawnEffectId552) = a::hit_552;
     catalogue::slot(S::CWaveImpact) = a::wave_impact;
     catalogue::slot(S::CMolotov) = a::molotov;
-    catalogue::slot(S::SpawnEffectId333) = a::at_size<SpawnEffectId333>;
-    catalogue::slot(S::SpawnEffectId46) = a::at_size<SpawnEffectId46>;
-    catalogue::slot(S::SpawnEffectId335) = a::at_size<SpawnEffectId335>;
+    catalogue::slot(S::SpawnEffectId333) = AtSize<SpawnEffectId333>;
+    catalogue::slot(S::SpawnEffectId46) = AtSize<SpawnEffectId46>;
+    catalogue::slot(S::SpawnEffectId335) = AtSize<SpawnEffectId335>;
     catalogue::slot(S::CFire) = a::fire;
     catalogue::slot(S::CMoveFire) = a::move_fire;
     catalogue::slot(S::CDownHitEx) = a::down_hit;
-    catalogue::slot(S::SpawnEffectId618) = a::at_size<SpawnEffectId618>;
-    catalogue::slot(S::SpawnEffectId553) = a::at_size<SpawnEffectId553>;
+    catalogue::slot(S::SpawnEffectId618) = AtSize<SpawnEffectId618>;
+    catalogue::slot(S::SpawnEffectId553) = AtSize<SpawnEffectId553>;
     catalogue::slot(S::CDirImpact) = a::dir_impact;
     catalogue::slot(S::CCrush) = a::crush;
     catalogue::slot(S::CCriticalHit) = a::critical_hit;
@@ -246,23 +241,23 @@ void InstallSkillCatalogue()
     catalogue::slot(S::CEncount) = a::encount;
     catalogue::slot(S::SmokePuff) = a::smoke_puff;
     catalogue::slot(S::SpawnEffectId3) = a::smoke_cloud;
-    catalogue::slot(S::SpawnEffectId705) = a::at_size<SpawnEffectId705>;
+    catalogue::slot(S::SpawnEffectId705) = AtSize<SpawnEffectId705>;
     catalogue::slot(S::CSkillHit10) = a::drill;
     catalogue::slot(S::CSkillHit10_Create) = a::drill_spread;
     catalogue::slot(S::SpawnEffectId181) = a::drill_burst;
-    catalogue::slot(S::SpawnEffectId224) = a::at_size<SpawnEffectId224>;
-    catalogue::slot(S::SpawnEffectId182) = a::at_size<SpawnEffectId182>;
-    catalogue::slot(S::SpawnEffectId241) = a::at_size<SpawnEffectId241>;
+    catalogue::slot(S::SpawnEffectId224) = AtSize<SpawnEffectId224>;
+    catalogue::slot(S::SpawnEffectId182) = AtSize<SpawnEffectId182>;
+    catalogue::slot(S::SpawnEffectId241) = AtSize<SpawnEffectId241>;
     catalogue::slot(S::CPlanetThunderSpark) = a::planet_spark;
     catalogue::slot(S::CThunderBeam) = a::thunder_beam;
     catalogue::slot(S::CSwordSkill) = a::sword_skill;
     catalogue::slot(S::CVorlaSkill7) = a::pillar;
     catalogue::slot(S::CUpper) = a::upper;
     catalogue::slot(S::CUpper_Create) = a::upper_waves;
-    catalogue::slot(S::SpawnEffectId41) = a::at_size<SpawnEffectId41>;
-    catalogue::slot(S::SpawnEffectId42) = a::at_size<SpawnEffectId42>;
-    catalogue::slot(S::SpawnEffectId45) = a::at_size<SpawnEffectId45>;
-    catalogue::slot(S::SpawnEffectId712) = a::at_size<SpawnEffectId712>;
+    catalogue::slot(S::SpawnEffectId41) = AtSize<SpawnEffectId41>;
+    catalogue::slot(S::SpawnEffectId42) = AtSize<SpawnEffectId42>;
+    catalogue::slot(S::SpawnEffectId45) = AtSize<SpawnEffectId45>;
+    catalogue::slot(S::SpawnEffectId712) = AtSize<SpawnEffectId712>;
 }
 
 } // namespace efEffect

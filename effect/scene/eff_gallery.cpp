@@ -91,9 +91,9 @@ std::vector<int> fourth_list()
 std::vector<int> sixth_list()
 {
     return {315, 72,  316, 81,  92,  311, 82,  313, 399, 565, 155, 83,  312, 403, 453, 464, 314,
-            23,  20,  24,  390, 5,   13,  14,  15,  16,  47,  210, 567, 67,  193, 284, 287, 701,
-            702, 703, 704, 585, 393, 392, 554, 613, 197, 198, 255, 202, 61,  175, 176, 451, 452,
-            607, 608, 609, 206, 66,  389, 207, 229, 230, 188, 62,  234, 235, 236, 279, 280};
+            23,  20,  24,  390, 5,   13,  14,  15,  16,  17,  47,  210, 567, 67,  193, 284, 287,
+            701, 702, 703, 704, 585, 393, 392, 554, 613, 197, 198, 255, 202, 61,  175, 176, 451,
+            452, 607, 608, 609, 206, 66,  389, 207, 229, 230, 188, 62,  234, 235, 236, 279, 280};
 }
 
 bool IsArrow(int id)
@@ -238,10 +238,16 @@ void effect_gallery_t::Update(double dt)
     current = ids[next++];
     peak = 0;
     countdown += spacing;
+    PlayKept(current, centre);
+    peak = std::max(peak, LiveBillboardCount());
+}
+
+halvex::core::EffectRequest effect_gallery_t::Request(int id, const D3DXVECTOR3& at)
+{
     halvex::core::EffectRequest request;
-    request.id = current;
-    request.position = {centre.x, centre.y, centre.z};
-    request.direction = {centre.x + 8, centre.y, centre.z};
+    request.id = id;
+    request.position = {at.x, at.y, at.z};
+    request.direction = {at.x + 8, at.y, at.z};
     request.orientation = {1, 0, 0};
     request.scale = 2;
     request.variant = 1;
@@ -249,10 +255,14 @@ void effect_gallery_t::Update(double dt)
     request.param2 = 1;
     AimThrownFire(request);
     AimArrows(request);
+    return request;
+}
+
+void effect_gallery_t::PlayKept(int id, const D3DXVECTOR3& at)
+{
     // A held effect comes back to its requester: the gallery lets the table keep it.
-    if (CEffect* held = DispatchEffect(request); held && !(held->flags & CEffect::flag_registered))
+    if (CEffect* held = DispatchEffect(Request(id, at)); held && !(held->flags & CEffect::flag_registered))
         held->RegisterEffect(1);
-    peak = std::max(peak, LiveBillboardCount());
 }
 
 std::size_t LiveBillboardCount()

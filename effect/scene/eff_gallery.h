@@ -2,6 +2,7 @@
 // The effect gallery of the effect test: effects by id one after another at the stage centre,
 // 2.5 s apart, each logged with the most billboards that were live while it played. A list is
 // named ("11-1", the first list of the catalogue) or given as ids.
+#include "core/effect_port.h"
 #include "platform/d3d9/d3dx9math.h"
 
 #include <cstddef>
@@ -27,6 +28,10 @@ public:
     static const std::vector<int>* List(const std::string& name);
     // The ids a list name or a written list stands for (unknown or out-of-range ids left out).
     static std::vector<int> Parse(const std::string& request);
+    // The request the gallery makes for an id at a point: thrown fire and arrows aimed onto it.
+    static halvex::core::EffectRequest Request(int id, const D3DXVECTOR3& at);
+    // Dispatches that request; a held effect that comes back is kept by the effect table.
+    static void PlayKept(int id, const D3DXVECTOR3& at);
 
     std::vector<int> ids;
     std::size_t next = 0;

@@ -148,7 +148,7 @@ TEST_F(catalogue_area_heal, TheHealingIdsMakeTheirColumns)
 
 TEST_F(catalogue_area_heal, TheHitIdsBurstWithTheirRings)
 {
-    for (int id : {13, 14, 15, 16}) {
+    for (int id : {13, 14, 15, 16, 17}) {
         SCOPED_TRACE(id);
         ResetEffects();
         DispatchEffect(request(id, 2));
