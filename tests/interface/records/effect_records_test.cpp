@@ -89,11 +89,12 @@ TEST_F(effect_records, TheSampleTablesReadEveryFieldAtItsOffset)
     EXPECT_EQ(by_distance->time(3), 0.5);
     EXPECT_TRUE(find_effectinf(2)->flag1(effectinf_t::self_only));
     EXPECT_TRUE(find_effectinf(3)->flag2(effectinf_t::end_on_square_ring));
+    EXPECT_EQ(find_effectinf(6)->effect_id, 81) << "the training master's drain";
 
     // Keys below and above every record, and between two.
     for (const std::int32_t key : {0, 34, 1000}) {
         EXPECT_EQ(find_singlyinf(key), nullptr) << key;
-        EXPECT_EQ(find_effectinf(key == 34 ? 6 : key), nullptr) << key;
+        EXPECT_EQ(find_effectinf(key == 34 ? 7 : key), nullptr) << key;
     }
 }
 
