@@ -1,5 +1,6 @@
 #include "effect/catalogue/special_fire.h"
 
+#include "effect/burst/animators.h"
 #include "effect/burst/bursts.h"
 #include "effect/burst/random.h"
 #include "effect/catalogue/fades.h"
@@ -7,6 +8,7 @@
 #include "effect/catalogue/fire_shots.h"
 #include "effect/catalogue/ice.h"
 #include "effect/catalogue/smoke.h"
+#include "effect/catalogue/tubes.h"
 #include "effect/core/animators.h"
 #include "effect/core/camera.h"
 #include "effect/core/curves.h"
