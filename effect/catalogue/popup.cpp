@@ -16,18 +16,25 @@ constexpr double popup_pi = 3.141592653589793;
 // Past this camera distance a pop-up grows with it, keeping its size on screen.
 constexpr float popup_near_distance = 40.0f;
 
-// Loads the picture to see that it is there; a missing one is logged once and the pop-up
-// shows nothing rather than white quads.
-bool popup_picture_present(const char* name)
-{
-    D3DTexture* probe = nullptr;
-    if (!LoadEffectTexture(&probe, name)) {
-        WarnOnce("picture", name);
-        return false;
+// The pop-up's picture, held while its billboards are made so that they find it in the cache;
+// a missing one is logged once and the pop-up shows nothing rather than white quads.
+class popup_picture_t {
+public:
+    explicit popup_picture_t(const char* name)
+    {
+        if (!LoadEffectTexture(&texture_, name)) WarnOnce("picture", name);
     }
-    probe->Release();
-    return true;
-}
+    ~popup_picture_t()
+    {
+        if (texture_) texture_->Release();
+    }
+    popup_picture_t(const popup_picture_t&) = delete;
+    popup_picture_t& operator=(const popup_picture_t&) = delete;
+    explicit operator bool() const { return texture_ != nullptr; }
+
+private:
+    D3DTexture* texture_ = nullptr;
+};
 
 CBillboard* popup_billboard(const char* picture, double lifetime, const BillboardDesc& desc)
 {
@@ -69,7 +76,8 @@ bool CPopup::Update(double)
 
 void CPopup::SpawnDigits(float s)
 {
-    if (!popup_picture_present("bt_number")) return;
+    const popup_picture_t sheet("bt_number");
+    if (!sheet) return;
     const float theta = PopupRowAngle(GetEffectCamera().forward);
     const D3DXVECTOR3 across(std::cos(theta), 0, std::sin(theta));
     const float w = 0.84f * 0.93f * s, h = 1.05f * 0.93f * s;
@@ -95,7 +103,8 @@ void CPopup::SpawnDigits(float s)
 void CPopup::SpawnWord(float s, float hm)
 {
     const char* picture = kind == kind_miss ? "bt_miss" : "B_lvup";
-    if (!popup_picture_present(picture)) return;
+    const popup_picture_t word_picture(picture);
+    if (!word_picture) return;
     if (CBillboard* word = popup_billboard(picture, 1.2, Desc(position, hm / 2, hm / 4, 0, 0xFFFFFFFF))) {
         word->sizeChannel.Set(AnimLerp2D, EaseRampIn30, D3DXVECTOR2(hm, hm / 2));
         word->positionChannel.Set(AnimOffset3D, EasePopupBounce, D3DXVECTOR3(0, 3 * s, 0));
