@@ -59,6 +59,11 @@ std::uint32_t EmissionCount(double time, double dt, double interval)
     return std::uint32_t(now - before);
 }
 
+bool CueDue(double time, double dt, double at)
+{
+    return time >= at && time - dt < at;
+}
+
 float Uniform()
 {
     static constexpr float_range_t unit{0.0f, 0.99999994f};

@@ -41,6 +41,9 @@ protected:
 // with t the time after the advance. None for an interval of 0 (or not a positive number), and
 // a quotient below 0 counts as 0, so the first frame after a start delay emits nothing.
 std::uint32_t EmissionCount(double time, double dt, double interval);
+// Whether a cue at `at` seconds fires this frame: once, on the frame where the time reaches it
+// (t ≥ at > t − dt). So a cue at 0 never fires: the first update has no step.
+bool CueDue(double time, double dt, double at);
 
 // A uniform float in [0, 1) from the shared generator: the u of the recipes.
 float Uniform();

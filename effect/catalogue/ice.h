@@ -13,6 +13,7 @@ class CBillboard;
 namespace efEffect {
 
 float EaseRiseSqrt15(double t);
+inline constexpr auto* EaseSqrtIn15 = &EaseRiseSqrt15;
 float EaseRiseSqrt20(double t);
 float EaseRiseSqrt40(double t);
 

@@ -28,13 +28,6 @@ CIceNeedle2::CIceNeedle2(const D3DXVECTOR3& position_, const D3DXVECTOR3& direct
     Preload({"ice_00", "cross_00", "wind_00"});
 }
 
-CIceNeedle2::~CIceNeedle2()
-{
-    resources.Release();
-    std::vector<D3DTexture*>().swap(resources.textures);
-    std::vector<D3DObject*>().swap(resources.meshes);
-}
-
 void CIceNeedle2::Needle(int k, int j)
 {
     const float z = size;

@@ -15,7 +15,6 @@ namespace efEffect {
 class CIceNeedle2 final : public CCatalogueEffect {
 public:
     CIceNeedle2(const D3DXVECTOR3& position, const D3DXVECTOR3& direction, int count, float size);
-    ~CIceNeedle2() override;
     bool Update(double dt) override;
 
     double needleLife = 0.5;

@@ -23,4 +23,6 @@ void InstallDrainsAndHealing();
 // The sword and knife skills, the blow and ring-pillar bursts, the web trap and the ground fire
 // (InstallCatalogue calls it).
 void InstallBladeCatalogue();
+// The numbers and words over units (InstallCatalogue calls it).
+void InstallPopups();
 } // namespace efEffect

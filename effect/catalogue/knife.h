@@ -42,6 +42,7 @@ public:
 // along the curve; out = (sin angle, −cos angle) × radius.
 bool AnimOrbit2D(D3DXVECTOR2* out, const D3DXVECTOR2* start, double age, double duration, const void* user,
                  const D3DXVECTOR2* radii, const D3DXVECTOR2* unused);
+inline constexpr auto* AnimPolarAnchor = &AnimOrbit2D;
 
 // `count` slashes `interval` apart at random points around the position, each a flash, a spark
 // circle, sparks when asked, a slash and its sound.

@@ -1,6 +1,7 @@
 #include "effect/catalogue/laser_curse.h"
 
 #include "effect/billboard/kinds.h"
+#include "effect/burst/animators.h"
 #include "effect/burst/bursts.h"
 #include "effect/burst/random.h"
 #include "effect/catalogue/fades.h"

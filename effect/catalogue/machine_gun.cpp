@@ -58,7 +58,7 @@ CMachineGun::CMachineGun(const D3DXVECTOR3& p, float facing_, float z, float len
 {
     BillboardDesc d = Desc(p, 0, z, 0, 0xC8FFFFFF);
     d.anchorX = -facing;
-    beam = new CBillboard(duration, d, 5);
+    beam = std::make_unique<CBillboard>(duration, d, 5);
     beam->sizeChannel.Set(AnimLerp2D, EaseLinear, D3DXVECTOR2(length, z));
     if (auto* slug = SpawnParticle<CBillboard>("ball_03", duration, Desc(p, z, 0.25f * z, 0, 0xC8C86432), 5)) {
         slug->positionChannel.Set(AnimLerp3D, EaseLinear, D3DXVECTOR3(p.x + facing * length, p.y, p.z));
@@ -68,11 +68,7 @@ CMachineGun::CMachineGun(const D3DXVECTOR3& p, float facing_, float z, float len
     PlayEffectSound("ef044", 100, 0);
 }
 
-CMachineGun::~CMachineGun()
-{
-    delete beam;
-    beam = nullptr;
-}
+CMachineGun::~CMachineGun() = default;
 
 bool CMachineGun::Update(double dt)
 {

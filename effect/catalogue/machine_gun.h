@@ -5,6 +5,7 @@
 #include "core/effect_port.h"
 #include "effect/catalogue/catalogue_effect.h"
 
+#include <memory>
 #include <vector>
 
 class CBillboard;
@@ -25,7 +26,7 @@ public:
     double duration;
     float facing;
     // Owned.
-    CBillboard* beam = nullptr;
+    std::unique_ptr<CBillboard> beam;
 };
 
 // Marks of "recite_0" and a ball spray, all stamped on the first update, which ends it.

@@ -1,5 +1,6 @@
 #include "effect/catalogue/special_fire.h"
 
+#include "effect/burst/animators.h"
 #include "effect/burst/bursts.h"
 #include "effect/burst/random.h"
 #include "effect/catalogue/fades.h"
@@ -7,6 +8,7 @@
 #include "effect/catalogue/fire_shots.h"
 #include "effect/catalogue/ice.h"
 #include "effect/catalogue/smoke.h"
+#include "effect/catalogue/tubes.h"
 #include "effect/core/animators.h"
 #include "effect/core/camera.h"
 #include "effect/core/curves.h"
@@ -66,7 +68,7 @@ void SetDepthTest(CBillboard* b, bool depth_test)
 CSpecialFire::CSpecialFire(const D3DXVECTOR3& position_, float angle_)
     : CCatalogueEffect(effect_layer_none), position(position_), angle(angle_)
 {
-    area = new CBillboard(1.0, Desc(position, 100, 100, 0, 0xFFFFFFFF), 5);
+    area = std::make_unique<CBillboard>(1.0, Desc(position, 100, 100, 0, 0xFFFFFFFF), 5);
     Preload({"explo_16"});
     PlayEffectSound("ef147", 100, 0);
     PlayEffectSound("ef148", 100, 0);
@@ -74,7 +76,6 @@ CSpecialFire::CSpecialFire(const D3DXVECTOR3& position_, float angle_)
 
 CSpecialFire::~CSpecialFire()
 {
-    delete area;
     CFieldFade::Create(1.0, 1.0f, 0.0);
 }
 
@@ -115,7 +116,7 @@ bool CSpecialFire::Update(double dt)
 
 void CSpecialFire::CollectScreenRects(std::vector<RECT>& rects)
 {
-    AppendAreaRect(area, rects);
+    AppendAreaRect(area.get(), rects);
 }
 
 CSpFire::CSpFire(const D3DXVECTOR3& q, double flight_time, float distance, float size_, float angle)
@@ -123,19 +124,16 @@ CSpFire::CSpFire(const D3DXVECTOR3& q, double flight_time, float distance, float
 {
     start = target + distance * D3DXVECTOR3(std::sin(angle), std::cos(angle), 0);
     const float heading = std::atan2(-std::cos(angle), -std::sin(angle));
-    head = SpawnFireStreak(start, colour, heading, distance, flightTime, size);
+    head.reset(SpawnFireStreak(start, colour, heading, distance, flightTime, size));
     PlayEffectSound("ef064", 100, 0);
     PlayEffectSound("ef063", 100, 0);
 }
 
-CSpFire::~CSpFire()
-{
-    delete head;
-}
+CSpFire::~CSpFire() = default;
 
 bool CSpFire::Update(double dt)
 {
-    return AdvanceFireballFlight(*this, head, size, colour, dt);
+    return AdvanceFireballFlight(*this, head.get(), size, colour, dt);
 }
 
 CSpecialFire* SpawnEffectId98(const halvex::core::EffectRequest& r)

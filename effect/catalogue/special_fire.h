@@ -6,6 +6,7 @@
 #include "effect/catalogue/catalogue_effect.h"
 #include "effect/mesh/effect_mesh.h"
 
+#include <memory>
 #include <vector>
 
 class CBillboard;
@@ -23,7 +24,7 @@ public:
     void CollectScreenRects(std::vector<RECT>& rects) override;
 
     // Owned; no layer holds it.
-    CBillboard* area = nullptr;
+    std::unique_ptr<CBillboard> area;
     D3DXVECTOR3 position;
     float angle;
     // Its low bit picks the next stone burst's variant.
@@ -44,7 +45,7 @@ public:
     float size;
     D3DCOLOR colour = 0xC8C85032;
     // Owned; no layer holds it.
-    CBillboard* head = nullptr;
+    std::unique_ptr<CBillboard> head;
 };
 
 // A stone mesh (a private copy) that falls by `drop` along a quadratic curve and turns by

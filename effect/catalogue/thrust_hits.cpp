@@ -142,22 +142,19 @@ CFlareBurst::CFlareBurst(const D3DXVECTOR3& position, double lifetime, double st
 {
     BillboardDesc d = Desc(position, 1.4f * s, 1.2f * s, 0, 0xFFFFFFFF);
     d.anchorX = -0.6f * facing;
-    area = new CBillboard(lifetime, d, 5);
+    area = std::make_unique<CBillboard>(lifetime, d, 5);
 }
 
-CFlareBurst::~CFlareBurst()
-{
-    delete area;
-}
+CFlareBurst::~CFlareBurst() = default;
 
 bool CFlareBurst::Update(double dt)
 {
-    return AdvanceAreaEffect(*this, area, dt);
+    return AdvanceAreaEffect(*this, area.get(), dt);
 }
 
 void CFlareBurst::CollectScreenRects(std::vector<RECT>& rects)
 {
-    AppendAreaRect(area, rects);
+    AppendAreaRect(area.get(), rects);
 }
 
 CBubblePoison::CBubblePoison(const D3DXVECTOR3& position_, const D3DXVECTOR3& direction_, D3DCOLOR colour_, float size_)

@@ -6,6 +6,7 @@
 #include "effect/catalogue/catalogue_effect.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CBillboard;
@@ -51,7 +52,8 @@ public:
     bool Update(double dt) override;
     void CollectScreenRects(std::vector<RECT>& rects) override;
 
-    CBillboard* area = nullptr;
+    // Owned; no layer holds it.
+    std::unique_ptr<CBillboard> area;
 };
 
 // Ten bubbles every 0.1 s for a second, blown along N and spread around it.

@@ -45,10 +45,10 @@ CSetTrap::CSetTrap(const D3DXVECTOR3& p, float s) : CCatalogueEffect(5)
     for (const piece_t& k :
          {piece_t{"circle_02", trap_shadow_layer, shadowColour, s}, piece_t{"s_spiderweb", 5, webColour, 0.8f * s},
           piece_t{"circle_17", 5, webColour, 1.2f * s}}) {
-        auto* quad = new CPrimitive(2.0, Desc(p, 0, 0, 0, k.colour), k.layer, 0, &trap_up);
+        auto quad = std::make_unique<CPrimitive>(2.0, Desc(p, 0, 0, 0, k.colour), k.layer, 0, &trap_up);
         if (!LoadEffectTexture(&quad->texture, k.texture)) WarnOnce("picture", k.texture);
         quad->sizeChannel.Set(AnimLerp2D, EaseSqrtRiseHold, D3DXVECTOR2(k.grows_to, k.grows_to));
-        held.push_back(quad);
+        held.push_back(std::move(quad));
     }
     for (const auto& [texture, size] : {std::pair{"s_spiderweb", 0.8f * s}, std::pair{"circle_17", 1.2f * s}})
         if (CPrimitive* quad = trap_quad(texture, 1.0, p, size, 0, 0xc86464c8)) {
@@ -59,11 +59,7 @@ CSetTrap::CSetTrap(const D3DXVECTOR3& p, float s) : CCatalogueEffect(5)
     PlaySounds({"ef107"}, 1.0);
 }
 
-CSetTrap::~CSetTrap()
-{
-    for (CPrimitive* quad : held)
-        delete quad;
-}
+CSetTrap::~CSetTrap() = default;
 
 void CSetTrap::SetAlpha(int alpha)
 {
@@ -75,7 +71,7 @@ bool CSetTrap::Update(double dt)
     const double step = (updateGroups & EffectUpdateMask) ? dt : 0;
     const bool fading = fadeDuration > 0;
     if (fading) fadeTime = std::min(fadeDuration, fadeTime + step);
-    for (CPrimitive* quad : held) {
+    for (const auto& quad : held) {
         if (fading) {
             const D3DCOLOR base = quad->layer == trap_shadow_layer ? shadowColour : webColour;
             const auto alpha = std::uint32_t(double(AlphaOf(base)) * (1 - fadeTime / fadeDuration));
@@ -95,7 +91,7 @@ bool CSetTrap::Draw()
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
     device->SetTransform(D3DTS_WORLD, &identity);
-    for (CPrimitive* quad : held) {
+    for (const auto& quad : held) {
         if (quad->layer != trap_shadow_layer) {
             quad->Draw();
             continue;

@@ -6,6 +6,7 @@
 // asked for them; the ground fire is left out of the table for its owner to register.
 #include "effect/catalogue/catalogue_effect.h"
 
+#include <memory>
 #include <vector>
 
 class CPrimitive;
@@ -25,7 +26,8 @@ public:
     // In list order under the world identity; the shadow darkens what lies under it.
     bool Draw() override;
 
-    std::vector<CPrimitive*> held;
+    // Owned: drawn and aged by the trap, in list order.
+    std::vector<std::unique_ptr<CPrimitive>> held;
     double fadeDuration = 0;
     double fadeTime = 0;
     D3DCOLOR shadowColour = 0x64ffffff;

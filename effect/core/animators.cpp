@@ -210,3 +210,48 @@ bool AnimOrbitFlat3D(D3DXVECTOR3* out, const D3DXVECTOR3* start, double age, dou
     *out = *start + D3DXVECTOR3(r * std::cos(theta) + travel, 0, r * std::sin(theta));
     return true;
 }
+
+namespace {
+
+// The curve at age / span; a span that is not above 0 is over at once.
+float early_share(const void* user, double age, double span)
+{
+    return span > 0 ? CurveOf(user, age / span) : CurveOf(user, 1.0);
+}
+
+} // namespace
+
+bool AnimLerp1DEarly(float* out, const float* start, double age, double duration, const void* user, const float* p1,
+                     const float* p2)
+{
+    const double d = double(float(*p2 * duration));
+    *out = *start + (*p1 - *start) * early_share(user, std::min(age, d), d);
+    return true;
+}
+
+bool AnimLerp1DEarlyCapped(float* out, const float* start, double age, double duration, const void* user,
+                           const float* p1, const float* p2)
+{
+    *out = *start + (*p1 - *start) * std::min(early_share(user, age, *p2 * duration), 1.0f);
+    return true;
+}
+
+bool AnimLerp2DEarly(D3DXVECTOR2* out, const D3DXVECTOR2* start, double age, double duration, const void* user,
+                     const D3DXVECTOR2* p1, const D3DXVECTOR2* p2)
+{
+    *out = *start + (*p1 - *start) * std::min(early_share(user, age, p2->x * duration), 1.0f);
+    return true;
+}
+
+bool AnimSize2Stage(D3DXVECTOR2* out, const D3DXVECTOR2* start, double age, double duration, const void* user,
+                    const D3DXVECTOR2* p1, const D3DXVECTOR2* p2)
+{
+    const double d = p2->x * duration;
+    if (age < d) {
+        *out = *start + (*p1 - *start) * early_share(user, age, d);
+        return true;
+    }
+    const D3DXVECTOR2 square(p2->y, p2->y);
+    *out = *p1 + (square - *p1) * early_share(user, age - d, duration - d);
+    return true;
+}

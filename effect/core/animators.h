@@ -60,6 +60,20 @@ bool AnimSakuraFlip2(D3DXVECTOR2* out, const D3DXVECTOR2* start, double age, dou
 bool AnimOrbitFlat3D(D3DXVECTOR3* out, const D3DXVECTOR3* start, double age, double duration, const void* user,
                      const D3DXVECTOR3* p1, const D3DXVECTOR3* p2);
 
+// Lerps that arrive after the fraction f of the life and hold there, D = f × duration. The
+// first cuts the age at D (D rounded to a float, p2 = f); the capped ones cap the curve's value
+// at 1 (p2 = f, or p2.x = f for the size).
+bool AnimLerp1DEarly(float* out, const float* start, double age, double duration, const void* user, const float* p1,
+                     const float* p2);
+bool AnimLerp1DEarlyCapped(float* out, const float* start, double age, double duration, const void* user,
+                           const float* p1, const float* p2);
+bool AnimLerp2DEarly(D3DXVECTOR2* out, const D3DXVECTOR2* start, double age, double duration, const void* user,
+                     const D3DXVECTOR2* p1, const D3DXVECTOR2* p2);
+// A size in two legs: toward p1 until D = p2.x × duration, then on to the square p2.y × p2.y
+// by the end, each leg along the curve of its own share.
+bool AnimSize2Stage(D3DXVECTOR2* out, const D3DXVECTOR2* start, double age, double duration, const void* user,
+                    const D3DXVECTOR2* p1, const D3DXVECTOR2* p2);
+
 // The names the effect recipes use for the same bodies.
 inline constexpr auto* AnimOffset1D = &AnimVelocity1D;
 inline constexpr auto* AnimOffset3D = &AnimVelocity;

@@ -162,7 +162,7 @@ CameraKey CameraKey::operator*(float s) const
 void EffectCameraPath::Evaluate(double u)
 {
     if (keys.empty()) return;
-    if (u >= 1.0 || !interpolate) {
+    if (u >= 1.0 || span == 0.0) {
         current = keys.back();
         return;
     }
@@ -204,7 +204,7 @@ void AdvanceEffectCameraPath(double dt)
 
 void ApplyEffectCameraPath(EffectCameraPath& path)
 {
-    if (!path.active || path.keys.empty()) return;
+    if (path.useCount <= 0 || path.keys.empty()) return;
     const CameraKey& k = path.current;
     D3DXMATRIX back, pitch, yaw, to_target;
     D3DXMatrixTranslation(&back, 0, 0, -k.distance);
@@ -219,12 +219,33 @@ void ApplyEffectCameraPath(EffectCameraPath& path)
     compute_camera_vectors(GetEffectCamera());
 }
 
+void EffectCameraPath::Empty()
+{
+    keys.clear();
+    keyWords.clear();
+    times.clear();
+    span = 0.0;
+}
+
 void ResetEffectCameraPath()
 {
     EffectCameraPath& path = GetEffectCameraPath();
-    path.keys.clear();
-    path.times.clear();
+    path.Empty();
+    path.useCount = 0;
     path.duration = 0.0;
+}
+
+void HoldEffectCameraPath()
+{
+    ++GetEffectCameraPath().useCount;
+}
+
+void ReleaseEffectCameraPath()
+{
+    EffectCameraPath& path = GetEffectCameraPath();
+    // A holder that outlives a reset finds the count already at 0.
+    if (path.useCount <= 0) return;
+    if (--path.useCount == 0) path.Empty();
 }
 
 std::vector<efEffect::CLight*>& EffectLights()

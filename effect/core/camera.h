@@ -67,29 +67,49 @@ struct CameraKey {
     CameraKey operator*(float s) const;
 };
 
+// The one keyed camera flight. Grand spells hold it while they live (`EffectCameraPathUse`);
+// the view follows its current key only while one holds it and it has keys.
 struct EffectCameraPath {
     std::vector<CameraKey> keys;
+    // Words that go with the keys; emptied with them.
+    std::vector<std::int32_t> keyWords;
+    // 0: the keys are not blended and evaluation gives the last one.
+    double span = 0;
     // Rising from 0 to 1, one per key.
     std::vector<double> times;
-    bool interpolate = false;
     CameraKey current;
-    // Seconds; 0 = the path is not running.
+    // Seconds; 0 = no flight is running.
     double duration = 0;
     double elapsed = 0;
     EaseCurve curve = nullptr;
-    bool active = false;
+    int useCount = 0;
 
-    // Sets `current` from the keys at the normalised time u.
+    // Sets `current` from the keys at the normalised time u; nothing without keys.
     void Evaluate(double u);
+    // Clears the keys, their words and times, and the span.
+    void Empty();
 };
 
 EffectCameraPath& GetEffectCameraPath();
-// Advances a running path by dt (the effect update does it once per frame).
+// Advances a running flight by dt (the effect update does it once per frame).
 void AdvanceEffectCameraPath(double dt);
-// Points the device camera along the path's current key and refreshes the camera vectors.
+// Points the device camera along the path's current key and refreshes the camera vectors;
+// nothing while no one holds the path or it has no keys.
 void ApplyEffectCameraPath(EffectCameraPath& path);
-// Empties the keys and stops the path.
+// Empties the path and sets its uses and flight back to none (the effect reset does it).
 void ResetEffectCameraPath();
+// One more user of the path; the last one to let go empties it.
+void HoldEffectCameraPath();
+void ReleaseEffectCameraPath();
+
+// A use of the camera path for the lifetime of the effect that keeps it as a member.
+class EffectCameraPathUse {
+public:
+    EffectCameraPathUse() { HoldEffectCameraPath(); }
+    ~EffectCameraPathUse() { ReleaseEffectCameraPath(); }
+    EffectCameraPathUse(const EffectCameraPathUse&) = delete;
+    EffectCameraPathUse& operator=(const EffectCameraPathUse&) = delete;
+};
 
 namespace efEffect {
 

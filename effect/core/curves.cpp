@@ -62,6 +62,11 @@ float EaseCube(double t)
     return float(t * t * t);
 }
 
+float EaseOne(double)
+{
+    return 1.0f;
+}
+
 float EaseFlicker(double t)
 {
     return (global_xorshift_next() & 1u) ? 0.0f : float(t);

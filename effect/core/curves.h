@@ -19,6 +19,8 @@ float EaseRoot8(double t);
 float EaseRoot16(double t);
 float EaseSquare(double t);
 float EaseCube(double t);
+// 1 whatever t: a channel that holds its full weight.
+float EaseOne(double t);
 // 0 or t, at random (half the draws of the shared engine give 0).
 float EaseFlicker(double t);
 

@@ -138,6 +138,19 @@ void AimArrows(halvex::core::EffectRequest& r)
     }
 }
 
+// The first list of the last part of the catalogue: the pop-ups over units, the miss and
+// level-up words and the numbers in each row of the digit sheet.
+std::vector<int> list_12_1()
+{
+    return {687, 688, 689, 690, 691, 692, 693, 694, 695};
+}
+
+// The pop-ups show a number of three digits.
+void AimPopups(halvex::core::EffectRequest& r)
+{
+    if (r.id >= 689 && r.id <= 695) r.number = 128;
+}
+
 // Every id of the six lists once, in their order.
 std::vector<int> whole_catalogue(std::initializer_list<std::vector<int>> parts)
 {
@@ -160,6 +173,7 @@ const std::map<std::string, std::vector<int>>& lists()
         {"11-6", sixth_list()},
         {"11-all",
          whole_catalogue({first_list(), second_list(), third_list(), fourth_list(), fifth_list(), sixth_list()})},
+        {"12-1", list_12_1()},
     };
     return named;
 }
@@ -255,6 +269,7 @@ halvex::core::EffectRequest effect_gallery_t::Request(int id, const D3DXVECTOR3&
     request.param2 = 1;
     AimThrownFire(request);
     AimArrows(request);
+    AimPopups(request);
     return request;
 }
 

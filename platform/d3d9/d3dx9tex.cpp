@@ -74,6 +74,48 @@ std::uint32_t sample(const platform::image::image_t& img, UINT x, UINT y, UINT w
     return rgba_to_argb(out);
 }
 
+// The common cases without a per-pixel sample: a 32-bit ARGB texture without a colour key,
+// filled from a picture of its own size or, for a box filter, a whole multiple of it (the
+// reduced effect pictures). The same values as `sample`; false for any other case.
+bool fill_whole_pixels(const platform::image::image_t& img, std::uint8_t* bits, INT pitch, UINT w, UINT h, bool box,
+                       D3DFORMAT format, D3DCOLOR colour_key)
+{
+    if (colour_key || (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8) || w == 0 || h == 0) return false;
+    const UINT iw = UINT(img.width), ih = UINT(img.height);
+    const bool same = iw == w && ih == h;
+    if (!same && !(box && iw >= w && ih >= h && iw % w == 0 && ih % h == 0)) return false;
+    if (same) {
+        for (UINT y = 0; y < h; ++y) {
+            const std::uint8_t* p = &img.rgba[std::size_t(y) * iw * 4];
+            auto* row = bits + std::size_t(y) * std::size_t(pitch);
+            for (UINT x = 0; x < w; ++x, p += 4) {
+                const std::uint32_t argb = rgba_to_argb(p);
+                std::memcpy(row + std::size_t(x) * 4, &argb, 4);
+            }
+        }
+        return true;
+    }
+    const UINT kx = iw / w, ky = ih / h, n = kx * ky;
+    for (UINT y = 0; y < h; ++y) {
+        auto* row = bits + std::size_t(y) * std::size_t(pitch);
+        for (UINT x = 0; x < w; ++x) {
+            std::uint32_t sum[4] = {};
+            for (UINT sy = y * ky; sy < (y + 1) * ky; ++sy) {
+                const std::uint8_t* p = &img.rgba[(std::size_t(sy) * iw + x * kx) * 4];
+                for (UINT sx = 0; sx < kx; ++sx, p += 4)
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] += p[c];
+            }
+            std::uint8_t avg[4];
+            for (int c = 0; c < 4; ++c)
+                avg[c] = std::uint8_t((sum[c] + n / 2) / n);
+            const std::uint32_t argb = rgba_to_argb(avg);
+            std::memcpy(row + std::size_t(x) * 4, &argb, 4);
+        }
+    }
+    return true;
+}
+
 D3DXIMAGE_FILEFORMAT file_format_of(platform::image::file_kind kind)
 {
     switch (kind) {
@@ -170,13 +212,16 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
     const bool linear = (filter & 0xFF) != D3DX_FILTER_POINT;
     const UINT fill_w = scale ? width : std::min(width, info.Width);
     const UINT fill_h = scale ? height : std::min(height, info.Height);
-    for (UINT y = 0; y < fill_h; ++y) {
-        auto* row = static_cast<std::uint8_t*>(locked.pBits) + std::size_t(y) * locked.Pitch;
-        for (UINT x = 0; x < fill_w; ++x) {
-            std::uint32_t argb = scale ? sample(img, x, y, width, height, linear)
-                                       : rgba_to_argb(&img.rgba[(std::size_t(y) * img.width + x) * 4]);
-            if (colour_key && argb == colour_key) argb = 0;
-            platform::d3d9::argb_to_pixel(format, argb, row + std::size_t(x) * bpp);
+    auto* bits = static_cast<std::uint8_t*>(locked.pBits);
+    if (!fill_whole_pixels(img, bits, locked.Pitch, fill_w, fill_h, scale && linear, format, colour_key)) {
+        for (UINT y = 0; y < fill_h; ++y) {
+            auto* row = bits + std::size_t(y) * locked.Pitch;
+            for (UINT x = 0; x < fill_w; ++x) {
+                std::uint32_t argb = scale ? sample(img, x, y, width, height, linear)
+                                           : rgba_to_argb(&img.rgba[(std::size_t(y) * img.width + x) * 4]);
+                if (colour_key && argb == colour_key) argb = 0;
+                platform::d3d9::argb_to_pixel(format, argb, row + std::size_t(x) * bpp);
+            }
         }
     }
     t->UnlockRect(0);

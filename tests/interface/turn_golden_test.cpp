@@ -1,15 +1,14 @@
 // A short turn played through the battle's own facade into a headless presentation, drawn at
 // fixed times: the player loses HP under a rising number, the enemy falls and fades, the
-// player reaches a new level under its mark, and the log lines come in. The pop-ups' catalogue
-// slot gets a plain body of the test's own (a row of glints per digit, rising for a second),
-// so that the pictures show where and when the numbers and the level mark play. Then an enemy
+// player reaches a new level under its mark, and the log lines come in. The pop-ups are the
+// catalogue's own: the number from the digit sheet and the level-up word. Then an enemy
 // lost from sight: hidden at once while the battle holds its token, back in view with the
 // exclamation over the player once the token is let go.
 #include "battle/act/log_makers.h"
 #include "battle/act/orders.h"
 #include "battle/act/playback.h"
 #include "battle/btConfig/bt_config.h"
-#include "effect/burst/bursts.h"
+#include "effect/catalogue/install.h"
 #include "effect/dispatch/catalogue.h"
 #include "interface/facade.h"
 #include "interface/hud/cockpit.h"
@@ -29,46 +28,6 @@ namespace act = battle::act;
 namespace catalogue = efEffect::catalogue;
 
 constexpr std::int32_t player_id = 1, enemy_id = 2;
-constexpr std::int32_t level_mark_style = 11; // the pop-up's style value of the level-up word
-
-// Glints in a row, one per digit of the number (three for the level mark), rising a cell's
-// height over the second they live.
-class rising_popup_t final : public CEffect {
-public:
-    explicit rising_popup_t(const catalogue::call_t& call)
-        : CEffect(5, 0xFFFFFFFFu, 0xFFFFFFFFu, 0.0, 1), origin(call.position)
-    {
-        const bool level_mark = int(call.values[0]) == level_mark_style;
-        marks = level_mark ? 3 : int(std::to_string(call.request.number).size());
-        colour = level_mark ? 0xFFFFE040u : 0xFFFF5040u;
-    }
-    bool Update(double dt) override
-    {
-        elapsed += dt;
-        if (elapsed > lifetime) return false;
-        countdown -= dt;
-        if (countdown > 0.0) return true;
-        countdown += 0.1;
-        for (int i = 0; i < marks; ++i) {
-            const D3DXVECTOR3 at{origin.x + (float(i) - float(marks - 1) / 2.0f) * 0.3f,
-                                 origin.y + float(elapsed / lifetime), origin.z};
-            SpawnGrowingBillboardSqrt("circle_04", at, 0.12, 0.35f, colour, 5);
-        }
-        return true;
-    }
-
-private:
-    static constexpr double lifetime = 1.0;
-    D3DXVECTOR3 origin;
-    int marks = 1;
-    D3DCOLOR colour = 0;
-    double elapsed = 0.0, countdown = 0.0;
-};
-
-CEffect* popup_body(const catalogue::call_t& call)
-{
-    return new rising_popup_t(call);
-}
 
 class turn_golden : public world_picture_fixture {
 protected:
@@ -79,7 +38,7 @@ protected:
         if (HasFatalFailure()) return;
         unload_picture_tables();
         bt_config_unload();
-        catalogue::slot(catalogue::slot_t::CPopup) = popup_body;
+        efEffect::InstallPopups();
         // The battle's facade with its implement on the scene's core, as the program makes them.
         implement.reset();
         install_implement_facade();

@@ -38,7 +38,13 @@ wind_00, wind_03    a crescent wisp, and a three-armed swirl
 cross_00            a thin four-pointed cross
 
 Bubble_add          a clear bubble: a bright rim and a highlight at its upper left
-yinyang             the two-fish sign, one half white and one half faint, with a rim"""
+yinyang             the two-fish sign, one half white and one half faint, with a rim
+
+Pop-up lettering, typeset with FreeType (tools/pictures/freetype_text.py) in white or grey
+with a dark rim, so that it reads over any ground:
+bt_number           320x192: the digits 0-9 in 32-pixel columns, five rows (rows 0-3 40 pixels
+                    high, row 4 the last 32): plain, heavy rim, light grey, grey, small
+bt_miss, B_lvup     128x64: the words MISS and LEVEL UP"""
 import math
 import sys
 from pathlib import Path
@@ -904,6 +910,79 @@ WATER_AND_AURA_PICTURES = {
     "yinyang": (yinyang, 64, 64),
 }
 
+# --- Pop-up lettering ---
+
+# Per row of the digit sheet: the fill grey, the rim's reach in pixels and the digit height.
+NUMBER_ROWS = ((255, 2.0, 30), (255, 3.0, 30), (215, 2.0, 30), (170, 2.0, 30), (255, 1.5, 24))
+NUMBER_ROW_TOPS = (0, 40, 80, 120, 160, 192)
+
+
+def lettered(width, height, pieces):
+    """RGBA rows of a picture holding lettering: pieces are (coverage, x, y, grey, rim reach).
+    The fill is the grey; a dark rim fades out over the reach around the ink."""
+    ink = [[0.0] * width for _ in range(height)]
+    rim = [[0.0] * width for _ in range(height)]
+    fill = [[255] * width for _ in range(height)]
+    for coverage, ox, oy, grey, reach in pieces:
+        r = int(math.ceil(reach))
+        for y, row in enumerate(coverage):
+            for x, c in enumerate(row):
+                if c <= 0:
+                    continue
+                px, py = ox + x, oy + y
+                if 0 <= px < width and 0 <= py < height:
+                    ink[py][px] = max(ink[py][px], c)
+                    fill[py][px] = grey
+                for dy in range(-r, r + 1):
+                    for dx in range(-r, r + 1):
+                        qx, qy = px + dx, py + dy
+                        if 0 <= qx < width and 0 <= qy < height:
+                            near = c * clamp(reach + 0.5 - math.hypot(dx, dy))
+                            rim[qy][qx] = max(rim[qy][qx], near)
+    out = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            a = max(ink[y][x], 0.85 * rim[y][x])
+            if a <= 0:
+                row.append((0, 0, 0, 0))
+                continue
+            g = round(fill[y][x] * ink[y][x] / a + 40 * (1 - ink[y][x] / a))
+            row.append((g, g, g, round(255 * a)))
+        out.append(row)
+    return out
+
+
+def bt_number():
+    from freetype_text import Font
+
+    pieces = []
+    for r, (grey, reach, size) in enumerate(NUMBER_ROWS):
+        font = Font(size)
+        top, bottom = NUMBER_ROW_TOPS[r], NUMBER_ROW_TOPS[r + 1]
+        for digit in range(10):
+            coverage, w, h = font.text(str(digit))
+            pieces.append((coverage, 32 * digit + (32 - w) // 2, top + (bottom - top - h) // 2, grey, reach))
+    return lettered(320, 192, pieces)
+
+
+def word_picture(text, width=128, height=64, reach=2.5):
+    """The word in white, as large as fits the picture with its rim."""
+    from freetype_text import Font
+
+    for size in range(height, 8, -1):
+        coverage, w, h = Font(size).text(text)
+        if w + 2 * reach + 4 <= width and h + 2 * reach + 4 <= height:
+            break
+    return lettered(width, height, [(coverage, (width - w) // 2, (height - h) // 2, 255, reach)])
+
+
+def write_lettering(out):
+    for name, rows in (("bt_number", bt_number()), ("bt_miss", word_picture("MISS")),
+                       ("B_lvup", word_picture("LEVEL UP"))):
+        write_png(out / f"{name}.png", len(rows[0]), len(rows), lambda x, y, rows=rows: rows[y][x])
+
+
 # --- Writing ---
 
 
@@ -943,3 +1022,4 @@ if __name__ == "__main__":
         write_png(out / f"{name}.png", width, height, rasterise(shade, width, height))
     for name, (shade, width, height) in WATER_AND_AURA_PICTURES.items():
         write_png(out / f"{name}.png", width, height, rasterise(shade, width, height))
+    write_lettering(out)

@@ -75,6 +75,36 @@ TEST_F(catalogue_conventions, EmissionCountsWholeIntervalsCrossedThisFrame)
     EXPECT_EQ(total, std::uint32_t(t / 0.005));
 }
 
+TEST_F(catalogue_conventions, ACueFiresOnceOnTheFrameThatReachesIt)
+{
+    const struct {
+        const char* name;
+        double time, dt, at;
+        bool due;
+    } cases[] = {
+        {"before it", 0.09, 0.03, 0.1, false},
+        {"the frame that crosses it", 0.12, 0.03, 0.1, true},
+        {"a frame that ends exactly on it", 0.1, 0.05, 0.1, true},
+        {"the frame after", 0.15, 0.04, 0.1, false},
+        {"a long frame from the start", 0.5, 0.5, 0.1, true},
+        {"a cue at 0 on the first, stepless update", 0, 0, 0, false},
+        {"a cue at 0 on the next frame", 0.1, 0.1, 0, false},
+        {"a frozen frame sitting on it", 0.1, 0, 0.1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(efEffect::CueDue(c.time, c.dt, c.at), c.due);
+    }
+    // Over a run of frames of any length the cue fires exactly once.
+    for (const double step : {0.01, 0.05, 1.0 / 30, 0.25}) {
+        SCOPED_TRACE(testing::Message() << "frames of " << step << " s");
+        int fired = 0;
+        for (double t = 0, dt = 0; t < 1; dt = step, t += step)
+            fired += efEffect::CueDue(t, dt, 0.3);
+        EXPECT_EQ(fired, 1);
+    }
+}
+
 TEST_F(catalogue_conventions, DelayedEffectsWaitThenStartAtTimeZeroWithNoStep)
 {
     auto* probe = new probe_t(-0.25);

@@ -93,8 +93,7 @@ TEST_F(catalogue_machine_gun, WithoutItsBeamAShotReportsNothingAndEnds)
 {
     auto* shot = new CMachineGun(D3DXVECTOR3(0, 0, 0), -1, 0.5f, 4, 0.25, 0);
     shot->RegisterEffect(1);
-    delete shot->beam;
-    shot->beam = nullptr;
+    shot->beam.reset();
     std::vector<RECT> rects;
     shot->CollectScreenRects(rects);
     EXPECT_TRUE(rects.empty());

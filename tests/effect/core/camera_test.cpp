@@ -325,7 +325,7 @@ TEST(EffectCameraPathEvaluate, PicksOrBlendsTheKeysAtTheNormalisedTime)
         const char* name;
         std::vector<CameraKey> keys;
         std::vector<double> times;
-        bool interpolate;
+        double span;
         double u;
         float x; // the current key's target.x; NaN: unchanged
     };
@@ -333,23 +333,23 @@ TEST(EffectCameraPathEvaluate, PicksOrBlendsTheKeysAtTheNormalisedTime)
     const std::vector<CameraKey> three{key(0, 10), key(8, 20), key(10, 30)};
     const float unchanged = std::nanf("");
     const row rows[] = {
-        {"no key changes nothing", {}, {}, true, 0.5, unchanged},
-        {"interpolation off takes the last key", three, {0, 0.5, 1}, false, 0.1, 10},
-        {"u at 1 or more takes the last", three, {0, 0.5, 1}, true, 1.5, 10},
-        {"u at 0 or less takes the first", three, {0, 0.5, 1}, true, -0.5, 0},
-        {"a single key", {key(4, 1)}, {0}, true, 0.5, 4},
-        {"two keys blend over u", two, {0, 1}, true, 0.25, 2},
-        {"two keys ignore their times", two, {0, 0.9}, true, 0.5, 4},
-        {"inside the first span", three, {0, 0.5, 1}, true, 0.25, 4},
-        {"inside the second span", three, {0, 0.5, 1}, true, 0.75, 9},
-        {"times that do not reach u take the last", three, {0, 0.25, 0.5}, true, 0.75, 10},
+        {"no key changes nothing", {}, {}, 1, 0.5, unchanged},
+        {"a span of 0 takes the last key", three, {0, 0.5, 1}, 0, 0.1, 10},
+        {"u at 1 or more takes the last", three, {0, 0.5, 1}, 1, 1.5, 10},
+        {"u at 0 or less takes the first", three, {0, 0.5, 1}, 1, -0.5, 0},
+        {"a single key", {key(4, 1)}, {0}, 1, 0.5, 4},
+        {"two keys blend over u", two, {0, 1}, 1, 0.25, 2},
+        {"two keys ignore their times", two, {0, 0.9}, 1, 0.5, 4},
+        {"inside the first span", three, {0, 0.5, 1}, 1, 0.25, 4},
+        {"inside the second span", three, {0, 0.5, 1}, 1, 0.75, 9},
+        {"times that do not reach u take the last", three, {0, 0.25, 0.5}, 1, 0.75, 10},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         EffectCameraPath path;
         path.keys = r.keys;
         path.times = r.times;
-        path.interpolate = r.interpolate;
+        path.span = r.span;
         path.current.target.x = unchanged;
         path.Evaluate(r.u);
         if (std::isnan(r.x)) {
@@ -363,7 +363,7 @@ TEST(EffectCameraPathEvaluate, PicksOrBlendsTheKeysAtTheNormalisedTime)
     EffectCameraPath path;
     path.keys = two;
     path.times = {0, 1};
-    path.interpolate = true;
+    path.span = 1;
     path.Evaluate(0.5);
     const CameraKey& k = path.current;
     EXPECT_FLOAT_EQ(k.target.y, 8);
@@ -381,7 +381,7 @@ TEST_F(EffectCameraTest, ThePathAdvancesWithTheEffectUpdateAndStopsAtItsEnd)
     auto& path = GetEffectCameraPath();
     path.keys = {key(0, 10), key(8, 20)};
     path.times = {0, 1};
-    path.interpolate = true;
+    path.span = 1;
     path.duration = 2;
     UpdateEffects(0.5);
     EXPECT_FLOAT_EQ(path.current.target.x, 2);
@@ -411,7 +411,7 @@ TEST_F(EffectCameraTest, AnActivePathPointsTheSceneCameraAlongItsKey)
         {"looking down", 0, q, {1, 2 + 10 * std::sqrt(0.5f), 3 - 10 * std::sqrt(0.5f)}},
     };
     auto& path = GetEffectCameraPath();
-    path.active = true;
+    path.useCount = 1;
     path.keys = {CameraKey{}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -436,12 +436,101 @@ TEST_F(EffectCameraTest, AnActivePathPointsTheSceneCameraAlongItsKey)
     // Inactive or empty paths leave the camera alone.
     const D3DXVECTOR3 eye = scene_camera.eye;
     path.current.distance = 50;
-    path.active = false;
+    path.useCount = 0;
     ApplyEffectCameraPath(path);
-    path.active = true;
+    path.useCount = 1;
     path.keys.clear();
     ApplyEffectCameraPath(path);
     EXPECT_TRUE(scene_camera.eye == eye);
+}
+
+} // namespace
+
+namespace {
+
+// A grand spell's share of the path: it holds a use for as long as it lives.
+class holder_t final : public probe_t {
+public:
+    using probe_t::probe_t;
+
+private:
+    EffectCameraPathUse use_;
+};
+
+void fill_path(EffectCameraPath& path)
+{
+    path.keys = {key(0, 10), key(8, 20)};
+    path.keyWords = {1, 2};
+    path.times = {0, 1};
+    path.span = 1;
+}
+
+TEST_F(EffectCameraTest, UsesRiseAndFallWithTheirHoldersAndTheLastEmptiesThePath)
+{
+    auto& path = GetEffectCameraPath();
+    auto* first = new holder_t(log, "first");
+    auto* second = new holder_t(log, "second");
+    auto* third = new holder_t(log, "third");
+    EXPECT_EQ(path.useCount, 3);
+    fill_path(path);
+    path.duration = 4;
+
+    delete second;
+    delete first;
+    EXPECT_EQ(path.useCount, 1);
+    EXPECT_EQ(path.keys.size(), 2u) << "emptied while one holder was left";
+
+    // The table deletes the last holder when its update ends it.
+    third->end_on_update = 1;
+    UpdateEffects(0.1);
+    EXPECT_TRUE(log["third"].deleted);
+    EXPECT_EQ(path.useCount, 0);
+    EXPECT_TRUE(path.keys.empty());
+    EXPECT_TRUE(path.keyWords.empty());
+    EXPECT_TRUE(path.times.empty());
+    EXPECT_EQ(path.span, 0.0);
+
+    // A release with no use left changes nothing.
+    ReleaseEffectCameraPath();
+    EXPECT_EQ(path.useCount, 0);
+}
+
+TEST_F(EffectCameraTest, ResetEffectsEmptiesThePathAndItsUses)
+{
+    auto& path = GetEffectCameraPath();
+    new holder_t(log, "a");
+    HoldEffectCameraPath(); // a holder outside the table
+    fill_path(path);
+    path.duration = 2;
+    ResetEffects();
+    EXPECT_TRUE(log["a"].deleted);
+    EXPECT_EQ(path.useCount, 0);
+    EXPECT_TRUE(path.keys.empty());
+    EXPECT_TRUE(path.keyWords.empty());
+    EXPECT_TRUE(path.times.empty());
+    EXPECT_EQ(path.span, 0.0);
+    EXPECT_EQ(path.duration, 0.0);
+    ReleaseEffectCameraPath();
+    EXPECT_EQ(path.useCount, 0) << "the outside holder's late release stays at 0";
+}
+
+TEST_F(EffectCameraTest, AnUnusedPathLeavesTheViewAloneWhateverItsKeys)
+{
+    SetCameraViewport(D3DVIEWPORT9{0, 0, 320, 240, 0, 1});
+    const D3DXVECTOR3 eye(5, 6, -7), at(0, 0, 0), up(0, 1, 0);
+    SetCameraLookAt(&eye, &at, &up);
+    auto& path = GetEffectCameraPath();
+    fill_path(path);
+    path.current = key(3, 10);
+    path.duration = 1;
+    UpdateEffects(0.5);
+    EXPECT_TRUE(scene_camera.eye == eye) << "the path took the view with no one holding it";
+    EXPECT_FLOAT_EQ(path.current.target.x, 4) << "the flight still runs";
+
+    HoldEffectCameraPath();
+    UpdateEffects(0.1);
+    EXPECT_FALSE(scene_camera.eye == eye) << "a held path sets the view";
+    ReleaseEffectCameraPath();
 }
 
 } // namespace

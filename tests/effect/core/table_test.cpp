@@ -216,8 +216,11 @@ TEST_F(EffectTableTest, ResetEffectsEmptiesTheTableAndPutsItsStateBack)
     CanPlayEffectSound("se001");
     auto& path = GetEffectCameraPath();
     path.keys.resize(2);
+    path.keyWords = {1, 2};
     path.times = {0, 1};
+    path.span = 1;
     path.duration = 3;
+    path.useCount = 2;
     ResetEffects();
     EXPECT_TRUE(log["a"].deleted);
     EXPECT_TRUE(log["b"].deleted);
@@ -227,6 +230,9 @@ TEST_F(EffectTableTest, ResetEffectsEmptiesTheTableAndPutsItsStateBack)
     EXPECT_EQ(EffectVolume, 100);
     EXPECT_TRUE(EffectSoundGuard().empty());
     EXPECT_TRUE(path.keys.empty());
+    EXPECT_TRUE(path.keyWords.empty());
+    EXPECT_EQ(path.span, 0.0);
+    EXPECT_EQ(path.useCount, 0);
     EXPECT_EQ(path.duration, 0.0) << "no path runs after a reset";
     EXPECT_EQ((new probe_t(log, "c"))->index, 0);
 }

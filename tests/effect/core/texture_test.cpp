@@ -196,6 +196,31 @@ TEST_F(EffectTextureTest, FieldReduceShrinksOnlyTheEffectLoads)
     plain->Release();
 }
 
+// The reduction averages each block of the decoded picture: stripes of white and black one
+// pixel wide come out mid grey, where taking every other pixel would keep one colour.
+TEST_F(EffectTextureTest, AReducedPictureIsABoxAverageOfTheDecodedOne)
+{
+    std::filesystem::create_directories(program_ + "/bmp/effect");
+    const std::string path =
+        write_png("stripes.png", 8, 8, [](int x, int) { return x % 2 ? 0xFF000000u : 0xFFFFFFFFu; });
+    std::filesystem::rename(path, program_ + "/bmp/effect/stripes.png");
+    halvex::app::shell_settings().FieldReduce = 1;
+    D3DTexture* t = nullptr;
+    ASSERT_TRUE(LoadEffectTexture(&t, "stripes"));
+    EXPECT_EQ(t->usable_width, 4u);
+    D3DLOCKED_RECT lr{};
+    ASSERT_EQ(t->texture->LockRect(0, &lr, nullptr, D3DLOCK_READONLY), S_OK);
+    for (UINT y = 0; y < t->usable_height; ++y)
+        for (UINT x = 0; x < t->usable_width; ++x) {
+            const std::uint32_t argb = static_cast<const std::uint32_t*>(lr.pBits)[y * UINT(lr.Pitch) / 4 + x];
+            SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
+            EXPECT_NEAR(int(argb & 0xFF), 128, 1);
+            EXPECT_EQ(argb >> 24, 0xFFu);
+        }
+    t->texture->UnlockRect(0);
+    t->Release();
+}
+
 TEST_F(EffectTextureTest, TheTextureFormatFollowsTheDisplayDepth)
 {
     const std::string rgba = picture("bmp/rgba.png", 4, 4);
