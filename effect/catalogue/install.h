@@ -23,4 +23,7 @@ void InstallDrainsAndHealing();
 // The sword and knife skills, the blow and ring-pillar bursts, the web trap and the ground fire
 // (InstallCatalogue calls it).
 void InstallBladeCatalogue();
+// The arrows, explosions, the crushed-ground field, the poison clouds and glow rings, and the
+// ring and star bursts (InstallCatalogue calls it).
+void InstallProjectilesAndBursts();
 } // namespace efEffect
