@@ -121,9 +121,9 @@ TEST_F(catalogue_projectile, TheGlowingArrowSoundsAtLaunchAndTrailsOneGroupAFram
     EXPECT_EQ(played().size(), before);
 }
 
-TEST_F(catalogue_projectile, AnArrowWithoutFlightTimeOrLengthStaysFinite)
+TEST_F(catalogue_projectile, AnArrowWithoutFlightTimeLandsAtOnce)
 {
-    // No flight time: it lands at once and rests, rather than dividing by zero.
+    // It lands at once and rests, rather than dividing by zero.
     DispatchEffect(arrow(19, 0));
     step({0});
     CProjectile* p = flying();
@@ -132,15 +132,16 @@ TEST_F(catalogue_projectile, AnArrowWithoutFlightTimeOrLengthStaysFinite)
     EXPECT_LT(apart(origin(*p), D3DXVECTOR3(6 + 0.2f * 9, 1, 0)), 1e-3f);
     step_for(0.25, 1.0 / 32);
     EXPECT_EQ(live_count<CProjectile>(), 0u);
+}
 
-    // No length: the heading falls back to +z.
-    ResetEffects();
+TEST_F(catalogue_projectile, AnArrowWithoutLengthHeadsAlongZ)
+{
     halvex::core::EffectRequest r = arrow(68, 0.5);
     r.direction = r.position;
     DispatchEffect(r);
     step({0});
     step({0.1});
-    p = flying();
+    CProjectile* p = flying();
     ASSERT_NE(p, nullptr);
     ASSERT_TRUE(finite(p->world));
     const D3DXVECTOR3 axis(p->world._21, p->world._22, p->world._23);
