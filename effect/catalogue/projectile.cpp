@@ -33,8 +33,8 @@ std::int64_t step_of(double t, double interval)
 
 CProjectile::CProjectile(int kind_, const D3DXVECTOR3& start_, const D3DXVECTOR3& apex_, const D3DXVECTOR3& end_,
                          float scale, double flight_time)
-    : CInPlaceEffect(in_place_kind_t::projectile, kind_ == 1 ? 5 : 0, 0.0, true), kind(kind_), flightTime(flight_time),
-      start(start_), apex(apex_), end(end_), size(scale)
+    : CInPlaceEffect(in_place_kind_t::projectile, kind_ == 1 ? 5 : 0, 0.0, true), projectileKind(kind_),
+      flightTime(flight_time), start(start_), apex(apex_), end(end_), size(scale)
 {
     D3DXMatrixIdentity(&world);
     if (!LoadObjectMesh(&mesh, "arrow01", "arrow01")) {
@@ -63,10 +63,10 @@ bool CProjectile::Update(double dt)
     const double t = time, T = flightTime;
     const float S = size;
     if (t >= 0.01 && t - dt < 0.01) {
-        if (kind == 1) PlaySounds({"ef933", "ef037"});
-        if (kind == 2) PlaySounds({"ef044", "ef037"});
+        if (projectileKind == 1) PlaySounds({"ef933", "ef037"});
+        if (projectileKind == 2) PlaySounds({"ef044", "ef037"});
     }
-    if (t >= T && kind == 2) {
+    if (t >= T && projectileKind == 2) {
         SpawnBallParticle(end, 0xC8C86432, 4 * S);
         new CExplode(end + D3DXVECTOR3(0, S, 0), 0, false, 0xC8C85032, 1, true, 0.1, 2.5f * S, 0);
         SpawnGrowingPrimitive("circle_04", end, 0.6, 15 * S, 0xC86464C8, 5);
@@ -97,7 +97,7 @@ bool CProjectile::Update(double dt)
     D3DXMatrixTranslation(&placing, p.x, p.y, p.z);
     world = offset * scaling * spin * align * placing;
 
-    if (kind == 1 && step_of(t, 0.02) != step_of(t - dt, 0.02)) {
+    if (projectileKind == 1 && step_of(t, 0.02) != step_of(t - dt, 0.02)) {
         const D3DXVECTOR3 at(world._41, world._42, world._43);
         if (auto* g = SpawnParticle<CBillboard>("ball_02", 0.7, Desc(at, 1.2f * S, 1.2f * S, 0, 0xC86464C8), 5)) {
             g->zEnable = 0;

@@ -65,7 +65,8 @@ struct CProjectile : CInPlaceEffect {
     bool Update(double dt) override;
     bool Draw() override;
 
-    int kind = 0;
+    // 0, 1 or 2 as above (the base's `kind` is the in-place family).
+    int projectileKind = 0;
     double flightTime = 0;
     D3DXVECTOR3 start{0, 0, 0}, apex{0, 0, 0}, end{0, 0, 0};
     float size = 0;

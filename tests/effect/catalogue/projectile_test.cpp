@@ -51,7 +51,7 @@ TEST_F(catalogue_projectile, EachKindFliesOverItsApexAtHalfTime)
         EXPECT_TRUE(efEffect::catalogue::empty_slot_calls().empty());
         CProjectile* p = flying();
         ASSERT_NE(p, nullptr);
-        EXPECT_EQ(p->kind, row.kind);
+        EXPECT_EQ(p->projectileKind, row.kind);
         EXPECT_EQ(p->layer, row.layer);
         EXPECT_FLOAT_EQ(p->size, 3) << "1.5 x the scale";
         EXPECT_FLOAT_EQ(p->apex.y, row.apex_height);
