@@ -250,6 +250,12 @@ void CArrow::Arrive()
 bool CArrow::Draw()
 {
     if (beam && !(beam->finished && beam->children.empty())) beam->Draw();
+    DrawPosedArrow(mesh, glow, world);
+    return true;
+}
+
+void DrawPosedArrow(D3DObject* mesh, CBillboard* glow, const D3DXMATRIX& world)
+{
     IDirect3DDevice9* device = EffectDevice();
     if (mesh) {
         // The model is shared: each arrow poses it just before it is drawn.
@@ -264,7 +270,6 @@ bool CArrow::Draw()
         RenderStateGuard depth(device, D3DRS_ZENABLE, FALSE);
         glow->Draw();
     }
-    return true;
 }
 
 void SpawnEffectId74(const D3DXVECTOR3& start, const D3DXVECTOR3& end, float arc, float size, double flight_time)

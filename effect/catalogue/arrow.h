@@ -65,6 +65,9 @@ private:
 
 // The turn of +y onto the unit direction (identity straight up, a half turn straight down).
 D3DXMATRIX AlignUpTo(const D3DXVECTOR3& direction);
+// Draws the shared model posed by the matrix, unlit, then the glow (when given) at the model's
+// origin over the scene.
+void DrawPosedArrow(D3DObject* mesh, CBillboard* glow, const D3DXMATRIX& world);
 
 // Plain wooden arrows whose middle point is the midpoint raised by `arc`: beams of 0.2, 0.3
 // and 0.4 times the size, bursts of one, two and three layers, streaks on the third.

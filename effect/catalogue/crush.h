@@ -17,6 +17,10 @@ public:
     // Builds a crush and loads its model; without the model (logged once) only the ring and
     // the columns are seen.
     static CCrush* Spawn(const D3DXVECTOR3& position, const D3DXVECTOR3& size);
+    // The crushed-ground field of id 88 around the point (crush_burst.cpp): a fire storm and an
+    // ice burst, a diamond of pieces 5 apart whose middle ring lightning strikes, wind rings and
+    // a chord of sounds. It keeps nothing and does not scale.
+    static void Create(const D3DXVECTOR3& position);
     bool Update(double dt) override;
     bool Draw() override;
 

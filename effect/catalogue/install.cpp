@@ -239,6 +239,7 @@ void InstallCatalogue()
     InstallDrainsAndHealing();
     InstallBladeCatalogue();
     InstallPopups();
+    InstallProjectilesAndBursts();
 }
 
 } // namespace efEffect

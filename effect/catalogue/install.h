@@ -25,4 +25,7 @@ void InstallDrainsAndHealing();
 void InstallBladeCatalogue();
 // The numbers and words over units (InstallCatalogue calls it).
 void InstallPopups();
+// The arrows, explosions, the crushed-ground field, the poison clouds and glow rings, and the
+// ring and star bursts (InstallCatalogue calls it).
+void InstallProjectilesAndBursts();
 } // namespace efEffect

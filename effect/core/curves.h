@@ -32,3 +32,5 @@ double RandomBetween(double a, double b);
 // at the start and at the end, eased by the curve in `user`.
 bool AnimSpherical(D3DXVECTOR3* out, const D3DXVECTOR3* start, double age, double duration, const void* user,
                    const D3DXVECTOR3* p1, const D3DXVECTOR3* p2);
+// The name the orbiting recipes use.
+inline constexpr auto* AnimOrbit3D = &AnimSpherical;

@@ -27,15 +27,9 @@ CEffect* body_1(const request_t& r)
 
 CEffect* body_19(const request_t& r)
 {
-    auto* e = new CProjectile;
-    e->flightTime = r.param;
-    e->start = position_of(r);
-    e->end = direction_of(r);
-    e->middle = (e->start + e->end) * 0.5f;
-    e->middle.y += r.param2;
-    e->size = 1.5f * r.scale;
-    LoadObjectMesh(&e->mesh, "arrow01", nullptr);
-    e->spin = 3.0f;
+    const D3DXVECTOR3 start = position_of(r), end = direction_of(r);
+    const D3DXVECTOR3 apex = (start + end) * 0.5f + D3DXVECTOR3(0, r.param2, 0);
+    new CProjectile(0, start, apex, end, 1.5f * r.scale, r.param);
     return nullptr;
 }
 
@@ -402,12 +396,17 @@ CEffect* burst_hit(const request_t& r)
         break;
     case 285:
     case 286:
-        piece(S::SpawnHitGlow, r).colour(0xdcc85032).run();
-        spark_balls(p, 0x8cc86432, s);
-        if (r.id == 286) spark_circle(p, 0xf0c85032, s);
-        piece(S::SpawnGrowingCircle, r).colour(0xc8c86432).sized(0.8f * s).run();
-        piece(S::SpawnEffectId285Part2, r).run();
-        piece(S::CExplosion_Create, r).run();
+        piece(S::SpawnHitGlow, r).colour(0xdcc83232).run();
+        spark_balls(p, 0x8cc85032, s);
+        if (r.id == 286) spark_circle(p, 0xf0c83232, s);
+        piece(S::SpawnGrowingCircle, r).colour(0xc8c85032).sized(0.8f * s).run();
+        // Smoke of size 0.3 s for 0.5 s, every puff 0.1 s late, a little below the point.
+        piece(S::SpawnEffectId285Part2, r)
+            .at(p - D3DXVECTOR3(0, 0.15f * s, 0))
+            .sized(0.3f * s)
+            .with({0.5f, 0.3f})
+            .run();
+        piece(S::SpawnEffectId285Part3, r).sized(0.6f * s).run();
         break;
     case 290:
     case 294: SpawnEffectId290(r); break;

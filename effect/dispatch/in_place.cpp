@@ -41,9 +41,4 @@ bool CInPlaceEffect::Draw()
     return b.draw ? b.draw(*this) : true;
 }
 
-CProjectile::~CProjectile()
-{
-    ReleaseMeshRef(&mesh);
-}
-
 } // namespace efEffect

@@ -50,18 +50,32 @@ public:
     const in_place_kind_t kind;
 };
 
+// An arrow flown from a start point over an apex to an end point in a fixed time, spinning
+// about its own axis: kind 0 plain, 1 glowing with a trail of sparks (layer 5), 2 bursting on
+// arrival (effect/catalogue/projectile.cpp).
 struct CProjectile : CInPlaceEffect {
-    CProjectile() : CInPlaceEffect(in_place_kind_t::projectile, 0, 0.0, true) {}
+    // Registered at once, with the shared "arrow01" model.
+    CProjectile(int kind, const D3DXVECTOR3& start, const D3DXVECTOR3& apex, const D3DXVECTOR3& end, float scale,
+                double flight_time);
     ~CProjectile() override;
+    // The glowing kind with its glow, the apex at the midpoint.
+    static CProjectile* Create(const D3DXVECTOR3& start, const D3DXVECTOR3& end, float scale, double flight_time);
     static void* operator new(std::size_t size) { return ::operator new(size, std::align_val_t(16)); }
     static void operator delete(void* p) { ::operator delete(p, std::align_val_t(16)); }
+    bool Update(double dt) override;
+    bool Draw() override;
 
-    int phase = 0;
+    // 0, 1 or 2 as above (the base's `kind` is the in-place family).
+    int projectileKind = 0;
     double flightTime = 0;
-    D3DXVECTOR3 start{0, 0, 0}, middle{0, 0, 0}, end{0, 0, 0};
+    D3DXVECTOR3 start{0, 0, 0}, apex{0, 0, 0}, end{0, 0, 0};
     float size = 0;
     D3DObject* mesh = nullptr;
-    float spin = 0;
+    // Model units the mesh sits ahead along its axis at launch; 0.2 of it at arrival.
+    float offsetLength = 3.0f;
+    D3DXMATRIX world;
+    // Owned and drawn at the arrow; the glowing kind only.
+    CBillboard* glow = nullptr;
 };
 
 struct CZavStrike : CInPlaceEffect {

@@ -96,9 +96,20 @@ std::vector<int> sixth_list()
             452, 607, 608, 609, 206, 66,  389, 207, 229, 230, 188, 62,  234, 235, 236, 279, 280};
 }
 
+// The projectiles, explosions and bursts of the last third: the plain, glowing and bursting
+// arrows; the explosion domes, the explosions with their hit glows and sparks; the crushed-ground
+// field; the combo rings with their glow rings and the magic square; the poison clouds, bubble
+// columns and the wind spindle; the ring stacks and the starburst.
+std::vector<int> bursts_list()
+{
+    return {19, 68, 73, 77, 264, 383, 285, 286, 288, 289, 88,  7,   8,   9,   10,  29, 30,
+            31, 32, 33, 34, 35,  92,  360, 361, 362, 363, 395, 581, 388, 638, 648, 588};
+}
+
 bool IsArrow(int id)
 {
-    return (id >= 69 && id <= 71) || (id >= 74 && id <= 76) || (id >= 271 && id <= 276);
+    return (id >= 69 && id <= 71) || (id >= 74 && id <= 76) || (id >= 271 && id <= 276) || id == 19 || id == 68 ||
+           id == 73;
 }
 
 // Thrown fire starts above the stage and is aimed so that it comes down onto it: fireballs
@@ -140,7 +151,7 @@ void AimArrows(halvex::core::EffectRequest& r)
 
 // The first list of the last part of the catalogue: the pop-ups over units, the miss and
 // level-up words and the numbers in each row of the digit sheet.
-std::vector<int> list_12_1()
+std::vector<int> popups_list()
 {
     return {687, 688, 689, 690, 691, 692, 693, 694, 695};
 }
@@ -171,9 +182,9 @@ const std::map<std::string, std::vector<int>>& lists()
         {"11-4", fourth_list()},
         {"11-5", fifth_list()},
         {"11-6", sixth_list()},
+        {"12-1", whole_catalogue({bursts_list(), popups_list()})},
         {"11-all",
          whole_catalogue({first_list(), second_list(), third_list(), fourth_list(), fifth_list(), sixth_list()})},
-        {"12-1", list_12_1()},
     };
     return named;
 }

@@ -18,8 +18,6 @@ TEST_F(catalogue_dispatch, EveryIdOfThesePartsRunsToItsEnd)
         if (id != 491) ids.push_back(id);
     for (int id : {510, 511, 512, 57, 58, 59, 339, 340, 341, 568, 569, 570, 571, 572})
         ids.push_back(id);
-    // Slots still empty that these ids also call.
-    const std::vector<efEffect::catalogue::slot_t> later = {efEffect::catalogue::slot_t::SpawnGlowRing};
     for (int id : ids) {
         SCOPED_TRACE("effect id " + std::to_string(id));
         ResetEffects();
@@ -30,8 +28,7 @@ TEST_F(catalogue_dispatch, EveryIdOfThesePartsRunsToItsEnd)
         r.param2 = 2;
         DispatchEffect(r);
         for (const auto& call : efEffect::catalogue::empty_slot_calls())
-            EXPECT_NE(std::find(later.begin(), later.end(), call.slot), later.end())
-                << "empty slot " << efEffect::catalogue::slot_name(call.slot);
+            ADD_FAILURE() << "empty slot " << efEffect::catalogue::slot_name(call.slot);
         EXPECT_GT(run_for_peak(4), 0u) << "nothing was made";
         EXPECT_EQ(LiveEffectCount(), 0u) << "still running after 4 s";
     }

@@ -52,10 +52,11 @@ TEST_F(catalogue_status, StatusIdsMakeTheirCloudsAndGlowRingsByScale)
         SCOPED_TRACE("effect id " + std::to_string(c.id) + " scale " + std::to_string(c.scale));
         ResetEffects();
         efEffect::catalogue::clear_empty_slot_calls();
+        efEffect::catalogue::slot(efEffect::catalogue::slot_t::SpawnGlowRing) = nullptr;
         DispatchEffect(request(c.id, c.scale));
         EXPECT_EQ(live_count<efEffect::CSmoke>(), c.clouds);
         EXPECT_EQ(live_count<CBatStatus>(), c.statuses);
-        // The glow rings are not in the catalogue yet: their calls wait in the empty slot.
+        // The glow rings' calls are counted in their slot, emptied for this.
         std::size_t rings = 0;
         for (const auto& call : efEffect::catalogue::empty_slot_calls()) {
             ASSERT_EQ(call.slot, efEffect::catalogue::slot_t::SpawnGlowRing);
