@@ -243,6 +243,7 @@ void InstallCatalogue()
     InstallBubblesAndPetals();
     InstallDrainsAndHealing();
     InstallBladeCatalogue();
+    InstallAilmentsAndCures();
 }
 
 } // namespace efEffect

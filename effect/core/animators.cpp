@@ -210,3 +210,8 @@ bool AnimOrbitFlat3D(D3DXVECTOR3* out, const D3DXVECTOR3* start, double age, dou
     *out = *start + D3DXVECTOR3(r * std::cos(theta) + travel, 0, r * std::sin(theta));
     return true;
 }
+
+float EaseOne(double)
+{
+    return 1.0f;
+}

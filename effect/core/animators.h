@@ -60,6 +60,9 @@ bool AnimSakuraFlip2(D3DXVECTOR2* out, const D3DXVECTOR2* start, double age, dou
 bool AnimOrbitFlat3D(D3DXVECTOR3* out, const D3DXVECTOR3* start, double age, double duration, const void* user,
                      const D3DXVECTOR3* p1, const D3DXVECTOR3* p2);
 
+// 1 for every t: a channel held at its target from the first frame.
+float EaseOne(double t);
+
 // The names the effect recipes use for the same bodies.
 inline constexpr auto* AnimOffset1D = &AnimVelocity1D;
 inline constexpr auto* AnimOffset3D = &AnimVelocity;

@@ -96,6 +96,15 @@ std::vector<int> sixth_list()
             607, 608, 609, 206, 66,  389, 207, 229, 230, 188, 62,  234, 235, 236, 279, 280};
 }
 
+// The ailments, cures and the fire bomb: the failed item's smoke, blinding, the lowered status
+// streaks in their colours, the spider webs and the poison spirals with the double cloud; the
+// cures, the revivals and the fortune; then the fire bomb with its meteors.
+std::vector<int> ailments_list()
+{
+    return {37, 364, 365, 38, 357, 39, 355, 40, 356, 391, 93,  396,
+            94, 397, 711, 27, 28,  89, 366, 25, 317, 416, 713, 211};
+}
+
 bool IsArrow(int id)
 {
     return (id >= 69 && id <= 71) || (id >= 74 && id <= 76) || (id >= 271 && id <= 276);
@@ -158,6 +167,7 @@ const std::map<std::string, std::vector<int>>& lists()
         {"11-4", fourth_list()},
         {"11-5", fifth_list()},
         {"11-6", sixth_list()},
+        {"12-4", ailments_list()},
         {"11-all",
          whole_catalogue({first_list(), second_list(), third_list(), fourth_list(), fifth_list(), sixth_list()})},
     };
