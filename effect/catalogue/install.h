@@ -23,6 +23,7 @@ void InstallDrainsAndHealing();
 // The sword and knife skills, the blow and ring-pillar bursts, the web trap and the ground fire
 // (InstallCatalogue calls it).
 void InstallBladeCatalogue();
-// The ailments, cures and revivals, the fortune and the fire bomb (InstallCatalogue calls it).
+// The ailments, cures and revivals, the fortune, the two bombs and the dark magic
+// (InstallCatalogue calls it).
 void InstallAilmentsAndCures();
 } // namespace efEffect

@@ -1,8 +1,10 @@
-// The slots that the ailments, the cures and revivals, the fortune and the fire bomb fill. As in
+// The slots that the ailments, the cures and revivals, the fortune, the two bombs and the dark
+// magic fill. As in
 // the other installers, each adapter reads the call as the effect id's body made it.
 #include "effect/catalogue/adapters.h"
 #include "effect/catalogue/ailments.h"
 #include "effect/catalogue/cures.h"
+#include "effect/catalogue/dark_magic.h"
 #include "effect/catalogue/install.h"
 #include "effect/catalogue/velmic_bomb.h"
 #include "effect/dispatch/catalogue.h"
@@ -56,6 +58,18 @@ CEffect* velmic_bomb(const call_t& c)
     return new CVelmicBomb(c.position, CallValue(c, 0, 17), CallValue(c, 1, 3));
 }
 
+CEffect* brenth_bomb(const call_t& c)
+{
+    return new CBrenthBomb(c.position, CallValue(c, 0, 17), CallValue(c, 1, 3));
+}
+
+// The burst's moment, the size, the loud flag and the count of small black holes.
+CEffect* dark_magic(const call_t& c)
+{
+    return new CDarkMagic(c.position, CallValue(c, 1, 2.5f * c.size), CallValue(c, 2, 0) != 0, int(CallValue(c, 3, 0)),
+                          CallValue(c, 0, 1));
+}
+
 } // namespace ailment_adapters
 } // namespace
 
@@ -77,6 +91,9 @@ void InstallAilmentsAndCures()
     catalogue::slot(S::CRevival) = a::revival;
     catalogue::slot(S::SpawnEffectId713) = a::burst<SpawnEffectId713>;
     catalogue::slot(S::CVelmicBomb) = a::velmic_bomb;
+    catalogue::slot(S::CBrenthBomb) = a::brenth_bomb;
+    catalogue::slot(S::CDarkMagic) = a::dark_magic;
+    catalogue::slot(S::SpawnEffectId663) = a::burst<SpawnEffectId663>;
 }
 
 } // namespace efEffect

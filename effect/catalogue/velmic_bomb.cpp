@@ -26,19 +26,28 @@ constexpr float bomb_turn = 6.2831855f;
 constexpr float bomb_pi = 3.1415927f;
 const D3DXVECTOR3 bomb_up(0, 1, 0);
 
-// A flat "s_ring0" or glow on the ground, turned by its rotation channel.
-CPrimitive* FlatPrimitive(const char* texture, const D3DXVECTOR3& at, double life, float size, D3DCOLOR colour)
+} // namespace
+
+CPrimitive* SpawnFlatPrimitive(const char* texture, const D3DXVECTOR3& at, double life, float size, D3DCOLOR colour)
 {
     return SpawnParticle<CPrimitive>(texture, life, Desc(at, size, size, 0, colour), 5, std::uint8_t(0), &bomb_up);
 }
 
-} // namespace
+void SpawnBombPulseRing(const D3DXVECTOR3& centre, float size, D3DCOLOR colour)
+{
+    CPrimitive* ring = SpawnFlatPrimitive("s_ring0", centre + D3DXVECTOR3(0, 0.1f, 0), 0.7, size, colour);
+    if (!ring) return;
+    ring->sizeChannel.Set(AnimLerp2D, EaseSqrt, D3DXVECTOR2(1.8f * size, 1.8f * size));
+    ring->rotationChannel.Set(AnimLerp1D, EaseLinear, 0.07f * bomb_pi);
+    FadeInOut(*ring, 0, 0.5f);
+}
 
 CVelmicBomb::CVelmicBomb(const D3DXVECTOR3& position_, float size_, double duration_)
     : CCatalogueEffect(16), duration(duration_), position(position_), size(size_)
 {
     const float s = size;
-    if (CPrimitive* ring = FlatPrimitive("s_ring0", position + D3DXVECTOR3(0, 0.1f, 0), duration, 6 * s, 0xB4286408)) {
+    if (CPrimitive* ring =
+            SpawnFlatPrimitive("s_ring0", position + D3DXVECTOR3(0, 0.1f, 0), duration, 6 * s, 0xB4286408)) {
         ring->sizeChannel.Set(AnimLerp2D, EaseSqrtIn20, D3DXVECTOR2(s, s));
         ring->rotationChannel.Set(AnimLerp1D, EaseLinear, 0.07f * bomb_pi);
         ring->colorChannel.Set(AnimLerpColor, EaseRamp20To50, D3DXVECTOR4(200.0f / 255, 100.0f / 255, 50.0f / 255, 1));
@@ -50,13 +59,7 @@ bool CVelmicBomb::Update(double dt)
 {
     const float s = size;
     const double pulse = 0.2 * duration, launch = 0.3 * duration;
-    if (time >= pulse && time - dt < pulse) {
-        if (CPrimitive* ring = FlatPrimitive("s_ring0", position + D3DXVECTOR3(0, 0.1f, 0), 0.7, s, 0x50286408)) {
-            ring->sizeChannel.Set(AnimLerp2D, EaseSqrt, D3DXVECTOR2(1.8f * s, 1.8f * s));
-            ring->rotationChannel.Set(AnimLerp1D, EaseLinear, 0.07f * bomb_pi);
-            FadeInOut(*ring, 0, 0.5f);
-        }
-    }
+    if (time >= pulse && time - dt < pulse) SpawnBombPulseRing(position, s, 0x50286408);
     if (time >= launch && time - dt < launch) {
         for (int i = 0; i < 16; ++i) {
             const float phi = float(i) * bomb_pi / 8;
@@ -90,7 +93,8 @@ bool CVelmicBombFire::Update(double dt)
     }
     const double glow = duration - 0.5;
     if (time >= glow && time - dt < glow) {
-        if (CPrimitive* g = FlatPrimitive("ball_03", position + D3DXVECTOR3(0, 0.1f, 0), 1.0, 1.4f * z, 0xFFC86432))
+        if (CPrimitive* g =
+                SpawnFlatPrimitive("ball_03", position + D3DXVECTOR3(0, 0.1f, 0), 1.0, 1.4f * z, 0xFFC86432))
             FadeInOut(*g, 0.5f, 0.5f);
     }
     if (time >= duration) {
@@ -141,7 +145,7 @@ void CVelmicBombMeteo::Land()
     SpawnGrowingPrimitive("circle_11", q, 0.7, 10 * w, 0xC8C85032, 5);
     if (central) {
         for (int i = 0; i < 2; ++i)
-            if (CPrimitive* g = FlatPrimitive("ball_03", q, 0.66, 1.4f * w, 0xFFC86432)) FadeInOut(*g, 0.1f, 0.8f);
+            if (CPrimitive* g = SpawnFlatPrimitive("ball_03", q, 0.66, 1.4f * w, 0xFFC86432)) FadeInOut(*g, 0.1f, 0.8f);
         SlotCall(catalogue::slot_t::CExplosion, q, 5 * w).with({float(sounds), 1.0f, 1}).run();
         return;
     }

@@ -61,6 +61,13 @@ private:
     void Land();
 };
 
+// A flat primitive on the ground in layer 5, turned by its rotation channel: the bombs' rings
+// and glows.
+CPrimitive* SpawnFlatPrimitive(const char* texture, const D3DXVECTOR3& position, double life, float size,
+                               D3DCOLOR colour);
+// The bombs' pulse ring: a flat "s_ring0" over the centre growing from `size` to 1.8 times it
+// in 0.7 s as it turns a little and fades.
+void SpawnBombPulseRing(const D3DXVECTOR3& centre, float size, D3DCOLOR colour);
 // A rising flame puff: the smoke puff's path in "ball_02" on layer 5.
 CBillboard* SpawnRisingFlamePuff(const D3DXVECTOR3& position, D3DCOLOR colour, float size, double duration,
                                  double start_age);

@@ -96,13 +96,14 @@ std::vector<int> sixth_list()
             607, 608, 609, 206, 66,  389, 207, 229, 230, 188, 62,  234, 235, 236, 279, 280};
 }
 
-// The ailments, cures and the fire bomb: the failed item's smoke, blinding, the lowered status
+// The ailments, cures, bombs and dark magic: the failed item's smoke, blinding, the lowered status
 // streaks in their colours, the spider webs and the poison spirals with the double cloud; the
-// cures, the revivals and the fortune; then the fire bomb with its meteors.
+// cures, the revivals and the fortune; then the fire bomb with its meteors, the blue bomb with
+// its ice chain, the dark magic quiet and loud, and the purple burst.
 std::vector<int> ailments_list()
 {
-    return {37, 364, 365, 38, 357, 39, 355, 40, 356, 391, 93,  396,
-            94, 397, 711, 27, 28,  89, 366, 25, 317, 416, 713, 211};
+    return {37,  364, 365, 38, 357, 39, 355, 40,  356, 391, 93,  396, 94,  397,
+            711, 27,  28,  89, 366, 25, 317, 416, 713, 211, 212, 345, 346, 663};
 }
 
 bool IsArrow(int id)

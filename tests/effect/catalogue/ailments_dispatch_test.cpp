@@ -13,8 +13,9 @@ class catalogue_ailments_dispatch : public catalogue_sink {};
 
 TEST_F(catalogue_ailments_dispatch, EveryIdRunsAndEnds)
 {
-    const std::vector<int> ids = {37, 364, 365, 38,  357, 358, 359, 39,  355, 40,  356, 391, 93,  396, 94,  397, 711,
-                                  27, 28,  89,  366, 367, 368, 369, 370, 371, 621, 622, 25,  317, 416, 417, 713, 211};
+    const std::vector<int> ids = {37,  364, 365, 38,  357, 358, 359, 39,  355, 40,  356, 391, 93,
+                                  396, 94,  397, 711, 27,  28,  89,  366, 367, 368, 369, 370, 371,
+                                  621, 622, 25,  317, 416, 417, 713, 211, 212, 345, 346, 663};
     // The poison cloud, the bubble column and the explosion are other effects' slots.
     const std::vector<S> others = {S::CBatPoison, S::SpawnEffectId363, S::CExplosion};
     // Ids that show nothing but those slots' effects until those are built.
