@@ -8,8 +8,10 @@
 #include "effect/core/animators.h"
 #include "effect/core/camera.h"
 #include "effect/core/sound.h"
+#include "effect/core/texture.h"
 #include "effect/dispatch/in_place.h"
 #include "effect/mesh/effect_model.h"
+#include "graphics/texture/texture.h"
 
 #include <cmath>
 
@@ -35,6 +37,11 @@ void PoisonPair(const D3DXVECTOR3& p, float scale, D3DCOLOR smoke, D3DCOLOR bubb
 }
 
 } // namespace
+
+// The puff, handed to the layer by `add` (which also gives it its picture).
+template <class Add>
+CBillboard* SpawnRisingPuff(Add&& add, const D3DXVECTOR3& q, D3DCOLOR colour, float size, float speed, int layer,
+                            double duration, double start_age);
 
 CBatFailItem::CBatFailItem(const D3DXVECTOR3& position_, float size_, float height_, D3DCOLOR colour_,
                            D3DCOLOR second_colour)
@@ -167,6 +174,17 @@ void SpawnEffectId94(const D3DXVECTOR3& p, float k, float radius, float turn, do
         RotationBetween(&q, D3DXVECTOR3(0, 1, 0), view);
         D3DXMatrixRotationQuaternion(&m, &q);
     }
+    // 800 puffs of one picture: it is looked up once and each puff takes a reference.
+    D3DTexture* smoke = nullptr;
+    if (!LoadEffectTexture(&smoke, "smoke_00")) WarnOnce("picture", "smoke_00");
+    const auto add = [smoke](CBillboard* b) {
+        CBillboard* added = AddBillboard(b);
+        if (added && smoke) {
+            smoke->AddRef();
+            added->texture = smoke;
+        }
+        return added;
+    };
     const float s = k / 3;
     for (int i = 0; i < 200; ++i) {
         const float u = float(i) / 200;
@@ -176,11 +194,12 @@ void SpawnEffectId94(const D3DXVECTOR3& p, float k, float radius, float turn, do
         D3DXVec3TransformCoord(&v, &local, &m);
         const float g = s * (0.8f + 0.4f * Uniform());
         const double age = -double(u) * duration;
-        SpawnRisingSmokePuff(p + v, 0xC8000000, g, 5, 2, 0.6, age);
-        SpawnRisingSmokePuff(p - v, 0xC8000000, g, 5, 2, 0.6, age);
-        SpawnRisingSmokePuff(p + v, 0x78643296, 1.2f * g, 5, 5, 0.6, age);
-        SpawnRisingSmokePuff(p - v, 0x78643296, 1.2f * g, 5, 5, 0.6, age);
+        SpawnRisingPuff(add, p + v, 0xC8000000, g, 5, 2, 0.6, age);
+        SpawnRisingPuff(add, p - v, 0xC8000000, g, 5, 2, 0.6, age);
+        SpawnRisingPuff(add, p + v, 0x78643296, 1.2f * g, 5, 5, 0.6, age);
+        SpawnRisingPuff(add, p - v, 0x78643296, 1.2f * g, 5, 5, 0.6, age);
     }
+    if (smoke) smoke->Release();
     PoisonPair(p, k, 0xA0643296, 0x78643296, duration);
 }
 
@@ -199,9 +218,17 @@ CBillboard* SpawnRisingSmokePuff(const D3DXVECTOR3& q, D3DCOLOR colour, float si
 CBillboard* SpawnRisingPuff(const char* texture, const D3DXVECTOR3& q, D3DCOLOR colour, float size, float speed,
                             int layer, double duration, double start_age)
 {
+    return SpawnRisingPuff([texture](CBillboard* b) { return AddParticle(texture, b); }, q, colour, size, speed, layer,
+                           duration, start_age);
+}
+
+template <class Add>
+CBillboard* SpawnRisingPuff(Add&& add, const D3DXVECTOR3& q, D3DCOLOR colour, float size, float speed, int layer,
+                            double duration, double start_age)
+{
     const float g0 = (0.4f + 0.2f * Uniform()) * size;
     const float rotation = ailment_turn * Uniform();
-    auto* b = SpawnParticle<CBillboard>(texture, duration, Desc(q, g0, g0, rotation, colour), layer);
+    CBillboard* b = add(new CBillboard(duration, Desc(q, g0, g0, rotation, colour), layer));
     if (!b) return nullptr;
     const float theta = ailment_turn * Uniform();
     const float push = Uniform() * speed * size;
