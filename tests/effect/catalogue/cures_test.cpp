@@ -163,6 +163,18 @@ TEST_F(catalogue_cures, RevivalIdsChooseTheirGlintsAndColours)
     }
 }
 
+TEST_F(catalogue_cures, AHugeGlintCountFromTheRequestIsCapped)
+{
+    halvex::core::EffectRequest r = request(25, 1);
+    r.param = 1e6f;
+    DispatchEffect(r);
+    const auto revivals = live<CRevival>();
+    ASSERT_EQ(revivals.size(), 1u);
+    EXPECT_EQ(revivals[0]->glints, CRevival::max_glints);
+    step({0, 1.15, 0.1});
+    EXPECT_EQ(record().count_texture("cross_01"), 1u + 2 * CRevival::max_glints);
+}
+
 TEST_F(catalogue_cures, TheFortuneRainsItsBlendUntil04SecondsAndThenEnds)
 {
     new CFortune(D3DXVECTOR3(0, 0, 0), 1, 0x50C83232, 0x50969632, 0.8);
