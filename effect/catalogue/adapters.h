@@ -29,4 +29,14 @@ template <void (*F)(const D3DXVECTOR3&, float)> CEffect* AtSize(const catalogue:
     return nullptr;
 }
 
+// A call of a slot at a point with a size, for the effects that start another piece of the
+// catalogue through its slot.
+inline catalogue::call_t SlotCall(catalogue::slot_t slot, const D3DXVECTOR3& position, float size)
+{
+    halvex::core::EffectRequest r;
+    r.position = {position.x, position.y, position.z};
+    r.scale = size;
+    return catalogue::call_t(slot, r);
+}
+
 } // namespace efEffect

@@ -240,6 +240,7 @@ void InstallCatalogue()
     InstallBladeCatalogue();
     InstallPopups();
     InstallProjectilesAndBursts();
+    InstallAilmentsAndCures();
 }
 
 } // namespace efEffect

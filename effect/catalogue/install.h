@@ -28,4 +28,7 @@ void InstallPopups();
 // The arrows, explosions, the crushed-ground field, the poison clouds and glow rings, and the
 // ring and star bursts (InstallCatalogue calls it).
 void InstallProjectilesAndBursts();
+// The ailments, cures and revivals, the fortune, the two bombs and the dark magic
+// (InstallCatalogue calls it).
+void InstallAilmentsAndCures();
 } // namespace efEffect

@@ -127,12 +127,17 @@ struct CSimpleHeal : CEffect {
     bool stopped = false;
 };
 
+// Blinding smoke: ten bubble-less bursts of the bubble column, one per 0.1 s boundary and at
+// most one a frame, from the first update to 0.9 s (effect/catalogue/ailments.cpp).
 struct CBatBlind : CInPlaceEffect {
     CBatBlind() : CInPlaceEffect(in_place_kind_t::bat_blind, effect_layer_none, 0.0, true) {}
+    bool Update(double dt) override;
+    bool Draw() override { return true; }
 
     D3DXVECTOR3 position{0, 0, 0};
     float size = 0;
     D3DCOLOR colour = 0;
+    // Bursts made so far.
     int phase = 0;
 };
 

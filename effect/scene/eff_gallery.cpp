@@ -106,6 +106,16 @@ std::vector<int> bursts_list()
             31, 32, 33, 34, 35,  92,  360, 361, 362, 363, 395, 581, 388, 638, 648, 588};
 }
 
+// The ailments, cures, bombs and dark magic: the failed item's smoke, blinding, the lowered status
+// streaks in their colours, the spider webs and the poison spirals with the double cloud; the
+// cures, the revivals and the fortune; then the fire bomb with its meteors, the blue bomb with
+// its ice chain, the dark magic quiet and loud, and the purple burst.
+std::vector<int> ailments_list()
+{
+    return {37,  364, 365, 38, 357, 39, 355, 40,  356, 391, 93,  396, 94,  397,
+            711, 27,  28,  89, 366, 25, 317, 416, 713, 211, 212, 345, 346, 663};
+}
+
 bool IsArrow(int id)
 {
     return (id >= 69 && id <= 71) || (id >= 74 && id <= 76) || (id >= 271 && id <= 276) || id == 19 || id == 68 ||
@@ -183,6 +193,7 @@ const std::map<std::string, std::vector<int>>& lists()
         {"11-5", fifth_list()},
         {"11-6", sixth_list()},
         {"12-1", whole_catalogue({bursts_list(), popups_list()})},
+        {"12-4", ailments_list()},
         {"11-all",
          whole_catalogue({first_list(), second_list(), third_list(), fourth_list(), fifth_list(), sixth_list()})},
     };

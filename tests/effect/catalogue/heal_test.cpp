@@ -127,7 +127,7 @@ TEST_F(catalogue_heal, HealingsByStrength)
         int id;
         std::size_t glint_count;
         const char* last_sound;
-    } cases[] = {{89, 0, "ef071"}, {21, 8, "ef108"}, {22, 13, "ef112"}};
+    } cases[] = {{21, 8, "ef108"}, {22, 13, "ef112"}, {89, 0, "ef109"}}; // 89's cure sounds after it
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         ResetEffects();

@@ -17,8 +17,8 @@ TEST_F(catalogue_ice_heal_dispatch, EveryIdRunsAndEnds)
 {
     std::vector<int> ids = {99,  145, 149, 146, 147, 487, 336, 337, 654, 655, 656, 673, 100, 665, 668, 669,
                             684, 685, 107, 128, 675, 21,  22,  213, 214, 281, 318, 319, 348, 349, 7,   8,
-                            10,  177, 211, 212, 407, 408, 49,  101, 338, 563, 372, 658, 674, 129, 332, 649,
-                            555, 556, 657, 406, 590, 178, 179, 331, 89,  91,  605, 606, 681, 682, 683};
+                            10,  177, 212, 407, 408, 49,  101, 338, 563, 372, 658, 674, 129, 332, 649, 555,
+                            556, 657, 406, 590, 178, 179, 331, 89,  91,  605, 606, 681, 682, 683};
     for (int id = 534; id <= 536; ++id)
         ids.push_back(id);
     for (int id = 514; id <= 525; ++id)
@@ -27,7 +27,8 @@ TEST_F(catalogue_ice_heal_dispatch, EveryIdRunsAndEnds)
         ids.push_back(id);
     for (int id = 676; id <= 680; ++id)
         ids.push_back(id);
-    // Slots of other effects these ids also call.
+    // Slots of other effects these ids also call. The fire bomb (211) outlasts the 5 s run with
+    // its last meteor's trail; its own test follows it to the end.
     const std::vector<S> others = {S::SpawnGlowRing, S::CUpper, S::CVelmicBomb, S::CBrenthBomb, S::CCureBadStatus};
     // What stays until its owner ends it: enchantments and still cut-ins.
     const std::vector<int> lasting = {372, 658, 657, 406, 590};

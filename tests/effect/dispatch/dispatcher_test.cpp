@@ -420,11 +420,17 @@ TEST_F(Dispatcher, EffectsBuiltInPlace)
     EXPECT_EQ(ball->variant, 5);
     // Without a behaviour an in-place effect ends on its first update.
     ResetEffects();
-    dispatch(request(365));
-    EXPECT_EQ(LiveEffectCount(), 1u);
+    dispatch(request(583));
+    const auto resonances = [] {
+        int n = 0;
+        for (CEffect* live : GetEffectTable().entries)
+            n += dynamic_cast<efEffect::CResonance*>(live) != nullptr;
+        return n;
+    };
+    EXPECT_EQ(resonances(), 1);
     UpdateEffects(1.0 / 60);
     UpdateEffects(1.0 / 60);
-    EXPECT_EQ(LiveEffectCount(), 0u);
+    EXPECT_EQ(resonances(), 0);
 }
 
 TEST_F(Dispatcher, CatalogueClassesOnceBuiltInPlaceGoThroughTheirSlots)
