@@ -23,6 +23,7 @@ inline constexpr std::int32_t load = 55;
 inline constexpr std::int32_t save = 56;
 inline constexpr std::int32_t leave = 57;
 inline constexpr std::int32_t cancel = 58;
+inline constexpr std::int32_t configuration = 89;
 // The leave question, its caption and the notice before the way back.
 inline constexpr std::int32_t leave_question = 45, leave_caption = 46, leave_notice = 47;
 } // namespace command_id
