@@ -2,6 +2,7 @@
 // each row opens or changes, the registry values a change stores, the sorting modes' balloons
 // and the rebuild when the settings change elsewhere.
 #include "base/text.h"
+#include "camp/entry/entry.h"
 #include "camp/facility/facilities.h"
 #include "config_fixture.h"
 
@@ -85,6 +86,18 @@ TEST_F(ConfigMenu, OpensTheKeyConfigurationAndTheBattleOptionsAboveItself)
     decide(*menu, any::CAny(std::int64_t(58)), false, &state);
     EXPECT_EQ(sounds.back(), "se002");
     EXPECT_FALSE(menu->attached());
+}
+
+TEST_F(ConfigMenu, TheCampsSettingsCommandOpensIt)
+{
+    const auto own = std::make_shared<camp_t>(1);
+    ASSERT_EQ(camp::start_camp(std::make_shared<camp_io_t>(), own), 1);
+    const auto command = newest<command_menu_t>();
+    ASSERT_TRUE(command);
+    decide(*command, any::CAny(std::int64_t(89)));
+    EXPECT_TRUE(newest<config_menu_t>());
+    EXPECT_EQ(sounds, (std::vector<std::string>{"se001"}));
+    EXPECT_EQ(row_with(*command, 89)->colours[0], 0xFF40FF80u);
 }
 
 class BattleOptions : public config_fixture {

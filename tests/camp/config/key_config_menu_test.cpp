@@ -197,6 +197,12 @@ TEST_F(KeyConfigMenus, AReservedKeyIsRefusedWithItsNameAndThePromptWaits)
     EXPECT_TRUE(p->attached());
     EXPECT_EQ(state.accepts_input, 1);
     EXPECT_FALSE(key_file_exists());
+
+    // A text whose conversion does not fit its argument is shown as it stands.
+    texts.set(0, 386, {"%d cannot be bound"});
+    press_keys({DIK_F2});
+    p->receive(state);
+    EXPECT_EQ(noticed.back(), "%d cannot be bound");
 }
 
 TEST_F(KeyConfigMenus, ThePadPromptTakesAButtonAndItsCancelRow)
