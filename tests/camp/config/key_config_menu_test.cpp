@@ -185,6 +185,19 @@ TEST_F(KeyConfigMenus, TheLowestNewKeyIsBoundConflictsClearedAndTheFileWritten)
     EXPECT_EQ(rows()[15], (row_t{7, "Radar back", "C"}));
 }
 
+TEST_F(KeyConfigMenus, TheCampsInputChainHandsThePromptItsKeyBeforeTheMenusSeeIt)
+{
+    const auto p = prompt(key_mode_keyboard, 13, 0);
+    ASSERT_TRUE(p);
+    press_keys({DIK_RETURN});
+    inputter::state_t state;
+    running_system()->inputters.input_all(state);
+    EXPECT_FALSE(p->attached());
+    EXPECT_EQ(keyboard_code(13, 0), DIK_RETURN);
+    EXPECT_EQ(state.accepts_input, 0) << "the command list below gets nothing of the key";
+    EXPECT_EQ(sounds, (std::vector<std::string>{"se001"}));
+}
+
 TEST_F(KeyConfigMenus, AReservedKeyIsRefusedWithItsNameAndThePromptWaits)
 {
     const auto p = prompt(key_mode_keyboard, 13, 0);
