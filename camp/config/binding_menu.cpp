@@ -28,19 +28,19 @@ constexpr std::int64_t binding_back_row = 58;
 constexpr int escape_key = DIK_ESCAPE;
 constexpr int pad_buttons = 32;
 
-bool pressed_now(BYTE now, BYTE before)
+bool key_newly_pressed(BYTE now, BYTE before)
 {
     return (now & 0x80) && !(before & 0x80);
 }
 
 // "N" of a slot, counted from 1.
-std::string slot_label(std::uint32_t slot)
+std::string binding_slot_label(std::uint32_t slot)
 {
     return config_text::fill(config_text::ui(config_text::slot_number), {config_text::number_arg(slot + 1)});
 }
 
 // (text id, slot) of a row: a pair as it is, a plain integer as slot 0.
-std::optional<text_number_row_t> slot_row(const any::CAny* value)
+std::optional<text_number_row_t> binding_slot_row(const any::CAny* value)
 {
     if (!value) return std::nullopt;
     if (const auto* pair = row_value_as<text_number_row_t>(*value)) return *pair;
@@ -78,7 +78,7 @@ void kc_target_sub_menu_t::build()
         };
         for (const auto& [slot, bound] : slots_) {
             const std::int32_t assign = bound ? config_text::change : config_text::assign;
-            row(slot_label(slot), config_text::ui(assign), any::CAny::hold(text_number_row_t{assign, slot}),
+            row(binding_slot_label(slot), config_text::ui(assign), any::CAny::hold(text_number_row_t{assign, slot}),
                 binding_row_colour);
             // An empty slot's clear stays selectable.
             row("", config_text::ui(config_text::clear), any::CAny::hold(text_number_row_t{config_text::clear, slot}),
@@ -93,7 +93,7 @@ void kc_target_sub_menu_t::build()
 
 void kc_target_sub_menu_t::on_decide(inputter::state_t& state, menu2::CMenu2Item*, const any::CAny& value, bool)
 {
-    const std::optional<text_number_row_t> row = slot_row(&value);
+    const std::optional<text_number_row_t> row = binding_slot_row(&value);
     if (!row) {
         play_sound("se003");
         return;
@@ -161,7 +161,7 @@ std::shared_ptr<draw::node_t> kc_target_sub_menu_t::describe_slot(system_t* syst
         current = config_text::ui(device == data::KEYCFG::keyboard_device ? config_text::keyboard_none
                                                                           : config_text::pad_none);
     const std::string title =
-        slots.size() <= 1 ? config_text::ui(text_id) : slot_label(slot) + " " + config_text::ui(text_id);
+        slots.size() <= 1 ? config_text::ui(text_id) : binding_slot_label(slot) + " " + config_text::ui(text_id);
     const std::string body = config_text::fill(
         config_text::sub(0, text_id, 1),
         {config_text::text_arg(config_text::text(config_text::command_group, input)), config_text::text_arg(current)});
@@ -255,7 +255,7 @@ void kc_reception_node_t::receive_key(inputter::state_t& state)
 {
     const DIApplication& di = di_application();
     for (int k = 1; k < 256; ++k) {
-        if (!pressed_now(di.keyboard_state[k], di.keyboard_prev[k])) continue;
+        if (!key_newly_pressed(di.keyboard_state[k], di.keyboard_prev[k])) continue;
         if (k == escape_key) {
             play_sound("se002");
             state.accepts_input = 0;
@@ -287,7 +287,7 @@ void kc_reception_node_t::receive_button(inputter::state_t& state)
 {
     const DIApplication& di = di_application();
     for (int b = 0; b < pad_buttons; ++b) {
-        if (!pressed_now(di.pad_state.state.rgbButtons[b], di.pad_state.prev.rgbButtons[b])) continue;
+        if (!key_newly_pressed(di.pad_state.state.rgbButtons[b], di.pad_state.prev.rgbButtons[b])) continue;
         if (bind_received(*key_config, device_, input_, slot_, b) == receive_t::bound) {
             commit_key_change(*key_config);
             finish(state);

@@ -40,12 +40,12 @@ constexpr const wchar_t* sort_help_text =
 // The mode that writes no value while none is stored.
 constexpr std::uint32_t sort_mode_default = 2;
 
-std::string sort_label(std::uint32_t mode)
+std::string sort_mode_label(std::uint32_t mode)
 {
     return mode < sort_mode_labels.size() ? to_multibyte(sort_mode_labels[mode]) : std::string();
 }
 
-bool dungeon(io_t* io)
+bool config_in_dungeon(io_t* io)
 {
     return io && io->in_dungeon();
 }
@@ -72,7 +72,7 @@ void config_menu_t::build_rows(widget::menu::menu_t& w, layout_pair_t&)
     w.set_title(config_text::ui(config_text::configuration), config_heading_colour);
     for (const std::int32_t id : {config_text::key_config, config_text::battle_options, config_text::dungeon_command})
         w.add_text_row(config_text::ui(id), any::CAny(std::int64_t(id)), config_row_colour, 0);
-    if (dungeon(io))
+    if (config_in_dungeon(io))
         w.make_button(any::CAny(config_back_row));
     else
         w.add_text_row(config_text::ui(config_text::back), any::CAny(config_back_row), config_row_colour, 0);
@@ -145,7 +145,8 @@ any_config_menu_t::any_config_menu_t(const std::shared_ptr<node_t>& self, system
 void any_config_menu_t::build()
 {
     // The dungeon's list has no back row.
-    add_widget(20, position_, dungeon(io) ? 8 : 9, 350.0f, 0, forward_fill(*this, &any_config_menu_t::build_rows));
+    add_widget(20, position_, config_in_dungeon(io) ? 8 : 9, 350.0f, 0,
+               forward_fill(*this, &any_config_menu_t::build_rows));
     if (!subscription_ && system) {
         // The settings dialog changes the same values: the marks follow it.
         const std::weak_ptr<menu_node_t> weak = std::static_pointer_cast<menu_node_t>(self());
@@ -176,9 +177,9 @@ void any_config_menu_t::build_rows(widget::menu::menu_t& w, layout_pair_t&)
     w.add_text_row(option_text(config_text::ui(config_text::sort_caption), false, false), any::CAny(),
                    sort_caption_colour, caption_row_flags);
     for (std::uint32_t mode = 0; mode < sort_mode_labels.size(); ++mode)
-        w.add_text_row(option_text(sort_label(mode), s.BtlSortMode == mode, true), any::CAny(~std::int64_t(mode)),
+        w.add_text_row(option_text(sort_mode_label(mode), s.BtlSortMode == mode, true), any::CAny(~std::int64_t(mode)),
                        config_row_colour, 0);
-    if (dungeon(io))
+    if (config_in_dungeon(io))
         w.make_button(any::CAny(config_back_row));
     else
         w.add_text_row(config_text::ui(config_text::back), any::CAny(config_back_row), config_row_colour, 0);
@@ -246,7 +247,7 @@ any_config_menu_t::sort_help_t any_config_menu_t::sort_mode_help(std::uint32_t m
     }
     // The balloon starts a line at each "/", and each line after the first with glyph 0.
     body = std::regex_replace(body, line_breaks, L"/{00}");
-    return {sort_label(mode), to_multibyte(body)};
+    return {sort_mode_label(mode), to_multibyte(body)};
 }
 
 void any_config_menu_t::on_focus(menu2::CMenu2Item* row, description_list_t& list)

@@ -20,7 +20,7 @@ namespace {
 constexpr std::uint32_t key_menu_heading_colour = 0xFF00FFFF;
 constexpr std::uint32_t key_menu_row_colour = 0xFFFFFFFF;
 
-bool is_device(std::int64_t value)
+bool is_key_device(std::int64_t value)
 {
     return value == data::KEYCFG::keyboard_device || value == data::KEYCFG::pad_device;
 }
@@ -86,7 +86,7 @@ void key_config_menu_t::build_rows(widget::menu::menu_t& w, layout_pair_t&)
 void key_config_menu_t::on_decide(inputter::state_t& state, menu2::CMenu2Item* row, const any::CAny& value, bool)
 {
     const std::optional<std::int64_t> v = row_integer(&value);
-    if (!v || !is_device(*v)) {
+    if (!v || !is_key_device(*v)) {
         play_sound("se002");
         state.accepts_input = 0;
         kill();
@@ -110,7 +110,7 @@ void key_config_menu_t::on_focus(menu2::CMenu2Item* row, description_list_t& lis
     std::int32_t text = 0;
     if (!v || *v == back_row)
         text = config_text::back;
-    else if (is_device(*v))
+    else if (is_key_device(*v))
         text = *v == data::KEYCFG::keyboard_device ? config_text::keyboard : config_text::pad;
     if (text) list.push_back(system->balloon_viewer->show_ui_text(text));
 }

@@ -16,7 +16,7 @@ using namespace halvex;
 using namespace halvex::camp;
 using data::KEYCFG;
 
-int code_of(const KEYCFG& c, int device, std::int32_t input, std::uint32_t slot)
+int slot_code_of(const KEYCFG& c, int device, std::int32_t input, std::uint32_t slot)
 {
     int code = -1;
     EXPECT_TRUE(binding_code(c, device, input, slot, code)) << "input " << input << " slot " << slot;
@@ -67,7 +67,7 @@ TEST(KeyBindings, AReceivedKeyIsTakenOnlyFromTheSlotsThatHoldIt)
         KEYCFG config = KEYCFG::make_defaults();
         EXPECT_EQ(bind_received(config, c.device, c.input, c.slot, c.code), c.result);
         for (const auto& [input, slot, code] : c.after)
-            EXPECT_EQ(code_of(config, c.device, input, slot), code) << "input " << input << " slot " << slot;
+            EXPECT_EQ(slot_code_of(config, c.device, input, slot), code) << "input " << input << " slot " << slot;
     }
 }
 
@@ -113,7 +113,19 @@ TEST_F(KeyBindingFile, ACommittedChangeIsWrittenWholeAndReadsBackEqual)
     KEYCFG read;
     read.load();
     EXPECT_EQ(read.encode(), config.encode());
-    EXPECT_EQ(code_of(read, KEYCFG::keyboard_device, 7, 1), 0);
+    EXPECT_EQ(slot_code_of(read, KEYCFG::keyboard_device, 7, 1), 0);
+}
+
+TEST_F(KeyBindingFile, ACommittedChangeRebuildsTheSharedKeysRecords)
+{
+    KEYCFG& config = data::key_config();
+    // Space is the stay key and the menu key: the two take turns on it.
+    ASSERT_EQ(config.pairs[0][0].key, DIK_SPACE);
+    ASSERT_EQ(config.pairs[4][0].key, DIK_SPACE);
+    EXPECT_FALSE(config.pairs[0][0].keyboard_overlaps.empty());
+    ASSERT_EQ(bind_received(config, KEYCFG::keyboard_device, 6, 0, DIK_Q), receive_t::bound);
+    commit_key_change(config);
+    EXPECT_TRUE(config.pairs[0][0].keyboard_overlaps.empty()) << "the stay key has Space to itself now";
 }
 
 TEST_F(KeyBindingFile, AFileThatDoesNotReadLeavesTheDefaultsAndTheNextChangeRewritesIt)
