@@ -124,6 +124,11 @@ void read_shell_settings()
     read_window_colour_hsv();
 }
 
+void store_battle_option(const battle_option_t& option)
+{
+    registry_update_dword("main", option.name, shell_settings().*option.setting, option.def);
+}
+
 void update_canvas_metrics()
 {
     ui_font_size = static_cast<int>(25.0 * std::min(canvas_width / 1280.0, canvas_height / 720.0));

@@ -64,6 +64,24 @@ window_hsv_t& window_colour_hsv();
 // Reads every value present under "main"; missing ones keep their defaults.
 void read_shell_settings();
 
+// The battle options under "main", which the settings dialog and the camp's battle options
+// both change: the value's name, the setting and its default.
+struct battle_option_t {
+    const char* name;
+    DWORD shell_settings_t::*setting;
+    DWORD def;
+};
+namespace battle_option {
+inline constexpr battle_option_t skip{"BtlSkipEnable", &shell_settings_t::BtlSkipEnable, 0};
+inline constexpr battle_option_t text_visible{"BtlTextVisible", &shell_settings_t::BtlTextVisible, 1};
+inline constexpr battle_option_t reopen{"BtlReopen", &shell_settings_t::BtlReopen, 1};
+inline constexpr battle_option_t exclamation{"BtlExclamation", &shell_settings_t::BtlExclamation, 1};
+inline constexpr battle_option_t sort_mode{"BtlSortMode", &shell_settings_t::BtlSortMode, 2};
+inline constexpr battle_option_t all[] = {skip, text_visible, reopen, exclamation, sort_mode};
+} // namespace battle_option
+// Stores the option's running value; an untouched default creates no value.
+void store_battle_option(const battle_option_t& option);
+
 // The canvas every layer draws on, and its letterboxed place on the device.
 extern int canvas_width;
 extern int canvas_height;

@@ -8,6 +8,7 @@
 #include "battle/system/queries.h"
 #include "battle/text/bt_text.h"
 #include "camp/bag/belongings_menu.h"
+#include "camp/config/config_menu.h"
 #include "camp/facility/facilities.h"
 #include "camp/facility/viewers.h"
 #include "camp/itemlike/itemlike.h"
@@ -18,6 +19,7 @@
 #include "camp/system/system.h"
 #include "camp/trade/buy_menu.h"
 #include "camp/trade/sell_menu.h"
+#include "camp/util/pre_shared_creator.h"
 #include "hvlib/any.h"
 #include "interface/hud/message_box.h"
 #include "menu/widget/menu.h"
@@ -126,7 +128,7 @@ void command_menu_t::on_focus(menu2::CMenu2Item* row, description_list_t& list)
     list.push_back(system->balloon_viewer->show_ui_text(id));
 }
 
-void command_menu_t::on_decide(inputter::state_t& state, menu2::CMenu2Item*, const any::CAny& value, bool)
+void command_menu_t::on_decide(inputter::state_t& state, menu2::CMenu2Item* row, const any::CAny& value, bool)
 {
     const std::int64_t id = value.int64_value();
     if (id <= 0) {
@@ -180,6 +182,12 @@ void command_menu_t::on_decide(inputter::state_t& state, menu2::CMenu2Item*, con
         return;
     }
     case command_id::cancel: on_cancel(state); return;
+    case command_id::configuration: {
+        const bool opened = open_submenu(state, [this] { return make_pre_shared_object<config_menu_t>(system, path); });
+        if (opened && row) row->SetHighlightColor();
+        play_sound(opened ? "se001" : "se003");
+        return;
+    }
     case store_command::refine:
         open_itemlike_submenu(*this, std::make_unique<refine_menu_t::plugin_t>(io), state, query_decide_handler);
         return;

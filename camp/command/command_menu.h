@@ -1,9 +1,9 @@
 #pragma once
 // The facility's command menu in its least form: it lists the facility's commands, opens the
 // bag, the lower menu of what lies underfoot, the trade, refinery, storage and delivery lists,
-// switches the player, ends a script's camp with a save or load choice, asks before leaving
-// the camp and cancels. The party and configuration menus issue replaces it with the full
-// menu; the commands of lists not built yet play "se003".
+// switches the player, opens the configuration, ends a script's camp with a save or load
+// choice, asks before leaving the camp and cancels. The commands of lists not built yet play
+// "se003".
 #include "camp/facility/facility.h"
 #include "camp/node/menu_node.h"
 #include "core/inputter/node.h"
@@ -23,6 +23,7 @@ inline constexpr std::int32_t load = 55;
 inline constexpr std::int32_t save = 56;
 inline constexpr std::int32_t leave = 57;
 inline constexpr std::int32_t cancel = 58;
+inline constexpr std::int32_t configuration = 89;
 // The leave question, its caption and the notice before the way back.
 inline constexpr std::int32_t leave_question = 45, leave_caption = 46, leave_notice = 47;
 } // namespace command_id

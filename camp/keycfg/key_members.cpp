@@ -251,6 +251,17 @@ void set_first(KEYCFG& config, key_member_id_t id, std::uint8_t value, bool& fou
     });
 }
 
+void set(KEYCFG& config, key_member_id_t id, std::uint8_t value, bool& found)
+{
+    for (const key_block_t block : {key_block_t::first, key_block_t::second})
+        visit_block(config, block, [&](const key_member_t<KEYCFG>& m) {
+            if (m.id != id) return false;
+            store_pad_value(*m.entry, value);
+            found = true;
+            return true;
+        });
+}
+
 bool is_assigned_first(const KEYCFG& config, key_member_id_t id)
 {
     return is_assigned_in(config, key_block_t::first, id);

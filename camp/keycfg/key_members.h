@@ -155,6 +155,9 @@ key_slot_flags_t assigned_slots(const data::KEYCFG& config, std::int32_t input);
 void clear_first(data::KEYCFG& config, key_member_id_t id);
 // The matching first-block member takes `value` (stored + 1) and `found` is set.
 void set_first(data::KEYCFG& config, key_member_id_t id, std::uint8_t value, bool& found);
+// The same over both blocks: input id 5's two pairs take the value alike, as the keyboard's set
+// keeps them.
+void set(data::KEYCFG& config, key_member_id_t id, std::uint8_t value, bool& found);
 bool is_assigned_first(const data::KEYCFG& config, key_member_id_t id);
 bool is_assigned_second(const data::KEYCFG& config, key_member_id_t id);
 } // namespace pad_members

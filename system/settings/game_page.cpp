@@ -123,19 +123,6 @@ const help_text_t game_help_texts[] = {
      "\x82\xbf\x8e\x7e\x82\xdc\x82\xe8\x82\xdc\x82\xb7\x81\x42"},
 };
 
-struct battle_option_t {
-    const char* name;
-    DWORD app::shell_settings_t::*setting;
-    DWORD def;
-};
-const battle_option_t battle_options[] = {
-    {"BtlSkipEnable", &app::shell_settings_t::BtlSkipEnable, 0},
-    {"BtlTextVisible", &app::shell_settings_t::BtlTextVisible, 1},
-    {"BtlReopen", &app::shell_settings_t::BtlReopen, 1},
-    {"BtlExclamation", &app::shell_settings_t::BtlExclamation, 1},
-    {"BtlSortMode", &app::shell_settings_t::BtlSortMode, 2},
-};
-
 // The cursor image in effect at start-up (the built-in one until it is noted).
 DWORD& start_up_cursor_image()
 {
@@ -258,7 +245,7 @@ void reset_game_page(dialog::dialog_t& page)
           "BumpEnable", "ReflectLevel", "CursorAutoMove", "CursorSpeed", "CursorImage", "LimitDifferenceCG",
           "HSceneSkip", "WindowDisguiseType", "FullScreenDisguiseType", "PauseInactive"})
         registry_delete_value(HKEY_CURRENT_USER, "main", name);
-    for (const battle_option_t& o : battle_options) {
+    for (const app::battle_option_t& o : app::battle_option::all) {
         s.*o.setting = o.def;
         registry_delete_value(HKEY_CURRENT_USER, "main", o.name);
     }
@@ -316,15 +303,14 @@ void note_start_up_cursor_image()
 void load_battle_options()
 {
     auto& s = app::shell_settings();
-    for (const battle_option_t& o : battle_options)
+    for (const app::battle_option_t& o : app::battle_option::all)
         registry_read_dword("main", o.name, s.*o.setting);
 }
 
 void save_battle_options()
 {
-    const auto& s = app::shell_settings();
-    for (const battle_option_t& o : battle_options)
-        registry_update_dword("main", o.name, s.*o.setting, o.def);
+    for (const app::battle_option_t& o : app::battle_option::all)
+        app::store_battle_option(o);
 }
 
 std::vector<int> texture_filter_choices(const D3DCAPS9& caps, bool min_filter)

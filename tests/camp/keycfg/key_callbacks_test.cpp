@@ -142,9 +142,30 @@ TEST_F(KeyTargetList, InTheDungeonTheCornerButtonTakesTheBackRowsPlace)
     menu->io = nullptr;
 }
 
-TEST_F(KeyTargetList, TheFocusCallbackRefocusesAndBringsThePointerWhenAsked)
+// A menu whose builders the forwarding callbacks call.
+class forwarded_menu_t : public fake_menu_t {
+public:
+    using fake_menu_t::fake_menu_t;
+    void build_rows(bool answer) { answers.push_back(answer); }
+    void build_prompt(widget::menu::menu_t& w, layout_pair_t&) { w.add_text_row("prompt", any::CAny(58), 0, 0); }
+    std::vector<bool> answers;
+};
+
+class KeyCallbacks : public camp_fixture {
+protected:
+    std::shared_ptr<forwarded_menu_t> open_menu()
+    {
+        facility->open = [](system_t&) {};
+        start_camp(0, 0);
+        return running_system() ? make_pre_shared_object<forwarded_menu_t>(running_system(), path_t{}) : nullptr;
+    }
+};
+
+TEST_F(KeyCallbacks, TheFocusCallbackRefocusesAndBringsThePointerWhenAsked)
 {
-    ASSERT_TRUE(open_targets(key_mode_keyboard));
+    const auto menu = open_menu();
+    ASSERT_TRUE(menu && menu->widget);
+    const app::shell_settings_t saved = app::shell_settings();
     for (const DWORD automatic : {DWORD(0), DWORD(1)}) {
         SCOPED_TRACE(automatic ? "CursorAutoMove on" : "CursorAutoMove off");
         app::shell_settings().CursorAutoMove = automatic;
@@ -157,28 +178,30 @@ TEST_F(KeyTargetList, TheFocusCallbackRefocusesAndBringsThePointerWhenAsked)
         EXPECT_EQ(menu->widget->grid()->mouse_move_request, automatic ? 1 : 0);
         EXPECT_EQ(held.use_count(), 2) << "the callback keeps what it holds";
     }
+    app::shell_settings() = saved;
     kc_focus_callback_t late{std::weak_ptr<menu_node_t>()};
     late(); // a menu that went is no fault
 }
 
-TEST_F(KeyTargetList, TheForwardingCallbacksCallTheirMenusBuilders)
+TEST_F(KeyCallbacks, TheForwardingCallbacksCallTheirMenusBuilders)
 {
-    ASSERT_TRUE(open_targets(key_mode_keyboard));
-    const auto answer = forward_answer<fake_kc_targets_menu_t>(menu, &fake_kc_targets_menu_t::build_rows);
+    const auto menu = open_menu();
+    ASSERT_TRUE(menu);
+    const auto answer = forward_answer<forwarded_menu_t>(menu, &forwarded_menu_t::build_rows);
     answer(true);
     answer(false);
     EXPECT_EQ(menu->answers, (std::vector<bool>{true, false}));
-    const int layouts = menu->layouts;
+    const int builds = menu->builds;
     forward_refresh_layout(menu)();
-    EXPECT_EQ(menu->layouts, layouts + 1);
+    EXPECT_EQ(menu->builds, builds + 1);
 
     const auto scratch = widget::menu::menu_t::create(0, 20, false, {0, 0}, 100.0f, 5, {});
     layout_pair_t layout;
-    forward_fill(*menu, &fake_kc_targets_menu_t::build_prompt)(*scratch, layout);
+    forward_fill(*menu, &forwarded_menu_t::build_prompt)(*scratch, layout);
     EXPECT_EQ(scratch->item_count(), 1);
 
-    const std::weak_ptr<fake_kc_targets_menu_t> gone;
-    forward_answer(gone, &fake_kc_targets_menu_t::build_rows)(true);
+    const std::weak_ptr<forwarded_menu_t> gone;
+    forward_answer(gone, &forwarded_menu_t::build_rows)(true);
     forward_refresh_layout(std::weak_ptr<menu_node_t>())();
 }
 

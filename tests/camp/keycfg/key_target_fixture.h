@@ -1,9 +1,10 @@
 #pragma once
-// A headless camp with a stand-in for the key target menu: a menu node whose widget the key
-// target fill writes, for a mode and a key configuration held in the test, with the list's
-// texts in English (keys by name, pad buttons by letter and their full-width rewrites).
+// A headless camp that opens the key configuration's command list over the program's key
+// configuration (the defaults, restored afterwards), with the list's texts in English (keys by
+// name, pad buttons by letter and their full-width rewrites).
 #include "../system/camp_fixture.h"
 #include "battle/text/bt_text.h"
+#include "camp/config/key_config_menu.h"
 #include "camp/keycfg/key_callbacks.h"
 
 #include <string>
@@ -12,40 +13,6 @@
 namespace keycfg_test {
 
 using namespace camp_test;
-
-class fake_kc_targets_menu_t : public menu_node_t {
-public:
-    fake_kc_targets_menu_t(const std::shared_ptr<node_t>& self, system_t* system, const path_t& path, std::int32_t mode,
-                           const data::KEYCFG* config)
-        : menu_node_t(self, system, path), mode(mode), config(config)
-    {
-        build();
-    }
-    void build() override { add_widget(20, {40, 60}, 15, 380.0f, 1, kc_targets_fill_t(*this, mode, config)); }
-    void on_decide(inputter::state_t&, menu2::CMenu2Item*, const any::CAny& value, bool) override
-    {
-        decided.push_back(value.int64_value());
-    }
-    void refresh_focus() override
-    {
-        ++focuses;
-        menu_node_t::refresh_focus();
-    }
-    void refresh_layout() override
-    {
-        ++layouts;
-        menu_node_t::refresh_layout();
-    }
-    // The builders the forwarding callbacks hand on to.
-    void build_rows(bool answer) { answers.push_back(answer); }
-    void build_prompt(widget::menu::menu_t& w, layout_pair_t&) { w.add_text_row("prompt", any::CAny(58), 0, 0); }
-
-    std::int32_t mode;
-    const data::KEYCFG* config;
-    std::vector<std::int64_t> decided;
-    std::vector<bool> answers;
-    int focuses = 0, layouts = 0;
-};
 
 // A camp inside the dungeon: the key target list closes through its corner button there.
 struct dungeon_io_t : camp_io_t {
@@ -74,6 +41,9 @@ protected:
     void SetUp() override
     {
         camp_fixture::SetUp();
+        saved_keys = data::key_config();
+        data::key_config() = data::KEYCFG::make_defaults();
+        data::key_config().reset_bindings();
         saved_settings = app::shell_settings();
         app::set_pad_selection(-1);
         texts = battle::bt_text_table_t::sample();
@@ -106,6 +76,7 @@ protected:
         menu.reset();
         app::set_pad_selection(-1);
         app::shell_settings() = saved_settings;
+        data::key_config() = saved_keys;
         camp_fixture::TearDown();
         battle::set_bt_text_source(nullptr);
     }
@@ -123,8 +94,8 @@ protected:
         return names;
     }
 
-    // Opens the stand-in as the camp's only menu.
-    std::shared_ptr<fake_kc_targets_menu_t> open_targets(std::int32_t mode)
+    // Opens the command list as the camp's only menu.
+    std::shared_ptr<kc_targets_menu_t> open_targets(std::int32_t mode)
     {
         if (!running_system()) {
             facility->open = [](system_t&) {};
@@ -133,7 +104,7 @@ protected:
         system_t* system = running_system();
         EXPECT_TRUE(system);
         if (!system) return nullptr;
-        menu = make_pre_shared_object<fake_kc_targets_menu_t>(system, path_t{}, mode, &config);
+        menu = make_pre_shared_object<kc_targets_menu_t>(system, path_t{}, mode);
         return menu;
     }
 
@@ -153,10 +124,10 @@ protected:
         return item ? trimmed(item->text) : "";
     }
 
-    data::KEYCFG config = data::KEYCFG::make_defaults();
+    data::KEYCFG saved_keys;
     battle::bt_text_table_t texts;
     app::shell_settings_t saved_settings;
-    std::shared_ptr<fake_kc_targets_menu_t> menu;
+    std::shared_ptr<kc_targets_menu_t> menu;
 };
 
 } // namespace keycfg_test
