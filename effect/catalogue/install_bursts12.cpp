@@ -41,12 +41,6 @@ CEffect* explosion(const call_t& c)
     return new CExplosion(c.position, c.size, CallValue(c, 0, 1) != 0, CallValue(c, 1, 1.0f), int(CallValue(c, 2, 1)));
 }
 
-template <void (*F)(const D3DXVECTOR3&, float)> CEffect* at_scale(const call_t& c)
-{
-    F(c.position, c.size);
-    return nullptr;
-}
-
 // The puffs' lifetime and the base of their age follow the size.
 CEffect* explosion_smoke(const call_t& c)
 {
@@ -103,25 +97,25 @@ void InstallProjectilesAndBursts()
     catalogue::slot(S::CProjectile) = a::bursting_arrow;
     catalogue::slot(S::CProjectile_Create) = a::glowing_arrow;
     catalogue::slot(S::CExplosion) = a::explosion;
-    catalogue::slot(S::SpawnEffectId264) = a::at_scale<SpawnEffectId264>;
+    catalogue::slot(S::SpawnEffectId264) = AtSize<SpawnEffectId264>;
     catalogue::slot(S::SpawnEffectId285Part2) = a::explosion_smoke;
-    catalogue::slot(S::SpawnEffectId285Part3) = a::at_scale<SpawnEffectId285Part3>;
-    catalogue::slot(S::SpawnEffectId288) = a::at_scale<SpawnEffectId288>;
-    catalogue::slot(S::SpawnEffectId289) = a::at_scale<SpawnEffectId289>;
+    catalogue::slot(S::SpawnEffectId285Part3) = AtSize<SpawnEffectId285Part3>;
+    catalogue::slot(S::SpawnEffectId288) = AtSize<SpawnEffectId288>;
+    catalogue::slot(S::SpawnEffectId289) = AtSize<SpawnEffectId289>;
     catalogue::slot(S::CCrush_Create) = a::crush_field;
     catalogue::slot(S::SpawnGlowRing) = a::glow_ring;
     catalogue::slot(S::CBatPoison) = a::bat_poison;
     catalogue::slot(S::SpawnEffectId29) = a::poison_cloud;
-    catalogue::slot(S::SpawnEffectId30) = a::at_scale<SpawnEffectId30>;
-    catalogue::slot(S::SpawnEffectId31) = a::at_scale<SpawnEffectId31>;
-    catalogue::slot(S::SpawnEffectId32) = a::at_scale<SpawnEffectId32>;
+    catalogue::slot(S::SpawnEffectId30) = AtSize<SpawnEffectId30>;
+    catalogue::slot(S::SpawnEffectId31) = AtSize<SpawnEffectId31>;
+    catalogue::slot(S::SpawnEffectId32) = AtSize<SpawnEffectId32>;
     catalogue::slot(S::SpawnEffectId363) = a::bubble_column;
-    catalogue::slot(S::SpawnEffectId395) = a::at_scale<SpawnEffectId395>;
+    catalogue::slot(S::SpawnEffectId395) = AtSize<SpawnEffectId395>;
     catalogue::slot(S::SpawnEffectId35) = a::wind_spindle;
-    catalogue::slot(S::SpawnEffectId388) = a::at_scale<SpawnEffectId388>;
-    catalogue::slot(S::SpawnEffectId638) = a::at_scale<SpawnEffectId638>;
-    catalogue::slot(S::SpawnEffectId648) = a::at_scale<SpawnEffectId648>;
-    catalogue::slot(S::SpawnEffectId588) = a::at_scale<SpawnEffectId588>;
+    catalogue::slot(S::SpawnEffectId388) = AtSize<SpawnEffectId388>;
+    catalogue::slot(S::SpawnEffectId638) = AtSize<SpawnEffectId638>;
+    catalogue::slot(S::SpawnEffectId648) = AtSize<SpawnEffectId648>;
+    catalogue::slot(S::SpawnEffectId588) = AtSize<SpawnEffectId588>;
 }
 
 } // namespace efEffect

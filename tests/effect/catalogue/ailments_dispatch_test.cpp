@@ -16,10 +16,6 @@ TEST_F(catalogue_ailments_dispatch, EveryIdRunsAndEnds)
     const std::vector<int> ids = {37,  364, 365, 38,  357, 358, 359, 39,  355, 40,  356, 391, 93,
                                   396, 94,  397, 711, 27,  28,  89,  366, 367, 368, 369, 370, 371,
                                   621, 622, 25,  317, 416, 417, 713, 211, 212, 345, 346, 663};
-    // The poison cloud, the bubble column and the explosion are other effects' slots.
-    const std::vector<S> others = {S::CBatPoison, S::SpawnEffectId363, S::CExplosion};
-    // Ids that show nothing but those slots' effects until those are built.
-    const std::vector<int> through_others = {365, 711};
     for (int id : ids) {
         SCOPED_TRACE("effect id " + std::to_string(id));
         ResetEffects();
@@ -28,16 +24,14 @@ TEST_F(catalogue_ailments_dispatch, EveryIdRunsAndEnds)
         r.param = 3;
         DispatchEffect(r);
         for (const auto& call : efEffect::catalogue::empty_slot_calls())
-            EXPECT_NE(std::find(others.begin(), others.end(), call.slot), others.end())
-                << "empty slot " << efEffect::catalogue::slot_name(call.slot);
+            ADD_FAILURE() << "empty slot " << efEffect::catalogue::slot_name(call.slot);
         std::size_t peak = 0;
         for (int frame = 0; frame < 7 * 30; ++frame) {
             step({frame == 0 ? 0.0 : 1.0 / 30});
             const sink_record_t rec = record();
             peak = std::max(peak, rec.elements.size() + rec.meshes.size());
         }
-        if (std::find(through_others.begin(), through_others.end(), id) == through_others.end())
-            EXPECT_GT(peak, 0u) << "nothing was made";
+        EXPECT_GT(peak, 0u) << "nothing was made";
         EXPECT_EQ(LiveEffectCount(), 0u) << "still running after 7 s";
     }
 }

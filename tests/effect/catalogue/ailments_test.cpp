@@ -82,6 +82,8 @@ TEST_F(catalogue_ailments, AMovedDownerStartsItsLaterStreaksAtTheNewPlace)
 
 TEST_F(catalogue_ailments, TheBlindingBurstsOnItsFirstUpdateAndAtMostOnceAFrame)
 {
+    // The burst's slot left empty, so that each of its calls is recorded.
+    efEffect::catalogue::slot(S::SpawnEffectId363) = nullptr;
     DispatchEffect(request(365, 2));
     EXPECT_EQ(played(), (std::vector<std::string>{"ef072", "ef103", "ef098", "ef077b"}));
     step({0});
@@ -154,6 +156,8 @@ TEST_F(catalogue_ailments, TheSpiderWebPlaysItsTickThreeTimesAndItsSweepOnce)
 
 TEST_F(catalogue_ailments, ThePoisonSpiralFacesTheCameraAndItsArmsMirrorThroughTheCentre)
 {
+    // The poison cloud's slot left empty, so that its calls are recorded.
+    efEffect::catalogue::slot(S::CBatPoison) = nullptr;
     const D3DXVECTOR3 p(1, 2, 3);
     const struct {
         const char* name;

@@ -2,6 +2,7 @@
 // frame spans both its cues, the fires and their meteors, one trail point a frame at most, and
 // the crush ice's crystal, spread and closing sounds by size.
 #include "catalogue_sink.h"
+#include "effect/catalogue/smoke.h"
 #include "effect/catalogue/velmic_bomb.h"
 #include "effect/lightning/beam.h"
 #include "effect/mesh/effect_model.h"
@@ -113,6 +114,8 @@ TEST_F(catalogue_velmic, AMeteorAddsAtMostOneTrailPointAFrameAndLandsOnItsPoint)
 
 TEST_F(catalogue_velmic, TheCentralMeteorsTrailStartsAtTheApexAndItLandsWithTheLargeExplosion)
 {
+    // The explosion's slot left empty, so that its call is recorded as made.
+    efEffect::catalogue::slot(S::CExplosion) = nullptr;
     auto* m = new CVelmicBombMeteo(1.0, 2, D3DXVECTOR3(0, 0, 0), 30, true, true);
     EXPECT_EQ(m->trail->point[0], D3DXVECTOR3(0, 30, 0));
     step({0, 0.2, 0.2});
@@ -182,6 +185,7 @@ TEST_F(catalogue_velmic, CrushIceGrowsItsCrystalAndClosesWithSoundsBySize)
 
 TEST_F(catalogue_velmic, Id211RunsItsWholePlanAndLeavesNothing)
 {
+    efEffect::catalogue::slot(S::CExplosion) = nullptr;
     DispatchEffect(request(211, 1));
     std::size_t peak = 0;
     for (int frame = 0; frame < 7 * 30; ++frame) {
