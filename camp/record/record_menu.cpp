@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <set>
 
 namespace halvex::camp {
@@ -176,22 +175,25 @@ record_menu_t::plugin_t::plugin_t(io_t* game, bool second) : view(second)
                     r.unit_id(), data::is_valet_registered(r.unit_id()) ? remembered : unmet));
     } else {
         // Equal readings keep the order in which the rows were found.
-        std::multimap<std::wstring, std::unique_ptr<row_t>> sorted;
+        std::vector<std::pair<std::wstring, std::unique_ptr<row_t>>> sorted;
         std::set<std::int32_t> listed;
         const auto first_time = [&listed](std::int32_t n) { return listed.insert(n).second; };
         for (const auto& [valet, level] : data::game_records().dvalet.ensure_decoded()) {
             const std::int32_t n = valet_catalogue_number(valet);
             if (n != 0 && !first_time(n)) continue;
-            sorted.emplace(reading(name_group, valet), std::make_unique<active_data_t>(valet, in_party));
+            sorted.emplace_back(reading(name_group, valet), std::make_unique<active_data_t>(valet, in_party));
         }
         for (const auto& [m, record] : data::game_records().build.ensure_decoded())
             if (m != 0 && first_time(m))
-                sorted.emplace(reading(catalogue_group, m), std::make_unique<inactive_data_t>(m, remembered, &record));
+                sorted.emplace_back(reading(catalogue_group, m),
+                                    std::make_unique<inactive_data_t>(m, remembered, &record));
         for (const info::racenoinf_t& r : table) {
             const std::int32_t m = r.race_number();
             if ((kind_of(r) & 3) != 0 && m != 0 && first_time(m))
-                sorted.emplace(reading(catalogue_group, m), std::make_unique<inactive_data_t>(m, unmet, nullptr));
+                sorted.emplace_back(reading(catalogue_group, m), std::make_unique<inactive_data_t>(m, unmet, nullptr));
         }
+        std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        rows.reserve(sorted.size());
         for (auto& [key, row] : sorted)
             rows.push_back(std::move(row));
     }
