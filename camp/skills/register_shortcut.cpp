@@ -108,10 +108,15 @@ std::shared_ptr<draw::node_t> shortcut_viewer_t::add_line(int line, const std::s
 std::shared_ptr<draw::node_t> shortcut_viewer_t::preview(std::int32_t action)
 {
     if (!owns_shortcuts(player)) return nullptr;
-    if (action == register_action::set) return add_line(slot + 1, numbered_line(slot, slot_name(key)), preview_colour);
-    if (action == register_action::clear)
-        return add_line(slot + 1, numbered_line(slot, text_of(0, empty_text)), preview_colour);
-    return add_line(slot + 1, numbered_line(slot, slot_name(shortcut_at(player, slot))), line_colour);
+    std::shared_ptr<draw::node_t> line;
+    if (action == register_action::set)
+        line = add_line(slot + 1, numbered_line(slot, slot_name(key)), preview_colour);
+    else if (action == register_action::clear)
+        line = add_line(slot + 1, numbered_line(slot, text_of(0, empty_text)), preview_colour);
+    else
+        line = add_line(slot + 1, numbered_line(slot, slot_name(shortcut_at(player, slot))), line_colour);
+    // The menu draws what it holds: the token keeps the line, which the viewer's root draws.
+    return hold_token({std::move(line)});
 }
 
 // ---- the menu ----

@@ -2,6 +2,7 @@
 // The skill and shortcut lists over the fake game state: the skill lists it answers are set by
 // each case, and the shortcut block, the party and the bag are put back afterwards.
 #include "../bag/item_menu_fixture.h"
+#include "../system/sample_pictures.h"
 #include "base/path.h"
 #include "battle/data/game_records.h"
 #include "battle/info/tables.h"
@@ -134,17 +135,10 @@ protected:
     }
 
     // The sample record tables, as the program folder holds them.
-    static void use_sample_tables()
+    static void use_sample_tables(const std::string& folder = {})
     {
-        static const std::string dir = [] {
-            const std::string made = testing_env::make_temp_dir("skill_tables");
-            std::filesystem::create_directories(made + "/data");
-            for (const auto& file : std::filesystem::directory_iterator(testing_env::binary_dir() + "/data/info"))
-                if (file.path().extension() == ".dat")
-                    std::filesystem::copy_file(file.path(), made + "/data/" + file.path().filename().string());
-            return made;
-        }();
-        paths::set_program_folder(platform::wide_from_utf8(dir));
+        static const std::string shared = make_sample_table_folder("skill_tables");
+        paths::set_program_folder(platform::wide_from_utf8(folder.empty() ? shared : folder));
         unload_tables();
     }
     static void unload_tables()
