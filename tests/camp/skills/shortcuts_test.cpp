@@ -63,8 +63,10 @@ TEST_F(Shortcuts, TheListShowsEachSlotAsWhatItHolds)
     ASSERT_TRUE(sword_row);
     EXPECT_EQ(sword_row->action(), shortcuts_menu_t::equip) << "nobody wears it: the player may";
 
-    // Using the herb from its slot ends every menu.
+    // Using the herb from its slot ends every menu, and the dungeon reads the bag afresh.
     skills->answers["use_item 0 0 0"] = 1;
+    int updates = 0;
+    after_item_command() = [&updates] { ++updates; };
     sounds.clear();
     press_slot(0);
     list->widget->grid()->active = list->widget->grid()->visible = true;
@@ -72,6 +74,7 @@ TEST_F(Shortcuts, TheListShowsEachSlotAsWhatItHolds)
     list->input(state);
     EXPECT_TRUE(skills->called("use_item 0 0 0"));
     EXPECT_EQ(sounds, std::vector<std::string>{"se001"});
+    EXPECT_EQ(updates, 1);
     const std::weak_ptr<itemlike_menu_t> weak = list;
     list.reset();
     run_camp_frame();
