@@ -1,8 +1,10 @@
 // The record menu's second view over 1,000 remembered catalogue entries (its rows built and
 // sorted by their readings as wide strings) beside std::stable_sort of the same reading keys;
-// a dungeon shortcut key (the binding test, the slot's key read, the shortcuts list's row made
-// and its item used through the game state) beside reading the block's entry directly.
-// Reported: microseconds a run of each side and their ratio.
+// the skill list's 100 rows with the balloon description of each beside the rows alone, on the
+// sample camp over a headless device; a dungeon shortcut key (the binding test, the slot's key read, the shortcuts
+// list's row made and its item used through the game state) beside reading the block's entry directly. Reported:
+// microseconds a run of each side and their ratio.
+#include "app/process.h"
 #include "base/text.h"
 #include "battle/camp_io/camp_io.h"
 #include "battle/data/game_records.h"
@@ -10,9 +12,14 @@
 #include "battle/keycfg/keycfg.h"
 #include "battle/text/bt_text.h"
 #include "bench/common/growth.h"
+#include "bench/script/headless_scenario.h"
+#include "camp/entry/entry.h"
+#include "camp/facility/facilities.h"
 #include "camp/record/record_menu.h"
 #include "camp/skills/shortcut_slots.h"
 #include "camp/skills/shortcuts_menu.h"
+#include "camp/skills/skill_menus.h"
+#include "camp/system/system.h"
 #include "graphics/input/di_application.h"
 #include "platform/input/dinput.h"
 #include "side_by_side.h"
@@ -76,6 +83,54 @@ void record_view_over_a_large_catalogue(benchmark::State& state)
     battle::set_bt_text_source(nullptr);
 }
 BENCHMARK(record_view_over_a_large_catalogue)->Unit(benchmark::kMicrosecond);
+
+void skill_list_with_its_descriptions(benchmark::State& state)
+{
+    constexpr int skill_count = 100;
+    if (!script_bench::set_up_scenario(BENCH_SAMPLE_FOLDER)) {
+        state.SkipWithError("no headless device or sample data");
+        return;
+    }
+    if (!camp::camp_io_create(camp::camp_create(0)) || !top_process()) {
+        state.SkipWithError("the camp did not start");
+        return;
+    }
+    CProcess* camp = top_process();
+    camp->Update(1.0 / 60.0);
+    camp::system_t* system = camp::running_system();
+    if (!system || !system->balloon_viewer) {
+        state.SkipWithError("the camp has no balloon viewer");
+        return;
+    }
+    const std::int32_t ids[] = {0x10000050, 0x10000070, 0x10000071, 0x10000072, 0x14000001};
+    double described = 0, alone = 0, runs = 0;
+    for (auto _ : state) {
+        auto start = clock_type::now();
+        {
+            std::vector<camp::skill_menu_t::data_t> rows;
+            rows.reserve(skill_count);
+            for (int i = 0; i < skill_count; ++i)
+                rows.emplace_back(system->io_raw, ids[i % 5]);
+            benchmark::DoNotOptimize(rows.data());
+        }
+        alone += seconds_since(start);
+        start = clock_type::now();
+        {
+            std::vector<camp::skill_menu_t::data_t> rows;
+            rows.reserve(skill_count);
+            camp::description_list_t parts;
+            for (int i = 0; i < skill_count; ++i) {
+                rows.emplace_back(system->io_raw, ids[i % 5]);
+                rows.back().describe(parts, false);
+            }
+            benchmark::DoNotOptimize(parts.data());
+        }
+        described += seconds_since(start);
+        ++runs;
+    }
+    camp_bench::report_side_by_side(state, runs, {"described_us", described}, {"rows_us", alone});
+}
+BENCHMARK(skill_list_with_its_descriptions)->Unit(benchmark::kMicrosecond);
 
 // The dungeon's answer to a use, without a floor to play it on.
 struct counting_io_t : camp::camp_io_t {
