@@ -16,6 +16,7 @@
 #include "camp/describe/item_description.h"
 #include "camp/describe/valet_skills.h"
 #include "camp/system/system.h"
+#include "camp/util/utility.h"
 #include "graphics/device/application.h"
 #include "graphics/input/di_application.h"
 #include "interface/actor/actor_puppets.h"
@@ -41,11 +42,6 @@ constexpr std::uint8_t difficulty_no_next_exp = 0x40;
 constexpr std::uint8_t condition_shown_bit = 0x01;
 constexpr std::int32_t figure_sprite_kind = 83;
 constexpr std::int32_t figure_depth = 0x7FFF8011;
-
-std::string ui_text(std::int32_t id)
-{
-    return battle::bt_text_get(0, id).str();
-}
 
 std::string labelled(std::int32_t id)
 {

@@ -10,6 +10,7 @@
 #include "camp/itemlike/fill.h"
 #include "camp/node/sound.h"
 #include "camp/system/system.h"
+#include "camp/util/utility.h"
 #include "camp/viewer/balloon_viewer.h"
 #include "hvlib/any.h"
 #include "menu/layer/grid_menu.h"
@@ -28,11 +29,6 @@ constexpr int name_group = 1, catalogue_group = 9;
 constexpr int reading_text = 2;
 constexpr std::int32_t level_head_sub = 3;
 
-std::string ui_text(std::int32_t id)
-{
-    return battle::bt_text_get(0, id).str();
-}
-
 std::int16_t kind_of(const info::racenoinf_t& r)
 {
     return std::int16_t(r.key_word() & 0xFFFFu);
@@ -46,12 +42,6 @@ std::int16_t sub_kind_of(const info::racenoinf_t& r)
 std::wstring reading(int group, std::int32_t id)
 {
     return to_wide(battle::bt_text_get_sub(group, id, reading_text).str());
-}
-
-balloon_viewer_t* balloon()
-{
-    const auto system = current_system().lock();
-    return system ? system->balloon_viewer.get() : nullptr;
 }
 
 } // namespace
@@ -90,7 +80,7 @@ void record_menu_t::row_t::make_right_text()
 
 void record_menu_t::row_t::describe(description_list_t& list, bool) const
 {
-    balloon_viewer_t* viewer = balloon();
+    balloon_viewer_t* viewer = current_balloon_viewer();
     if (!viewer) return;
     if (state == unmet)
         list.push_back(viewer->show_texts(text().c_str(), "", true, false));
@@ -122,7 +112,7 @@ record_menu_t::figures_t record_menu_t::active_data_t::figures() const
 
 std::shared_ptr<draw::node_t> record_menu_t::active_data_t::detailed_describe() const
 {
-    balloon_viewer_t* viewer = balloon();
+    balloon_viewer_t* viewer = current_balloon_viewer();
     if (!viewer) return nullptr;
     valet_description_request request;
     request.valet_id = id;
@@ -157,7 +147,7 @@ record_menu_t::figures_t record_menu_t::inactive_data_t::figures() const
 
 std::shared_ptr<draw::node_t> record_menu_t::inactive_data_t::detailed_describe() const
 {
-    balloon_viewer_t* viewer = balloon();
+    balloon_viewer_t* viewer = current_balloon_viewer();
     return viewer ? viewer->show_texts(text().c_str(), "", true, false) : nullptr;
 }
 

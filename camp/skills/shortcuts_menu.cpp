@@ -57,12 +57,6 @@ bool is_tool_type(std::int32_t type)
     return std::find(std::begin(tool_types), std::end(tool_types), type) != std::end(tool_types);
 }
 
-balloon_viewer_t* balloon()
-{
-    const auto system = current_system().lock();
-    return system ? system->balloon_viewer.get() : nullptr;
-}
-
 template <class Row> std::int32_t row_skill_id(const Row& row)
 {
     if constexpr (std::is_base_of_v<skill_row_base_t, Row>)
@@ -225,7 +219,7 @@ template <class Row> void shortcuts_menu_t::skill_data_t<Row>::describe(descript
 {
     if (!present) return;
     if constexpr (std::is_same_v<Row, summon2_menu_t::data_t>) {
-        if (balloon_viewer_t* viewer = balloon()) {
+        if (balloon_viewer_t* viewer = current_balloon_viewer()) {
             valet_description_request request;
             request.valet_id = this->valet;
             list.push_back(describe_valet(*viewer, request));

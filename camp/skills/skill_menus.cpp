@@ -14,6 +14,7 @@
 #include "camp/skills/shortcut_slots.h"
 #include "camp/system/system.h"
 #include "camp/tools/tool_menus.h"
+#include "camp/util/utility.h"
 #include "camp/viewer/balloon_viewer.h"
 #include "menu/widget/menu.h"
 #include "script/variables/script_variables.h"
@@ -34,11 +35,6 @@ constexpr std::size_t max_skill_rows = 15;
 // the whole formation.
 constexpr std::size_t first_target_field = 12, second_target_field = 16;
 constexpr std::int32_t formation_target = 0x220000F0;
-
-std::string ui_text(std::int32_t id)
-{
-    return battle::bt_text_get(0, id).str();
-}
 
 std::string skill_name(std::int32_t id)
 {

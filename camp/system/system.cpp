@@ -103,6 +103,12 @@ std::weak_ptr<system_t>& current_system()
     return system;
 }
 
+balloon_viewer_t* current_balloon_viewer()
+{
+    const auto system = current_system().lock();
+    return system ? system->balloon_viewer.get() : nullptr;
+}
+
 system_t* running_system()
 {
     auto* body = process::immediate::registered_body();

@@ -86,6 +86,8 @@ start_hold_t& start_hold();
 std::weak_ptr<system_t>& current_system();
 // The system of the running camp process, or null.
 system_t* running_system();
+// The balloon viewer of the camp system made last, or null.
+balloon_viewer_t* current_balloon_viewer();
 
 // Updates the process beneath the camp each sub-step: "Script" brought on top for its update
 // with the camp inactive meanwhile, "Battle" in place. Removes itself once that process has

@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "battle/info/records.h"
+#include "battle/text/bt_text.h"
 #include "camp/util/weak_list.h"
 #include "core/draw/node.h"
 
@@ -65,6 +66,11 @@ bool set_value_pair_if_changed(value_pair_t& held, std::int32_t order, float sca
     held = next;
     ++draw::order_counter;
     return true;
+}
+
+std::string ui_text(std::int32_t id)
+{
+    return battle::bt_text_get(0, id).str();
 }
 
 } // namespace halvex::camp

@@ -5,6 +5,7 @@
 #include "core/graphic/matrix.h"
 
 #include <cstdint>
+#include <string>
 
 namespace halvex::camp {
 
@@ -36,6 +37,9 @@ graphic::shared_matrix make_translation_matrix(float x, float y);
 // printf into a 256-byte buffer of the caller, cut to fit with its zero; answers the length
 // written.
 int sprintf_256(char (&buffer)[256], const char* pattern, ...);
+
+// The menus' interface text: text `id` of group 0 of the battle texts.
+std::string ui_text(std::int32_t id);
 
 // A widget's draw order and scale as one value.
 struct value_pair_t {

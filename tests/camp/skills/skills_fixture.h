@@ -7,6 +7,7 @@
 #include "battle/data/game_records.h"
 #include "battle/info/tables.h"
 #include "battle/keycfg/keycfg.h"
+#include "battle/text/bt_text_table.h"
 #include "camp/skills/shortcut_slots.h"
 #include "platform/input/dinput.h"
 #include "platform/win32/file.h"
@@ -145,6 +146,8 @@ protected:
     {
         info::unload_info_tables({});
         info::raceno_table().unload();
+        // The texts too: a table another case read from its own folder must not answer here.
+        battle::bt_text_reset();
     }
 
     // The number key of a slot goes down in this step (-1 lets every one go).
