@@ -41,6 +41,7 @@ protected:
         };
         for (const auto& [id, text] : grid_texts)
             texts.set(0, id, {text});
+        texts.set(1, 0x20000100, {"Kuro"});
         data::set_signed_variable(data::signed_index::youkon_pool, 100);
         data::set_signed_variable(data::signed_index::money, 1000);
     }
