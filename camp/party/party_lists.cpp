@@ -16,8 +16,8 @@
 #include "menu/layer/grid_menu.h"
 #include "menu/widget/menu.h"
 
+#include <algorithm>
 #include <climits>
-#include <map>
 
 namespace halvex::camp {
 
@@ -54,16 +54,21 @@ void push_token(description_list_t& list, std::shared_ptr<void> held)
 
 std::vector<std::int32_t> collect_party_valets()
 {
-    std::multimap<std::int32_t, std::int32_t> ordered;
-    for (const auto& [valet, record] : data::game_records().dvalet.ensure_decoded()) {
+    // One key per valet: the order key above the valet id, so that sorting the keys orders by
+    // the record position and breaks ties by ascending id (as the walk's order does).
+    const data::valet_levels_t& levels = data::game_records().dvalet.ensure_decoded();
+    std::vector<std::uint64_t> keys;
+    keys.reserve(levels.size());
+    for (const auto& [valet, record] : levels) {
         if (record.info_flag) continue;
         const info::unitinf_t* info = info_table_find(valet);
-        ordered.emplace(info ? info->file_position() : no_order, valet);
+        const auto order = std::uint32_t(info ? info->file_position() : no_order) ^ 0x80000000u;
+        keys.push_back(std::uint64_t(order) << 32 | (std::uint32_t(valet) ^ 0x80000000u));
     }
-    std::vector<std::int32_t> out;
-    out.reserve(ordered.size());
-    for (const auto& [order, valet] : ordered)
-        out.push_back(valet);
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::int32_t> out(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        out[k] = std::int32_t(std::uint32_t(keys[k]) ^ 0x80000000u);
     return out;
 }
 
