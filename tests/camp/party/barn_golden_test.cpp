@@ -3,6 +3,7 @@
 #include "../system/picture_device.h"
 #include "barn_fixture.h"
 #include "camp/flash/solid_flash.h"
+#include "battle/info/tables.h"
 #include "golden/golden.h"
 
 namespace {
@@ -20,6 +21,9 @@ protected:
         barn_fixture::SetUp();
         ASSERT_TRUE(device.open(dir_, barn_picture_width, barn_picture_height));
         fs::copy_file(testing_env::binary_dir() + "/data/text/btText.dat", dir_ + "/data/btText.dat");
+        // The sample's level table (the experience to the next level), whatever an earlier test loaded.
+        info::level_table().unload();
+        info::difficulty_table().unload();
         battle::set_bt_text_source(nullptr);
         set_valet(sample_valet, 5, {0, 10, 5, 0});
         set_valet(buildup_valet, 3, {0, 0, 0, 0});
