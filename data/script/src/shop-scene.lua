@@ -33,6 +33,14 @@ Script("shop_scene", {
       _page(50 + n, 0, true)
       wait()
       print("shop-scene: " .. name .. " Result", GetVar("Result"))
+      if name == "barn" then
+        -- What the barn changed: each valet's youkon values 1 to 3 and the pool.
+        for _, valet in ipairs({0x20000100, 536871181}) do
+          print("shop-scene: barn youkon", valet, _BTL_GetValetYoukon(valet, 1), _BTL_GetValetYoukon(valet, 2),
+                _BTL_GetValetYoukon(valet, 3))
+        end
+        print("shop-scene: barn pool", BTL_GetYoukon())
+      end
     end
   end,
 })
