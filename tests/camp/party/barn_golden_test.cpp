@@ -2,8 +2,8 @@
 // pop-up and panels, the grid mid-distribution with its preview, and the white flash halfway.
 #include "../system/picture_device.h"
 #include "barn_fixture.h"
-#include "camp/flash/solid_flash.h"
 #include "battle/info/tables.h"
+#include "camp/flash/solid_flash.h"
 #include "golden/golden.h"
 
 namespace {

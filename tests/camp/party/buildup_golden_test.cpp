@@ -4,8 +4,8 @@
 // And the sample valet's description in the balloon with its figure beside it, once the cursor
 // has rested on it.
 #include "../system/picture_device.h"
-#include "camp/describe/valet_description.h"
 #include "battle/info/tables.h"
+#include "camp/describe/valet_description.h"
 #include "golden/golden.h"
 #include "interface/actor/actor_puppets.h"
 #include "party_fixture.h"
