@@ -5,6 +5,7 @@
 #include "battle/info/tables.h"
 #include "camp/flash/solid_flash.h"
 #include "golden/golden.h"
+#include "menu/balloon/balloon.h"
 
 namespace {
 
@@ -33,11 +34,21 @@ protected:
         barn_fixture::TearDown();
         device.close();
     }
+    // The camp's draws and widgets, then the pop-up balloons, as the frame driver draws them.
     std::vector<std::uint32_t> picture()
     {
         draw::state_t state;
         state.snap = 0;
-        return device.picture(*running_system(), state, 0xFF304048);
+        IDirect3DDevice9* d = device.device;
+        d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF304048, 1.0f, 0);
+        {
+            menu2::draw_scope_t scope;
+            running_system()->draws.draw_all(state);
+            widget_root().DrawWidgets();
+            widget_root().AdvanceDrawFrame();
+        }
+        DrawBalloons();
+        return golden::back_buffer_pixels(d);
     }
     void frames(int n)
     {
