@@ -122,6 +122,8 @@ void distribute_menu_t::build()
 void distribute_menu_t::fill_grid(widget::menu::menu_t& w)
 {
     menu2::CMenu2& grid = *w.grid();
+    // A held decide repeats a step (menus repeat up to id 18 by default).
+    grid.repeat_limit = repeat_limit;
     // One row per line in column 0 (its value the line), then the other columns.
     for (int line = 0; line < lines; ++line)
         w.add_text_row("", any::CAny(std::int64_t(line)), 0xFFFFFFFF, blank_flags);

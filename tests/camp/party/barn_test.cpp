@@ -255,6 +255,20 @@ TEST_F(Barn, AShortPoolGreysTheAddCellsAndPutsTheFirstCursorOnBack)
     grid_input(*grid, menu2::INPUT_LEFT);
     EXPECT_EQ(notices, std::vector<std::string>{"No pool"});
     EXPECT_EQ(sounds, std::vector<std::string>{"se003"});
+    grid_input(*grid, menu2::INPUT_DECIDE, true);
+    EXPECT_EQ(sounds.size(), 1u) << "a refused held press is silent";
+    EXPECT_EQ(notices.size(), 1u);
+}
+
+TEST_F(Barn, AHeldDecideRepeatsAStep)
+{
+    auto grid = grid_for(kuro, {0, 0, 0, 0}, 100);
+    ASSERT_TRUE(grid);
+    grid_input(*grid, menu2::INPUT_DECIDE);
+    grid_input(*grid, menu2::INPUT_DECIDE, true);
+    grid_input(*grid, menu2::INPUT_DECIDE, true);
+    EXPECT_EQ(grid->pending[1], 15);
+    EXPECT_EQ(sounds, (std::vector<std::string>{"se004", "se004", "se004"}));
 }
 
 TEST_F(Barn, TheAddStateNamesTheCapOrThePoolWhichWins)
@@ -294,6 +308,7 @@ TEST_F(Barn, TakingBackNeedsPendingPointsAndConfirmingNeedsSomethingPending)
     EXPECT_EQ(grid->total_caption, "10 / 50");
     grid_input(*grid, menu2::INPUT_WHEEL_BACKWARD);
     EXPECT_EQ(grid->pending[1], 0);
+    EXPECT_EQ(grid->widget->grid()->repeat_limit, distribute_menu_t::repeat_limit) << "a held decide repeats";
     EXPECT_EQ(sounds, (std::vector<std::string>{"se003", "se004", "se004"}));
 }
 
