@@ -1,5 +1,6 @@
 #include "battle/camp_io/camp_io.h"
 
+#include "base/seams.h"
 #include "battle/camp_io/pre_system.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
@@ -15,6 +16,21 @@
 #include <algorithm>
 
 namespace halvex::camp {
+namespace {
+seams::slot_t<caption_sink_t> installed_caption_sink;
+} // namespace
+
+void set_caption_sink(caption_sink_t* sink)
+{
+    installed_caption_sink.install("set_caption_sink", sink);
+}
+
+bool camp_io_t::show_caption(const hvdl_string_t& text, const std::shared_ptr<void>& token, bool replace)
+{
+    caption_sink_t* sink = installed_caption_sink.get();
+    return sink && sink->show_caption(text, token, replace);
+}
+
 namespace {
 
 constexpr std::int32_t common_party_passive = 0x2C000001;

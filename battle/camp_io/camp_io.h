@@ -76,6 +76,8 @@ public:
     void equipment_bonus(stat_block_t& out, std::int32_t unit, const stat_block_t& base) override;
     void player_equipment_bonus(stat_block_t& out, const stat_block_t& base) override;
     bool player_has_passive107() override { return true; }
+    // Through the installed caption sink; false without one.
+    bool show_caption(const hvdl_string_t& text, const std::shared_ptr<void>& token, bool replace) override;
 };
 
 std::shared_ptr<camp_io_t> camp_io_create();

@@ -30,6 +30,18 @@ namespace halvex::camp {
 
 struct menu_item_t;
 
+// Where the camp's game-state interface sends its captions: the camp's caption strip, which the
+// camp installs; none answers false.
+class caption_sink_t {
+public:
+    virtual bool show_caption(const hvdl_string_t& text, const std::shared_ptr<void>& token, bool replace) = 0;
+
+protected:
+    ~caption_sink_t() = default;
+};
+// The caller keeps it alive; null removes it.
+void set_caption_sink(caption_sink_t* sink);
+
 // A unit's four stats, in the order of the unit info and level tables.
 struct stat_block_t {
     double stats[4] = {0, 0, 0, 0};
@@ -213,6 +225,10 @@ struct io_t : camp::io_t {
     /* 84 */ virtual bool shows_status_values() { return true; }
     // A skill's further text, which its description shows below the first; none by default.
     /* 85 */ virtual hvdl_string_t second_skill_description(std::int32_t, const camp::skill_t*) { return {}; }
+    // Shows a one-line caption while `token` lives (`replace` empties what was shown); answers
+    // whether the caption could be shown. The camp's forwards to its caption strip; the
+    // dungeon has none.
+    /* 86 */ virtual bool show_caption(const hvdl_string_t& text, const std::shared_ptr<void>& token, bool replace) = 0;
 
     // The bodies that both implementations share.
     std::int32_t active_player_id() override;

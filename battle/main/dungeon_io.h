@@ -26,6 +26,8 @@ public:
     dungeon_io_t(system_t& system, main_node_t& main);
 
     bool in_dungeon() override { return true; }
+    // The dungeon has no caption strip.
+    bool show_caption(const hvdl_string_t&, const std::shared_ptr<void>&, bool) override { return false; }
     void objects_underfoot(camp::underfoot_t& out) override;
     bool no_floor_countdown() override { return true; }
     bool player_has_passive37() override;

@@ -15,6 +15,7 @@
 #include "camp/lower/lower_menu.h"
 #include "camp/node/sound.h"
 #include "camp/record/record_menu.h"
+#include "camp/party/party_lists.h"
 #include "camp/refine/refine.h"
 #include "camp/skills/shortcuts_menu.h"
 #include "camp/skills/skill_menus.h"
@@ -42,6 +43,9 @@ constexpr const char* leave_label = "return_title";
 constexpr int script_resource_kind = 7;
 
 // The refinery's and the storage's lists.
+namespace party_command {
+constexpr std::int64_t youkon = 74, youriki = 81;
+} // namespace party_command
 namespace store_command {
 constexpr std::int64_t refine = 59;
 constexpr std::int64_t entrust = 62, withdraw = 63, delivery = 64;
@@ -221,6 +225,11 @@ void command_menu_t::on_decide(inputter::state_t& state, menu2::CMenu2Item* row,
                               query_decide_handler);
         return;
     }
+    case party_command::youkon:
+    case party_command::youriki:
+        // The barn's party lists (Part 21.101) until the command menu's Part replaces this.
+        open_party_list(*this, std::int32_t(id), state);
+        return;
     default:
         // The lists behind these commands come with the party and item menus.
         play_sound("se003");

@@ -95,7 +95,7 @@ void camp_t::fill_guide(io_t& io, bool party, const command_row_t& row)
 
 std::shared_ptr<money_viewer_t> camp_t::make_money_viewer(system_t& system)
 {
-    return make_pre_shared<static_money_viewer_t>(&system, currency::youkon);
+    return make_pre_shared<static_youkon_viewer_t>(&system, currency::youkon);
 }
 
 const underfoot_t* camp_t::pending_records()
@@ -231,6 +231,12 @@ std::shared_ptr<money_viewer_t> storage_t::make_money_viewer(system_t& system)
 std::shared_ptr<money_viewer_t> delivery_t::make_money_viewer(system_t& system)
 {
     return make_pre_shared<static_money_viewer_t>(&system, currency::money);
+}
+
+std::shared_ptr<money_viewer_t> barn_t::make_money_viewer(system_t& system)
+{
+    // The money that the youkon's price takes, and the youkon pool while a youkon list asks.
+    return make_pre_shared<dynamic_youkon_viewer_t>(&system, currency::money);
 }
 
 void barn_t::fill_guide(io_t&, bool, const command_row_t& row)

@@ -118,6 +118,8 @@ class barn_t : public facilitator_t {
 public:
     void open_command_menu(system_t& system) override { open_facility_command_menu(system); }
     void fill_guide(io_t& io, bool party, const command_row_t& row) override;
+    // The money and, for the youkon lists, the youkon pool, both previewing changes.
+    std::shared_ptr<money_viewer_t> make_money_viewer(system_t& system) override;
 };
 
 // The dungeon's shortcut: opens the shortcut list for its value ("se003" when none is made).

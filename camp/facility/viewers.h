@@ -8,9 +8,6 @@
 #include <cstdint>
 #include <memory>
 
-namespace halvex::draw {
-class node_t;
-}
 namespace halvex::data {
 struct item_t;
 }
@@ -24,6 +21,8 @@ public:
     struct remarkable_t {
         std::int32_t member = 0;
         std::int32_t mode = 1;
+        // The status row the panel underlines while the remark is held (4: none).
+        std::int32_t row = 4;
     };
 
     // `rect`: the panel's frame; none when empty.
@@ -37,26 +36,26 @@ public:
     virtual void attach_remark(const std::shared_ptr<remarkable_t>&, std::int32_t /*character*/) {}
 };
 
-// The party's amount of the facility's currency: kind 0 money, 1 the exchange currency item,
-// 2 the youkon. The trade and refine menus read it, show a new amount and commit it.
+// The party's amount of the facility's currency (Part 21.131): kind 0 money, 1 the exchange
+// currency item in the storage, 2 the youkon. It draws no frame: its lines go to the camp's
+// caption strip. The trade and refine menus read the amount, write a new one at once
+// (`set_amount`) and hold a change token while a price is pending (`make_change`).
 class money_viewer_t : public base_status_viewer_t {
 public:
-    money_viewer_t(system_t* system, std::int32_t kind, const widget::rect_t& rect = {})
-        : base_status_viewer_t(system, rect), kind(kind)
-    {
-    }
+    money_viewer_t(system_t* system, std::int32_t kind) : base_status_viewer_t(system, {}), kind(kind) {}
 
-    // What the game state holds now.
-    virtual std::int64_t current_amount() const { return 0; }
-    // Shows `amount` as the party's amount; `commit` writes the shown amount to the game state.
+    // What the game state holds now (see current_currency_amount).
+    virtual std::int64_t current_amount() const;
+    // Writes the amount to the game state (dynamic viewers; the static ones ignore it).
     virtual void set_amount(std::int64_t amount) { (void)amount; }
-    virtual void commit() {}
-    // A widget showing a price, for a row's description; null when the viewer shows none.
-    virtual std::shared_ptr<draw::node_t> make_price_widget(std::int64_t amount)
+    // A pending change of `delta`, previewed while the caller holds the token.
+    virtual std::shared_ptr<void> make_change(std::int32_t delta)
     {
-        (void)amount;
-        return nullptr;
+        (void)delta;
+        return std::make_shared<int>(0);
     }
+    // Shows the lines again.
+    virtual void refresh() {}
 
     std::int32_t kind;
 };

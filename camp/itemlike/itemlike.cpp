@@ -13,6 +13,7 @@
 #include "camp/system/system.h"
 #include "camp/util/pre_shared_creator.h"
 #include "camp/util/utility.h"
+#include "camp/viewer/status_viewer.h"
 #include "graphics/input/di_application.h"
 #include "hvlib/any.h"
 #include "menu/layer/grid_menu.h"
@@ -79,10 +80,13 @@ bool item_data_t::is_shortcut_target() const
 
 void item_data_t::describe(description_list_t& list, bool flag) const
 {
-    // The item views and comparisons come with the status viewer.
     const auto system = current_system().lock();
     (void)flag;
-    if (!system || !system->balloon_viewer) return;
+    if (!system) return;
+    // The equipment preview on the status panel, held with the row's description.
+    if (auto previews = preview_equipment(system.get(), item))
+        if (auto token = hold_token({std::move(previews)})) list.push_back(std::move(token));
+    if (!system->balloon_viewer) return;
     list.push_back(describe_item_in_balloon(*system->balloon_viewer, item, 0));
 }
 

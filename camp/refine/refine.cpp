@@ -14,6 +14,7 @@
 #include "camp/system/system.h"
 #include "camp/trade/trade_menu.h"
 #include "camp/util/pre_shared_creator.h"
+#include "camp/viewer/status_viewer.h"
 #include "hvlib/any.h"
 #include "menu/layer/grid_menu.h"
 #include "menu/widget/menu.h"
@@ -39,10 +40,11 @@ std::shared_ptr<money_viewer_t> money_viewer_of(system_t* system)
     return system ? system->money_viewer : nullptr;
 }
 
-void push_price(description_list_t& list, system_t* system, std::int64_t amount)
+// The price previewed on the money viewer while the list holds the token.
+void push_price(description_list_t& list, system_t* system, std::int32_t delta)
 {
     if (const auto viewer = money_viewer_of(system))
-        if (auto widget = viewer->make_price_widget(amount)) list.push_back(std::move(widget));
+        if (auto token = hold_token({viewer->make_change(delta)})) list.push_back(std::move(token));
 }
 
 } // namespace
@@ -116,11 +118,17 @@ void refine_menu_t::data_t::describe(description_list_t& list, bool flag) const
         item_data_t::describe(list, flag);
         return;
     }
-    // The raised weapon's status preview comes with the status viewer.
     refine_options_t first;
     build_refine_options(first, item, 0, true);
-    if (!first.empty()) push_price(list, system, -std::int64_t(first.begin()->second));
+    if (!first.empty()) push_price(list, system, first.begin()->second);
     item_data_t::describe(list, flag);
+    // The weapon one level up on the status panel, newer than the row's own preview.
+    if (!first.empty()) {
+        data::item_t raised = item;
+        raised.value = std::uint32_t(item.level() + 1);
+        if (auto previews = preview_equipment(system, raised, true))
+            if (auto token = hold_token({std::move(previews)})) list.push_back(std::move(token));
+    }
 }
 
 std::int32_t refine_menu_t::data_t::query(itemlike_menu_t& menu, menu2::CMenu2Item& row, const inputter::state_t&,
@@ -275,7 +283,6 @@ void refine_menu_t::decide_levels(std::int32_t n, inputter::state_t& state)
         const auto cost = reached.find(change.count);
         if (cost != reached.end()) {
             viewer->set_amount(viewer->current_amount() + cost->second);
-            viewer->commit();
         } else {
             log_printf("camp: refine reached %d levels past the cost table; nothing charged\n", change.count);
         }
@@ -306,7 +313,7 @@ void refine_menu_t::on_focus(menu2::CMenu2Item* row, description_list_t& list)
         source->describe(list, true);
         return;
     }
-    push_price(list, system, -std::int64_t(found->second));
+    push_price(list, system, found->second);
 }
 
 std::int32_t refine_menu_t::filter_input(std::int32_t id, bool b, bool c)

@@ -10,6 +10,7 @@
 #include "camp/node/menu_node.h"
 #include "camp/node/node.h"
 #include "camp/util/pre_shared_creator.h"
+#include "camp/viewer/captions.h"
 #include "effect/core/effect.h"
 #include "graphics/input/di_application.h"
 #include "menu/widget/menu.h"
@@ -127,6 +128,8 @@ system_t::system_t(const std::shared_ptr<system_t>& self, args_t args) : core::c
     facility = std::move(args.facility);
     io_raw = io.get();
     facility_raw = facility.get();
+    // The game-state interface's captions go to this camp's strip.
+    install_camp_caption_sink();
     if (facility) {
         status_viewer = facility->make_status_viewer(*this);
         money_viewer = facility->make_money_viewer(*this);

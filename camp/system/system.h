@@ -27,6 +27,7 @@ class status_viewer_t;
 class money_viewer_t;
 class balloon_viewer_t;
 class on_switch_player_t;
+class captions_t;
 
 class system_t : public core::core_t, public pre_system_t {
 public:
@@ -58,6 +59,8 @@ public:
     std::shared_ptr<status_viewer_t> status_viewer;
     std::shared_ptr<money_viewer_t> money_viewer;
     std::shared_ptr<balloon_viewer_t> balloon_viewer;
+    // The caption strip (Part 21.130), made on first use by camp_captions.
+    std::weak_ptr<captions_t> captions;
     std::vector<std::weak_ptr<on_switch_player_t>> switch_listeners;
 
 private:

@@ -186,7 +186,6 @@ bool buy_menu_t::sell(std::int64_t n)
     }
     if (purse == before) return false;
     viewer.set_amount(purse);
-    viewer.commit();
     return true;
 }
 

@@ -253,7 +253,6 @@ void sell_menu_t::on_decide(inputter::state_t& state, menu2::CMenu2Item*, const 
     }
     if (purse != before) {
         viewer->set_amount(purse);
-        viewer->commit();
         if (shop_t* shop = camp_shop(*this)) shop->bought = 1;
     }
     play_sound(r != io_t::refused ? "se087" : "se003");

@@ -7,6 +7,7 @@
 #include "camp/facility/viewers.h"
 #include "camp/node/sound.h"
 #include "camp/system/system.h"
+#include "camp/viewer/status_viewer.h"
 #include "hvlib/any.h"
 #include "menu/layer/grid_menu.h"
 #include "menu/layer/input_event.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace halvex::camp {
@@ -82,16 +84,18 @@ shop_t* camp_shop(const node_t& node)
 void trade_menu_t::data_t::describe(description_list_t& list, bool flag) const
 {
     if (price != 0 && system && system->money_viewer)
-        if (auto widget = system->money_viewer->make_price_widget(std::abs(std::int64_t(price))))
-            list.push_back(std::move(widget));
+        if (auto token = hold_token({system->money_viewer->make_change(price)})) list.push_back(std::move(token));
     item_data_t::describe(list, flag);
 }
 
 void trade_menu_t::data_t::describe_quantity(description_list_t& list, std::int32_t quantity, int mode) const
 {
-    if (price != 0 && system && system->money_viewer)
-        if (auto widget = system->money_viewer->make_price_widget(std::abs(std::int64_t(price)) * quantity))
-            list.push_back(std::move(widget));
+    if (price != 0 && system && system->money_viewer) {
+        const std::int64_t delta = std::int64_t(price) * quantity;
+        const auto clamped = std::int32_t(std::clamp<std::int64_t>(delta, std::numeric_limits<std::int32_t>::min(),
+                                                                   std::numeric_limits<std::int32_t>::max()));
+        if (auto token = hold_token({system->money_viewer->make_change(clamped)})) list.push_back(std::move(token));
+    }
     item_data_t::describe(list, mode != 0);
 }
 
@@ -133,7 +137,7 @@ void trade_menu_t::on_focus(menu2::CMenu2Item* row, description_list_t& list)
     const any::CAny* value = row && widget ? widget->user_data_of(row) : nullptr;
     if (value && value->tag() == any::CAny::tag_bool) {
         if (money_viewer_t* viewer = money_viewer())
-            if (auto widget = viewer->make_price_widget(0)) list.push_back(std::move(widget));
+            if (auto token = hold_token({viewer->make_change(0)})) list.push_back(std::move(token));
         if (value->bool_value() && system && system->balloon_viewer)
             list.push_back(system->balloon_viewer->show_ui_text(itemlike_row::cancel));
         return;
@@ -143,7 +147,8 @@ void trade_menu_t::on_focus(menu2::CMenu2Item* row, description_list_t& list)
                                      describe_mode_);
         return;
     }
-    // The equipment preview of the item comes with the status viewer.
+    if (auto previews = preview_equipment(system, trade_row->item))
+        if (auto token = hold_token({std::move(previews)})) list.push_back(std::move(token));
 }
 
 void trade_menu_t::add_quantity_widget(int size, std::int32_t message, std::int32_t count, std::int32_t format_id,

@@ -122,8 +122,10 @@ TEST(CampIoOrder, TheOperationsStandInTheirFixedPositions)
         position_of(&D::player_equipment_bonus),
         position_of(&D::player_has_passive107),
         position_of(&D::shows_status_values),
+        position_of(&D::second_skill_description),
+        position_of(&D::show_caption),
     };
-    ASSERT_EQ(std::size(positions), 84u);
+    ASSERT_EQ(std::size(positions), 86u);
     for (std::size_t i = 0; i < std::size(positions); ++i)
         EXPECT_EQ(positions[i], std::ptrdiff_t(i + 1)) << "the operation listed at position " << i + 1;
 }

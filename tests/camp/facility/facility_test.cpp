@@ -1,5 +1,6 @@
 // The facility base: its defaults, and what a camp looks like without viewers.
 #include "../system/camp_fixture.h"
+#include "camp/viewer/status_viewer.h"
 
 using namespace camp_test;
 
@@ -7,7 +8,7 @@ namespace {
 
 using CampFacility = camp_fixture;
 
-TEST_F(CampFacility, TheBaseMakesOnlyTheBalloonViewer)
+TEST_F(CampFacility, TheBaseMakesTheStatusAndBalloonViewers)
 {
     make_process("Script");
     struct plain_facility_t : facilitator_t {};
@@ -18,7 +19,7 @@ TEST_F(CampFacility, TheBaseMakesOnlyTheBalloonViewer)
     ASSERT_EQ(start_immediate_process([&] { return system_t::create({plain, std::make_shared<camp_io_t>()}); }), 1);
     system_t* system = running_system();
     ASSERT_NE(system, nullptr);
-    EXPECT_FALSE(system->status_viewer);
+    EXPECT_TRUE(dynamic_cast<status_panel_t*>(system->status_viewer.get())) << "every facility's status panel";
     EXPECT_FALSE(system->money_viewer);
     ASSERT_TRUE(system->balloon_viewer);
     EXPECT_EQ(system->balloon_viewer->system, system);

@@ -4,6 +4,7 @@
 // And the sample valet's description in the balloon with its figure beside it, once the cursor
 // has rested on it.
 #include "../system/picture_device.h"
+#include "battle/info/tables.h"
 #include "camp/describe/valet_description.h"
 #include "golden/golden.h"
 #include "interface/actor/actor_puppets.h"
@@ -23,6 +24,9 @@ protected:
         party_fixture::SetUp();
         ASSERT_TRUE(device.open(dir_, buildup_picture_width, buildup_picture_height));
         fs::copy_file(testing_env::binary_dir() + "/data/text/btText.dat", dir_ + "/data/btText.dat");
+        // The sample's level table (the experience to the next level), whatever an earlier test loaded.
+        info::level_table().unload();
+        info::difficulty_table().unload();
         // The sample texts, as the game reads them.
         battle::set_bt_text_source(nullptr);
     }

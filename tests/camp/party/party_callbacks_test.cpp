@@ -1,7 +1,9 @@
-// The party menus' callbacks on small stand-ins of the youkon sub menu, the distribute menu and
-// the youriki menu that install them as those menus will.
+// The party menus' callbacks on the real youkon submenu and distribution grid, and on a small
+// stand-in of the youriki menu that installs them as that menu will.
 #include "battle/data/levels.h"
 #include "battle/data/youkon.h"
+#include "camp/party/distribute_menu.h"
+#include "camp/party/youkon_sub_menu.h"
 #include "graphics/device/application.h"
 #include "menu/layer/widgets.h"
 #include "party_fixture.h"
@@ -11,69 +13,6 @@
 using namespace party_test;
 
 namespace {
-
-// Stands in for the youkon sub menu: its rows come through a forwarded fill, its question's
-// commit resets the valet's youkon.
-class fake_youkon_menu_t : public menu_node_t {
-public:
-    fake_youkon_menu_t(const std::shared_ptr<node_t>& self, system_t* system, const path_t& path)
-        : menu_node_t(self, system, path)
-    {
-        build();
-    }
-    std::weak_ptr<fake_youkon_menu_t> weak_self() { return std::static_pointer_cast<fake_youkon_menu_t>(self()); }
-    void build() override
-    {
-        ++builds;
-        add_default_widget(forward_to(weak_self(), &fake_youkon_menu_t::build_rows));
-    }
-    void build_rows(widget::menu::menu_t& w, layout_pair_t&)
-    {
-        ++rows_built;
-        w.add_text_row("Reset", any::CAny(1), 0xFFFFFFFF, 0);
-    }
-    void on_decide(inputter::state_t&, menu2::CMenu2Item*, const any::CAny&, bool) override {}
-    void commit()
-    {
-        ++commits;
-        if (data::valet_record_t* record = data::find_valet_record(valet))
-            std::fill(std::begin(record->youkon), std::end(record->youkon), 0);
-    }
-    party_answer_t question()
-    {
-        return party_answer_t(std::static_pointer_cast<menu_node_t>(self()), valet,
-                              forward_to(weak_self(), &fake_youkon_menu_t::commit), false);
-    }
-
-    std::int32_t valet = buildup_valet;
-    int builds = 0, rows_built = 0, commits = 0;
-};
-
-// Stands in for the distribute menu: its question commits the pending points at a price, and
-// its effect routine reads the device and raises the lights.
-class fake_distribute_menu_t : public fake_menu_t, public distribution_owner_t {
-public:
-    using fake_menu_t::fake_menu_t;
-    std::weak_ptr<fake_distribute_menu_t> weak_self()
-    {
-        return std::static_pointer_cast<fake_distribute_menu_t>(std::static_pointer_cast<fake_menu_t>(self()));
-    }
-    void play_distribution_effect() override
-    {
-        ++effects;
-        viewport_callback_t(forward_to(weak_self(), &fake_distribute_menu_t::effect_step))();
-    }
-    void effect_step(D3DVIEWPORT9& viewport, D3DXMATRIXA16& projection, D3DXMATRIXA16& view, D3DXMATRIXA16& world)
-    {
-        spawn_distribution_lights(viewport, projection, view, world);
-    }
-    party_answer_t question(std::int32_t price, std::int32_t money)
-    {
-        const auto me = weak_self().lock();
-        return party_answer_t(me, valet, distribute_commit_t(me, price, money), true);
-    }
-    int effects = 0;
-};
 
 // Stands in for the youriki menu: applying hands back a reference the callbacks drop.
 class fake_youriki_menu_t : public fake_menu_t {
@@ -97,6 +36,23 @@ protected:
     template <class M> std::shared_ptr<M> open_menu()
     {
         return make_pre_shared_object<M>(running_system(), command.lock()->path);
+    }
+    template <class M> std::shared_ptr<M> open_menu(std::int32_t valet)
+    {
+        return make_pre_shared_object<M>(running_system(), command.lock()->path, valet);
+    }
+    // The youkon submenu's reset question for the valet.
+    static party_answer_t reset_question(const std::shared_ptr<youkon_sub_menu_t>& menu)
+    {
+        const std::int32_t valet = menu->valet;
+        return party_answer_t(
+            menu, valet, [valet] { reset_valet_youkon(valet); }, false);
+    }
+    // The grid's question at a price, with the money when asked.
+    static party_answer_t distribute_question(const std::shared_ptr<distribute_menu_t>& menu, std::int32_t price,
+                                              std::int32_t money)
+    {
+        return party_answer_t(menu, menu->valet, distribute_commit_t(menu, price, money), true);
     }
     // The notices the camp shows now.
     std::vector<std::shared_ptr<Interface::notice_msgbox_t>> notices()
@@ -124,11 +80,11 @@ TEST_F(PartyCallbacks, YesInTheYoukonSubMenuCommitsShowsTheSummaryAndRebuildsWhe
 {
     start_camp(0, 1);
     set_valet(buildup_valet, 1, {0, 3, 0, 0});
-    auto menu = open_menu<fake_youkon_menu_t>();
-    ASSERT_EQ(menu->rows_built, 1) << "the forwarded fill built the rows";
-    menu->question()(true);
+    auto menu = open_menu<youkon_sub_menu_t>(buildup_valet);
+    ASSERT_TRUE(menu->widget);
+    const auto built = menu->widget;
+    reset_question(menu)(true);
 
-    EXPECT_EQ(menu->commits, 1);
     EXPECT_EQ(youkon_of(buildup_valet), (std::array<std::int32_t, 4>{}));
     EXPECT_EQ(popups, (std::vector<popup_seen_t>{{buildup_valet, 2}, {buildup_valet, 4}}))
         << "the status viewer's pop-up, then the youkon one";
@@ -137,12 +93,11 @@ TEST_F(PartyCallbacks, YesInTheYoukonSubMenuCommitsShowsTheSummaryAndRebuildsWhe
     EXPECT_EQ(notice_rows(*shown[0]), (std::vector<std::string>{"Haku gets youkon."}))
         << "the valet before the change against the valet now";
     EXPECT_EQ(shown[0]->menu->position().x, 592.0f) << "left of the centre, clear of the pop-ups";
-    EXPECT_EQ(menu->builds, 1) << "rebuilt only once the summary closes";
+    EXPECT_EQ(menu->widget, built) << "rebuilt only once the summary closes";
     EXPECT_TRUE(popups_alive());
 
     shown[0]->kill();
-    EXPECT_EQ(menu->builds, 2);
-    EXPECT_EQ(menu->rows_built, 2);
+    EXPECT_NE(menu->widget, built);
     EXPECT_FALSE(popups_alive()) << "the pop-ups go with the summary";
 }
 
@@ -150,16 +105,20 @@ TEST_F(PartyCallbacks, TheYoukonSubMenuRebuildsAtOnceWithoutASummaryAndOnNo)
 {
     start_camp(0, 1);
     set_valet(buildup_valet, 1, {0, 0, 0, 0});
-    auto menu = open_menu<fake_youkon_menu_t>();
-    menu->question()(true);
-    EXPECT_EQ(menu->commits, 1);
+    auto menu = open_menu<youkon_sub_menu_t>(buildup_valet);
+    auto built = menu->widget;
+    sounds.clear();
+    reset_question(menu)(true);
+    EXPECT_EQ(sounds, std::vector<std::string>{"ef098"}) << "the change ran";
     EXPECT_TRUE(notices().empty()) << "nothing changed: nothing to tell";
-    EXPECT_EQ(menu->builds, 2);
+    EXPECT_NE(menu->widget, built) << "rebuilt at once";
     EXPECT_FALSE(popups_alive());
 
-    menu->question()(false);
-    EXPECT_EQ(menu->commits, 1);
-    EXPECT_EQ(menu->builds, 3);
+    built = menu->widget;
+    sounds.clear();
+    reset_question(menu)(false);
+    EXPECT_TRUE(sounds.empty()) << "no change for a no";
+    EXPECT_NE(menu->widget, built);
     EXPECT_EQ(popups.size(), 2u) << "no pop-ups for a no";
 }
 
@@ -167,7 +126,7 @@ TEST_F(PartyCallbacks, AnEmptyCommitThrowsAndChangesNothing)
 {
     start_camp(0, 1);
     set_valet(buildup_valet, 1, {0, 3, 0, 0});
-    auto menu = open_menu<fake_youkon_menu_t>();
+    auto menu = open_menu<youkon_sub_menu_t>(buildup_valet);
     const party_answer_t answer(menu, buildup_valet, {}, false);
     EXPECT_THROW(answer(true), std::bad_function_call);
     EXPECT_TRUE(popups.empty());
@@ -182,7 +141,7 @@ TEST_F(PartyCallbacks, YesInTheDistributeMenuCommitsAndEndsTheMenu)
         bool viewers;
         std::vector<popup_seen_t> popups;
     } cases[] = {
-        {"with the status viewer", true, {{spoofer, 2}, {spoofer, 4}}},
+        {"with the balloon viewer", true, {{spoofer, 2}, {spoofer, 4}}},
         {"without it", false, {{spoofer, 4}}},
     };
     for (const auto& c : cases) {
@@ -195,11 +154,10 @@ TEST_F(PartyCallbacks, YesInTheDistributeMenuCommitsAndEndsTheMenu)
         set_valet(spoofer_sibling, 1, {0, 1, 0, 0});
         data::set_signed_variable(data::signed_index::youkon_pool, 20);
         data::set_signed_variable(data::signed_index::money, 999);
-        auto menu = open_menu<fake_distribute_menu_t>();
-        menu->valet = spoofer;
+        auto menu = open_menu<distribute_menu_t>(spoofer);
         menu->pending = {0, 2, 1, 0};
-        const std::weak_ptr<fake_distribute_menu_t> weak = menu;
-        const auto answer = menu->question(30, 800);
+        const std::weak_ptr<distribute_menu_t> weak = menu;
+        const auto answer = distribute_question(menu, 30, 800);
         menu.reset();
 
         answer(true);
@@ -221,20 +179,20 @@ TEST_F(PartyCallbacks, NoInTheDistributeMenuOnlyRearmsThePointerWhenTheOptionIsO
 {
     start_camp(0, 1);
     set_valet(spoofer, 1, {0, 1, 0, 0});
-    auto menu = open_menu<fake_distribute_menu_t>();
-    menu->valet = spoofer;
+    auto menu = open_menu<distribute_menu_t>(spoofer);
+    const auto built = menu->widget;
     menu->pending = {0, 2, 0, 0};
     for (const DWORD option : {DWORD(0), DWORD(1)}) {
         SCOPED_TRACE(option);
         app::shell_settings().CursorAutoMove = option;
         menu->widget->grid()->mouse_move_request = 0;
         widget_root().mouse_move_countdown = 0;
-        menu->question(0, 0)(false);
+        distribute_question(menu, 0, 0)(false);
         EXPECT_EQ(menu->widget->grid()->mouse_move_request, int(option));
         EXPECT_EQ(widget_root().mouse_move_countdown, option ? 2 : 0);
-        EXPECT_EQ(menu->builds, 1) << "not rebuilt";
+        EXPECT_EQ(menu->widget, built) << "not rebuilt";
         EXPECT_TRUE(menu->attached()) << "still open";
-        EXPECT_EQ(menu->effects, 0);
+        EXPECT_TRUE(lights().empty()) << "no effect";
         EXPECT_EQ(menu->pending[1], 2);
     }
 }
@@ -258,16 +216,16 @@ TEST_F(PartyCallbacks, TheDistributionKeepsThePoolAndMoneyInTheirBounds)
         set_valet(buildup_valet, 1, {0, c.youkon, 0, 0});
         data::set_signed_variable(data::signed_index::youkon_pool, c.pool_before);
         data::set_signed_variable(data::signed_index::money, 12345);
-        auto menu = open_menu<fake_distribute_menu_t>();
-        menu->valet = buildup_valet;
+        auto menu = open_menu<distribute_menu_t>(buildup_valet);
         menu->pending = c.pending;
+        const std::size_t lights_before = lights().size();
         distribute_commit_t(menu, c.price, c.money)();
         EXPECT_EQ(pool(), c.pool_after);
         EXPECT_EQ(money(), c.money_after);
         EXPECT_EQ(menu->pending, (std::array<std::int32_t, 4>{}));
         EXPECT_EQ(youkon_of(buildup_valet)[0], 0);
         EXPECT_EQ(youkon_of(buildup_valet)[1], c.youkon + c.pending[1]);
-        EXPECT_EQ(menu->effects, 1);
+        EXPECT_EQ(lights().size(), lights_before + 2) << "the effect ran";
         menu->kill();
     }
     // Without its menu nothing changes.
@@ -297,8 +255,7 @@ TEST_F(PartyCallbacks, ThePoolsLimitIsBtConfig179ReadAs64Bits)
             write_config(c.config);
         set_valet(buildup_valet, 1, {0, c.taken_back, 0, 0});
         data::set_signed_variable(data::signed_index::youkon_pool, c.pool_before);
-        auto menu = open_menu<fake_distribute_menu_t>();
-        menu->valet = buildup_valet;
+        auto menu = open_menu<distribute_menu_t>(buildup_valet);
         menu->pending = {0, -c.taken_back, 0, 0};
         distribute_commit_t(menu, 0, 0)();
         EXPECT_EQ(pool(), c.pool_after);

@@ -8,6 +8,7 @@
 #include "battle/btConfig/bt_config.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
+#include "battle/data/levels.h"
 #include "battle/data/reset.h"
 #include "battle/text/bt_text.h"
 #include "camp/party/buildup.h"
@@ -61,6 +62,8 @@ protected:
     }
     void TearDown() override
     {
+        // A configuration a case wrote must not leave its level cap to the next case.
+        data::forget_valet_level_cap();
         app::shell_settings().CursorAutoMove = saved_auto_move;
         ResetEffects();
         set_valet_popup_maker(nullptr);
@@ -125,6 +128,8 @@ protected:
         const std::vector<std::uint8_t> bytes = root.finish();
         testing_env::write_file_bytes(dir_ + "/data/btConfig.dat", std::string(bytes.begin(), bytes.end()));
         bt_config_unload();
+        // The valet level cap is kept once read: it follows the new configuration.
+        data::forget_valet_level_cap();
     }
     void remove_config()
     {

@@ -139,9 +139,9 @@ TEST_F(Refinery, ARefineChargesTheCostOfItsRowAndFlashes)
     EXPECT_EQ(seen[2].text, "Back");
 
     // Focusing a row shows its cost.
-    refinery->viewer->prices.clear();
+    refinery->viewer->changes.clear();
     menu->widget_cursor_moved({1, 1});
-    EXPECT_EQ(refinery->viewer->prices, std::vector<std::int64_t>{300});
+    EXPECT_EQ(refinery->viewer->changes, std::vector<std::int64_t>{-300});
 
     sounds.clear();
     const std::weak_ptr<refine_menu_t> weak = menu;
@@ -150,7 +150,7 @@ TEST_F(Refinery, ARefineChargesTheCostOfItsRowAndFlashes)
     decide_row(*weak.lock(), 1);
     EXPECT_EQ(data::bag_items().items[0].level(), 2);
     EXPECT_EQ(refinery->viewer->amount, 50) << "charged the 300 shown on row 2";
-    EXPECT_EQ(refinery->viewer->commits, 1);
+    EXPECT_EQ(refinery->viewer->sets, 1);
     EXPECT_EQ(refinery->refined, 1) << "the outcome flag";
     EXPECT_EQ(sounds, (std::vector<std::string>{"ef014", "ef228"}));
     EXPECT_EQ(system->advancers.live_count(), advancers + 1) << "the white flash runs";
@@ -248,9 +248,9 @@ TEST_F(Refinery, WithoutMoneyTheListStillShowsThePriceOfPlusOne)
 {
     auto list = open_list({piece(sword, 0)}, 0);
     ASSERT_TRUE(list && list->widget);
-    refinery->viewer->prices.clear();
+    refinery->viewer->changes.clear();
     list->widget_cursor_moved({1, 2});
-    EXPECT_EQ(refinery->viewer->prices, std::vector<std::int64_t>{100});
+    EXPECT_EQ(refinery->viewer->changes, std::vector<std::int64_t>{-100});
     auto menu = open_refine(*list, 0);
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->message, refine_text::no_money);

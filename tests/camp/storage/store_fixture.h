@@ -24,28 +24,23 @@ namespace store_test {
 
 using namespace camp_test;
 
-// Remembers the shown amount until it is committed, and every price it was asked to show.
+// Holds the amount it is set to, and every change it was asked to preview.
 struct fake_money_viewer_t : money_viewer_t {
     using money_viewer_t::money_viewer_t;
     std::int64_t current_amount() const override { return amount; }
     void set_amount(std::int64_t a) override
     {
-        shown = a;
+        amount = a;
         ++sets;
     }
-    void commit() override
+    std::shared_ptr<void> make_change(std::int32_t delta) override
     {
-        amount = shown;
-        ++commits;
+        changes.push_back(delta);
+        return money_viewer_t::make_change(delta);
     }
-    std::shared_ptr<draw::node_t> make_price_widget(std::int64_t a) override
-    {
-        prices.push_back(a);
-        return nullptr;
-    }
-    std::int64_t amount = 0, shown = 0;
-    int sets = 0, commits = 0;
-    std::vector<std::int64_t> prices;
+    std::int64_t amount = 0;
+    int sets = 0;
+    std::vector<std::int64_t> changes;
 };
 
 // The camp's game-state interface; its level change may refuse or stop early.

@@ -293,10 +293,11 @@ TEST_F(ShopSells, ExchangeShopsTradeInTheirOwnCurrency)
         const char* name;
         std::int32_t kind;
     };
-    for (const case_t& c : {case_t{"the exchange currency in the bag", 1}, case_t{"the youkon", 2}}) {
+    for (const case_t& c : {case_t{"the exchange currency in the storage", 1}, case_t{"the youkon", 2}}) {
         SCOPED_TRACE(c.name);
         set_money(1000);
         bag().items = {entry(currency_item, 12)};
+        data::storage_items().items = {entry(currency_item, 12)};
         set_script_variable("TMP_KOTODAMA", 12);
         auto command = open_sample_shop(c.kind);
         ASSERT_EQ(system->money_viewer->kind, c.kind);
@@ -311,8 +312,15 @@ TEST_F(ShopSells, ExchangeShopsTradeInTheirOwnCurrency)
         decide_value(*menu, any::CAny(2));
         EXPECT_EQ(held_units(steel_sword), 2);
         EXPECT_EQ(money(), 1000) << "money is not the currency";
-        EXPECT_EQ(currency_amount(c.kind), 2);
-        if (c.kind == 1) EXPECT_EQ(held_units(currency_item), 2);
+        if (c.kind == 1) {
+            // Counted over the storage, taken from the bag (Part 21.131): the bag pays, and the
+            // stored tokens are what the purse shows.
+            EXPECT_EQ(held_units(currency_item), 2);
+            EXPECT_EQ(currency_amount(c.kind), 12);
+            data::storage_items().items = {entry(currency_item, 2)};
+        } else {
+            EXPECT_EQ(currency_amount(c.kind), 2);
+        }
         menu.reset();
         camp_frame();
         auto poor = decide_row<sell_menu_t>(*list, row_of(*list->widget, steel_sword));

@@ -122,14 +122,18 @@ TEST_F(TradeMenus, TheFacilitiesMoneyViewers)
         EXPECT_EQ(made->kind, c.kind);
         EXPECT_EQ(dynamic_cast<dynamic_money_viewer_t*>(made.get()) != nullptr, c.dynamic);
     }
-    EXPECT_FALSE(std::make_shared<barn_t>()->make_money_viewer(*system)) << "the party menus' youkon viewer";
+    const auto barn = std::make_shared<barn_t>()->make_money_viewer(*system);
+    EXPECT_TRUE(dynamic_cast<dynamic_youkon_viewer_t*>(barn.get())) << "the barn's youkon viewer";
 }
 
 TEST_F(TradeMenus, CurrenciesAreReadAndWrittenByKind)
 {
     set_money(700);
     set_script_variable("TMP_KOTODAMA", 30);
-    bag().items = {entry(currency_item, 5), entry(fruit, 2), entry(currency_item, 9)};
+    // The exchange currency is counted over the storage (a single piece counts 1), and taken
+    // from the bag.
+    data::storage_items().items = {entry(currency_item, 5), entry(fruit, 2), entry(currency_item, 9)};
+    bag().items = {entry(currency_item, 20), entry(fruit, 2)};
     EXPECT_EQ(currency_amount(currency::money), 700);
     EXPECT_EQ(currency_amount(currency::exchange), 14);
     EXPECT_EQ(currency_amount(currency::youkon), 30);
@@ -137,30 +141,25 @@ TEST_F(TradeMenus, CurrenciesAreReadAndWrittenByKind)
 
     dynamic_money_viewer_t viewer(nullptr, currency::exchange);
     viewer.set_amount(20);
-    viewer.commit();
-    EXPECT_EQ(held_units(currency_item), 14) << "the currency is never made";
+    EXPECT_EQ(held_units(currency_item), 20) << "a value above the stored count changes nothing";
     viewer.set_amount(4);
-    EXPECT_EQ(held_units(currency_item), 14) << "set shows; commit writes";
-    viewer.commit();
-    EXPECT_EQ(held_units(currency_item), 4);
+    EXPECT_EQ(held_units(currency_item), 10) << "the difference to the stored 14 is taken at once";
     EXPECT_EQ(held_units(fruit), 2);
     viewer.set_amount(-3);
-    viewer.commit();
     EXPECT_EQ(held_units(currency_item), 0);
 
     dynamic_money_viewer_t money(nullptr, currency::money), youkon(nullptr, currency::youkon);
     money.set_amount(123);
-    money.commit();
     youkon.set_amount(-5);
-    youkon.commit();
     EXPECT_EQ(currency_amount(currency::money), 123);
     EXPECT_EQ(currency_amount(currency::youkon), -5);
 
     static_money_viewer_t shown(nullptr, currency::money);
     shown.set_amount(1);
-    shown.commit();
     EXPECT_EQ(shown.current_amount(), 123) << "a static viewer only shows";
-    EXPECT_TRUE(shown.make_price_widget(50));
+    const auto token = shown.make_change(50);
+    ASSERT_TRUE(token);
+    EXPECT_EQ(*std::static_pointer_cast<int>(token), 0) << "a static viewer's change is a plain 0";
     EXPECT_FALSE(write_currency_amount(7, 1));
 }
 
