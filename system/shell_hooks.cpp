@@ -13,6 +13,7 @@
 #include "script/stage/snapshot.h"
 #include "system/box/message_box_host.h"
 #include "system/disguise/disguise.h"
+#include "system/launcher/launcher_window.h"
 #include "system/layer/save_notify.h"
 #include "system/layer/script_menus.h"
 #include "system/layer/system_menu.h"
@@ -125,6 +126,7 @@ void register_with_shell()
     install_slot_menus();
     install_disguise();
     install_settings_pages();
+    install_launcher();
     set_site_transport(&wininet_site_transport());
     install_online_port();
     seams::note_installed("window_hooks");
