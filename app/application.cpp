@@ -225,7 +225,7 @@ unsigned main_loop_frames()
     return loop_frames;
 }
 
-void set_startup_frame_hooks(const frame_hooks_t* hooks, unsigned max_frames)
+void hook_frames_before_main_loop(const frame_hooks_t* hooks, unsigned max_frames)
 {
     before_loop_hooks = hooks;
     before_loop_max_frames = max_frames;

@@ -506,9 +506,9 @@ int run_program(int argc, const char* const* argv)
         }
         return frames && clock.now().frame >= frames;
     };
-    set_startup_frame_hooks(&hooks);
+    hook_frames_before_main_loop(&hooks);
     const bool started = run_startup();
-    set_startup_frame_hooks(nullptr);
+    hook_frames_before_main_loop(nullptr);
     if (!platform::window::offscreen() && options.record_input.empty() && options.input_log.empty())
         platform::use_stepped_clock(false);
     // Without a display the calendar steps too, so the dates a run shows (the slot menus')
