@@ -312,17 +312,20 @@ void safety_quit_clear()
 namespace {
 bool launcher_asked = false;
 bool frames_given = false;
+bool window_hidden = false;
 } // namespace
 
 bool launcher_wanted()
 {
-    return launcher_asked || (!frames_given && platform::window::initialized() && !platform::window::offscreen());
+    return launcher_asked ||
+           (!frames_given && !window_hidden && platform::window::initialized() && !platform::window::offscreen());
 }
 
 void register_shell_steps(const options_t& options)
 {
     launcher_asked = options.launcher;
     frames_given = options.frames != 0;
+    window_hidden = options.hidden;
     add_startup_hook(startup_step::com_initialize, [] {
         std::string error;
         // Without any video driver the program still runs its frames on a bare window.

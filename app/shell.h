@@ -41,8 +41,8 @@ void safety_quit_clear();
 // folders (the user data folder with its subfolders, the settings folders); answers how many.
 int remove_own_leftover_temps();
 
-// Whether this run opens the launcher before the game: with a display, unless --frames was
-// given; --launcher asks for it in any run.
+// Whether this run opens the launcher before the game: with a display, unless --frames or
+// --hidden was given; --launcher asks for it in any run.
 bool launcher_wanted();
 
 // Registers the shell's own start-up and exit steps.

@@ -188,8 +188,14 @@ bool site_download(const std::string& url, const site_transport_t::sink_t& sink,
         log_write_line((std::string(caller) + ": refused: not an https address: " + shown + "\r\n").c_str());
         return false;
     }
-    if (site_transport_slot->download(url, sink, status, length)) return true;
-    log_write_line((std::string(caller) + ": Connect failed : " + shown + "\r\n").c_str());
+    // A transfer its reader stopped is no connection failure.
+    bool stopped = false;
+    const site_transport_t::sink_t reader = [&](const char* bytes, std::size_t size) {
+        stopped = !sink(bytes, size);
+        return !stopped;
+    };
+    if (site_transport_slot->download(url, reader, status, length)) return true;
+    if (!stopped) log_write_line((std::string(caller) + ": Connect failed : " + shown + "\r\n").c_str());
     return false;
 }
 

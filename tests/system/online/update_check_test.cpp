@@ -1,6 +1,10 @@
 // The update check: the server's reply read as it always was, the signed manifest, the plan
 // of what may be fetched, and downloads into the private folder that count only when their
 // bytes match; nothing downloaded is ever run.
+#include "app/application.h"
+#include "app/hooks.h"
+#include "base/path.h"
+#include "graphics/device/application.h"
 #include "platform/crypto/crypto.h"
 #include "platform/win32/file.h"
 #include "platform/window/message_box.h"
@@ -8,9 +12,12 @@
 #include "system/online/update_check.h"
 #include "testing/temp_env.h"
 
+#include <chrono>
+#include <deque>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -330,6 +337,106 @@ TEST(UpdateCheck, AsksOnlyAboutASignedReleaseAndAnsweringNoFetchesNothing)
     EXPECT_EQ(run_update_check(), 0);
     EXPECT_EQ(site.requests().size(), asked) << "no key configured: no check";
     platform::window::set_message_box_host(nullptr);
+}
+
+// The whole check on the headless device, its modal dialog run by the frames a test gives it.
+class UpdateRun : public ::testing::Test {
+protected:
+    struct answers_t final : platform::window::message_box_host_t {
+        std::deque<int> answers;
+        std::vector<std::string> texts;
+        int show(HWND, const char* text, const char*, UINT) override
+        {
+            texts.push_back(text ? text : "");
+            if (answers.empty()) return IDNO;
+            const int a = answers.front();
+            answers.pop_front();
+            return a;
+        }
+    };
+    // Serves the reply and the manifest to requests, files to downloads.
+    struct server_t final : site_transport_t {
+        fake_site_t files;
+        std::string manifest;
+        bool send(const site_request_t& r, site_reply_t& out) override
+        {
+            out.status = 200;
+            out.body = r.url == "https://update.test/m.txt" ? manifest : reply_text;
+            return true;
+        }
+        bool download(const std::string& u, const sink_t& k, long& st, long long& l) override
+        {
+            return files.download(u, k, st, l);
+        }
+    };
+    void SetUp() override
+    {
+        halvex::paths::set_program_folder(platform::wide_from_utf8(testing_env::source_dir() + "/data"));
+        ASSERT_TRUE(D3DApplication::Create(nullptr, 1280, 720)) << "no headless device: " << d3d9_last_error();
+        using namespace halvex::app;
+        IDirect3DDevice9* device = d3d_application()->device;
+        add_frame_hook(frame_slot::device_check, [](const frame_args_t&) { return true; });
+        add_frame_hook(frame_slot::begin_scene,
+                       [device](const frame_args_t&) { return SUCCEEDED(device->BeginScene()); });
+        add_frame_hook(frame_slot::end_scene, [device](const frame_args_t&) { return SUCCEEDED(device->EndScene()); });
+        hooks.input_ended = [] { return false; };
+        hooks.after = [this](unsigned) {
+            ++frames;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        };
+        hooks.done = [this] { return stop_after && frames >= stop_after; };
+        hook_frames_before_main_loop(&hooks);
+        platform::window::set_message_box_host(&boxes);
+        server.manifest = release.manifest();
+        server.files.files["https://update.test/f/setup.bin"] = {release.setup};
+        server.files.files["https://update.test/f/data.pak"] = {release.data};
+        delete_update_leftovers();
+    }
+    void TearDown() override
+    {
+        delete_update_leftovers();
+        platform::window::set_message_box_host(nullptr);
+        halvex::app::hook_frames_before_main_loop(nullptr);
+        halvex::app::clear_frame_hooks();
+        D3DApplication::Release();
+        halvex::paths::set_program_folder(L"");
+    }
+    int check()
+    {
+        fake_site_t unused;
+        online_on_t online(unused);
+        set_site_transport(&server);
+        online_addresses().update_server = "https://update.test/";
+        online_addresses().release_key = release.public_key;
+        return run_update_check();
+    }
+    release_t release;
+    server_t server;
+    answers_t boxes;
+    halvex::app::frame_hooks_t hooks;
+    unsigned frames = 0, stop_after = 0;
+};
+
+TEST_F(UpdateRun, YesDownloadsEveryFileWithProgressAndNamesTheFolderWithoutRunningAnything)
+{
+    boxes.answers = {IDYES};
+    EXPECT_EQ(check(), 0) << "nothing is started, whatever was downloaded";
+    ASSERT_EQ(boxes.texts.size(), 2u) << "the question, then where the release is";
+    EXPECT_NE(boxes.texts[1].find(folder()), std::string::npos) << boxes.texts[1];
+    EXPECT_EQ(testing_env::read_file_bytes(folder() + "/data.pak"), release.data);
+    EXPECT_EQ(testing_env::read_file_bytes(folder() + "/setup.bin"), release.setup);
+    EXPECT_GT(frames, 0u) << "the progress dialog ran frames";
+}
+
+TEST_F(UpdateRun, ClosingTheDialogAsksAndCancellingEmptiesTheFolder)
+{
+    // Slow pieces: the close comes while the download runs.
+    server.files.on_piece = [] { std::this_thread::sleep_for(std::chrono::milliseconds(40)); };
+    stop_after = 3;
+    boxes.answers = {IDYES, IDYES};
+    EXPECT_EQ(check(), 0);
+    ASSERT_GE(boxes.texts.size(), 3u) << "the question, the cancel question and the hint";
+    EXPECT_TRUE(fs::is_empty(folder())) << "what was fetched is gone";
 }
 
 } // namespace
