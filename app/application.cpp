@@ -200,6 +200,8 @@ int failure_exit_code = 0;
 const frame_hooks_t* running_hooks = nullptr;
 unsigned running_max_frames = 0;
 bool frame_requested = false;
+const frame_hooks_t* before_loop_hooks = nullptr;
+unsigned before_loop_max_frames = 0;
 
 // Whether anyone can send the window a message while the loop waits for one.
 bool person_at_window()
@@ -221,6 +223,12 @@ void end_main_loop(int exit_code)
 unsigned main_loop_frames()
 {
     return loop_frames;
+}
+
+void hook_frames_before_main_loop(const frame_hooks_t* hooks, unsigned max_frames)
+{
+    before_loop_hooks = hooks;
+    before_loop_max_frames = max_frames;
 }
 
 void request_frame()
@@ -263,7 +271,8 @@ int main_loop(unsigned max_frames, const frame_hooks_t& hooks)
 modal_result_t run_modal_frame(const modal_frame_t& frame)
 {
     if (quit_flag || failure_exit_code) return modal_result_t::ending;
-    const frame_hooks_t* hooks = running_hooks;
+    const frame_hooks_t* hooks = running_hooks ? running_hooks : before_loop_hooks;
+    const unsigned max_frames = running_hooks ? running_max_frames : before_loop_max_frames;
     if (hooks && hooks->before) hooks->before(loop_frames + 1);
     platform::run_due_timers();
     MSG msg;
@@ -296,7 +305,7 @@ modal_result_t run_modal_frame(const modal_frame_t& frame)
     if (!hooks) return input_ended ? modal_result_t::ending : modal_result_t::waiting;
     ++loop_frames;
     if (hooks->after) hooks->after(loop_frames);
-    if (input_ended || (running_max_frames && loop_frames >= running_max_frames) || (hooks->done && hooks->done()))
+    if (input_ended || (max_frames && loop_frames >= max_frames) || (hooks->done && hooks->done()))
         return modal_result_t::ending;
     return modal_result_t::waiting;
 }

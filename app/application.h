@@ -122,5 +122,9 @@ enum class modal_result_t {
               // come any more (headless, the log played out; or no main loop runs)
 };
 modal_result_t run_modal_frame(const modal_frame_t& frame);
+// The hooks for the modal frames that run before any main loop (the launcher's, during the
+// start-up), so that the log's clock, the played events and the kept pictures go round them
+// as round the game's frames; null for none.
+void hook_frames_before_main_loop(const frame_hooks_t* hooks, unsigned max_frames = 0);
 
 } // namespace halvex::app

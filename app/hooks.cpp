@@ -152,12 +152,28 @@ void clear_startup_hooks()
     exit_done = false;
 }
 
+namespace {
+int stop_code = -1;
+}
+
+void stop_startup(int exit_code)
+{
+    stop_code = exit_code;
+}
+
+int startup_stop_code()
+{
+    return stop_code;
+}
+
 bool run_startup()
 {
     exit_done = false;
+    stop_code = -1;
     for (std::size_t i = 0; i < startup_hooks().size(); ++i) {
         for (auto& hook : startup_hooks()[i]) {
             if (hook && !hook()) {
+                if (stop_code >= 0) return false;
                 log_write_line(("WinMain: error: start-up step " + std::to_string(i) + " failed.\r\n").c_str());
                 return false;
             }

@@ -88,8 +88,15 @@ using startup_hook_t = std::function<bool()>;
 int add_startup_hook(startup_step step, startup_hook_t hook);
 int add_exit_hook(exit_step step, std::function<void()> hook);
 void clear_startup_hooks();
-// Runs every step in order; false at the first step that failed (logged with its number).
+// Runs every step in order; false at the first step that failed (logged with its number) or
+// that stopped the start.
 bool run_startup();
+// For a step that ends the program as the user asked (the launcher's Quit): the step calls
+// this and answers false; the start stops there without an error line and the program exits
+// with `exit_code`.
+void stop_startup(int exit_code);
+// The code a stopped start asked for; -1 while none did.
+int startup_stop_code();
 // Runs every exit step in order (each at most once per start).
 void run_exit();
 

@@ -166,6 +166,11 @@ std::vector<std::pair<std::string, std::string>>& login_pairs()
     static std::vector<std::pair<std::string, std::string>> pairs;
     return pairs;
 }
+std::vector<std::pair<std::string, std::string>>& login_result_pairs()
+{
+    static std::vector<std::pair<std::string, std::string>> pairs;
+    return pairs;
+}
 std::size_t login_cursor = 0;
 std::string login_key;
 
@@ -237,12 +242,22 @@ const char* login_params(const char* key)
         login_key = key;
         login_cursor = 0;
     }
-    auto& pairs = login_pairs();
-    while (login_cursor < pairs.size()) {
-        const auto& p = pairs[login_cursor++];
+    const auto& start = login_pairs();
+    const auto& site = login_result_pairs();
+    while (login_cursor < start.size() + site.size()) {
+        const std::size_t i = login_cursor++;
+        const auto& p = i < start.size() ? start[i] : site[i - start.size()];
         if (halvex::names::equal(p.first, login_key)) return p.second.c_str();
     }
     return nullptr;
+}
+
+void set_login_result_pairs(std::vector<std::pair<std::string, std::string>> pairs)
+{
+    login_result_pairs() = std::move(pairs);
+    // A search in progress starts again rather than read past the new list's end.
+    login_cursor = 0;
+    login_key.clear();
 }
 
 } // namespace halvex::app

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace halvex::app {
 
@@ -148,5 +150,8 @@ bool is_login_key(std::string_view key);
 // only while it is private to its owner (0600). Values are never logged.
 inline constexpr const char* login_environment_variable = "VELLORY_LOGIN";
 void load_private_login_params(const std::wstring& file);
+// The pairs of the last login the site answered, searched after the start values; each login
+// replaces those of the one before (an empty list clears them). Main thread only.
+void set_login_result_pairs(std::vector<std::pair<std::string, std::string>> pairs);
 
 } // namespace halvex::app

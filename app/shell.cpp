@@ -200,6 +200,7 @@ const char* usage_text()
            "  --seam-report FILE  at the end, write the names of the seams the run filled into FILE\n"
            "  --skip-drawing     with no display, draw only the frames around kept pictures and input\n"
            "                     events (the pictures come out the same, sooner)\n"
+           "  --launcher         open the launcher first, also without a display or with --frames\n"
            "  --help             show this text\n"
            "  key=value          a start parameter the game reads by its key (any number)\n";
 }
@@ -221,6 +222,8 @@ bool parse_command_line(int argc, const char* const* argv, options_t& out, std::
             out.hidden = true;
         } else if (arg == "--skip-drawing") {
             out.skip_drawing = true;
+        } else if (arg == "--launcher") {
+            out.launcher = true;
         } else if (arg == "--frames") {
             const char* v = value("--frames");
             if (!v) return false;
@@ -306,8 +309,23 @@ void safety_quit_clear()
     registry_write_dword(0, "main", "SafetyQuit");
 }
 
+namespace {
+bool launcher_asked = false;
+bool frames_given = false;
+bool window_hidden = false;
+} // namespace
+
+bool launcher_wanted()
+{
+    return launcher_asked ||
+           (!frames_given && !window_hidden && platform::window::initialized() && !platform::window::offscreen());
+}
+
 void register_shell_steps(const options_t& options)
 {
+    launcher_asked = options.launcher;
+    frames_given = options.frames != 0;
+    window_hidden = options.hidden;
     add_startup_hook(startup_step::com_initialize, [] {
         std::string error;
         // Without any video driver the program still runs its frames on a bare window.
@@ -439,27 +457,71 @@ int run_program(int argc, const char* const* argv)
         set_input_log_played(true);
         platform::window::set_played_input(true);
     }
+    // The clock, the played log and the recording go round the launcher's frames during the
+    // start-up as round the game's: a log plays into the launcher on the frames it was
+    // recorded at.
+    // With no display the program runs a few seconds of frames, or to the end of its input
+    // log and a few seconds more for what its last events start, unless told otherwise. Whether
+    // there is a display is known once the video has started.
+    const unsigned log_end = input_log.entries.empty() ? 300u : input_log.last_frame() + 300u;
+    auto frame_limit = [&] { return options.frames ? options.frames : platform::window::offscreen() ? log_end : 0u; };
+    int code = 0;
+    log_clock_t clock;
+    recorded_input_t recording;
+    if (!options.record_input.empty()) recording.start(command_line_path(options.record_input), seed, clock);
+    // The digests are what a run is checked by, and the times what it is measured by:
+    // without the file asked for, the run is no use.
+    turn_digest_writer_t digests, times(turn_digest_writer_t::kind_t::times),
+        units(turn_digest_writer_t::kind_t::units);
+    input_player_t player(std::move(input_log));
+    frame_hooks_t hooks;
+    bool skip_drawing = false;
+    hooks.before = [&](unsigned) {
+        const log_time_t now = clock.tick(presentation_busy_probe() && presentation_busy_probe()());
+        units.note_time(now);
+        if (skip_drawing) drop_frame_drawing(!take_kept_frame() && !frame_drawn(options, player, now, frame_limit()));
+        RECT client{0, 0, screen_size.cx, screen_size.cy};
+        if (main_window) GetClientRect(main_window, &client);
+        player.play(now, client.right, client.bottom);
+    };
+    std::vector<bool> shot_taken(options.screenshots_at.size());
+    hooks.after = [&](unsigned) {
+        for (std::size_t i = 0; i < options.screenshots_at.size(); ++i) {
+            const auto& shot = options.screenshots_at[i];
+            if (shot_taken[i] || clock.now() < shot.at) continue;
+            shot_taken[i] = true;
+            if (!save_screenshot(command_line_path(shot.path))) code = 3;
+        }
+    };
+    // A played log answers a box as it was answered when recorded; once it has played
+    // out, as with no display and no log, nobody is left to answer.
+    hooks.input_ended = [&] { return (platform::window::offscreen() || input_log_played()) && player.finished(); };
+    // A turn shown for minutes on end is a game that will not give the player back the
+    // floor: a run with an end stops there rather than never.
+    constexpr unsigned held_limit = 60u * 60u * 5u;
+    hooks.done = [&] {
+        const unsigned frames = frame_limit();
+        if (frames && clock.now().held >= held_limit) {
+            log_line("vellory: error: a dungeon turn has been shown for " + std::to_string(held_limit) +
+                     " frames; the run stops at frame " + log_time_text(clock.now()));
+            code = 3;
+            return true;
+        }
+        return frames && clock.now().frame >= frames;
+    };
+    hook_frames_before_main_loop(&hooks);
     const bool started = run_startup();
+    hook_frames_before_main_loop(nullptr);
     if (!platform::window::offscreen() && options.record_input.empty() && options.input_log.empty())
         platform::use_stepped_clock(false);
     // Without a display the calendar steps too, so the dates a run shows (the slot menus')
     // repeat as its pictures do.
     platform::use_stepped_calendar(platform::window::offscreen());
-    int code = 1;
-    if (started) {
-        // With no display the program runs a few seconds of frames, or to the end of its input
-        // log and a few seconds more for what its last events start, unless told otherwise.
-        code = 0;
-        unsigned frames = options.frames;
-        if (!frames && platform::window::offscreen())
-            frames = input_log.entries.empty() ? 300u : input_log.last_frame() + 300u;
-        log_clock_t clock;
-        recorded_input_t recording;
-        if (!options.record_input.empty()) recording.start(command_line_path(options.record_input), seed, clock);
-        // The digests are what a run is checked by, and the times what it is measured by:
-        // without the file asked for, the run is no use.
-        turn_digest_writer_t digests, times(turn_digest_writer_t::kind_t::times),
-            units(turn_digest_writer_t::kind_t::units);
+    if (!started) {
+        // A start the user stopped (the launcher's Quit) ends with the code it asked for.
+        const int stopped = startup_stop_code();
+        code = stopped >= 0 ? (code ? code : stopped) : 1;
+    } else {
         for (auto [writer, file, what] : {std::tuple{&digests, &options.turn_digests, "turn digests"},
                                           std::tuple{&times, &options.turn_times, "turn times"},
                                           std::tuple{&units, &options.turn_units, "turn units"}}) {
@@ -473,41 +535,7 @@ int run_program(int argc, const char* const* argv)
                 return 2;
             }
         }
-        input_player_t player(std::move(input_log));
-        frame_hooks_t hooks;
-        const bool skip_drawing = options.skip_drawing && platform::window::offscreen() && drop_frame_drawing;
-        hooks.before = [&](unsigned) {
-            const log_time_t now = clock.tick(presentation_busy_probe() && presentation_busy_probe()());
-            units.note_time(now);
-            if (skip_drawing) drop_frame_drawing(!take_kept_frame() && !frame_drawn(options, player, now, frames));
-            RECT client{0, 0, screen_size.cx, screen_size.cy};
-            if (main_window) GetClientRect(main_window, &client);
-            player.play(now, client.right, client.bottom);
-        };
-        std::vector<bool> shot_taken(options.screenshots_at.size());
-        hooks.after = [&](unsigned) {
-            for (std::size_t i = 0; i < options.screenshots_at.size(); ++i) {
-                const auto& shot = options.screenshots_at[i];
-                if (shot_taken[i] || clock.now() < shot.at) continue;
-                shot_taken[i] = true;
-                if (!save_screenshot(command_line_path(shot.path))) code = 3;
-            }
-        };
-        // A played log answers a box as it was answered when recorded; once it has played
-        // out, as with no display and no log, nobody is left to answer.
-        hooks.input_ended = [&] { return (platform::window::offscreen() || input_log_played()) && player.finished(); };
-        // A turn shown for minutes on end is a game that will not give the player back the
-        // floor: a run with an end stops there rather than never.
-        constexpr unsigned held_limit = 60u * 60u * 5u;
-        hooks.done = [&] {
-            if (frames && clock.now().held >= held_limit) {
-                log_line("vellory: error: a dungeon turn has been shown for " + std::to_string(held_limit) +
-                         " frames; the run stops at frame " + log_time_text(clock.now()));
-                code = 3;
-                return true;
-            }
-            return frames && clock.now().frame >= frames;
-        };
+        skip_drawing = options.skip_drawing && platform::window::offscreen() && drop_frame_drawing;
         const int loop_code = main_loop(0, hooks);
         if (!code) code = loop_code;
         if (skip_drawing) {

@@ -21,6 +21,7 @@ struct options_t {
     std::string turn_times;                      // write each battle turn's logic time here
     std::string turn_units;                      // write the units each battle turn leaves here
     bool skip_drawing = false;                   // with no display, draw only the frames needed
+    bool launcher = false;                       // show the launcher even headless or with --frames
 };
 
 // False with a message for an unknown option or a bad value. "key=value" arguments are
@@ -39,6 +40,10 @@ void safety_quit_clear();
 // Deletes the temporary files that saves cut short by a kill left in the program's own
 // folders (the user data folder with its subfolders, the settings folders); answers how many.
 int remove_own_leftover_temps();
+
+// Whether this run opens the launcher before the game: with a display, unless --frames or
+// --hidden was given; --launcher asks for it in any run.
+bool launcher_wanted();
 
 // Registers the shell's own start-up and exit steps.
 void register_shell_steps(const options_t& options);

@@ -13,9 +13,13 @@
 #include "script/stage/snapshot.h"
 #include "system/box/message_box_host.h"
 #include "system/disguise/disguise.h"
+#include "system/launcher/launcher_window.h"
 #include "system/layer/save_notify.h"
 #include "system/layer/script_menus.h"
 #include "system/layer/system_menu.h"
+#include "system/online/account.h"
+#include "system/online/online_port.h"
+#include "system/online/site.h"
 #include "system/save/game_save.h"
 #include "system/save/import.h"
 #include "system/save/slot_table.h"
@@ -122,6 +126,9 @@ void register_with_shell()
     install_slot_menus();
     install_disguise();
     install_settings_pages();
+    install_launcher();
+    set_site_transport(&wininet_site_transport());
+    install_online_port();
     seams::note_installed("window_hooks");
     app::window_hooks().save_load_menu_command = save_load_menu_command;
     app::window_hooks().confirm_back_to_title = confirm_back_to_title;
@@ -147,6 +154,7 @@ void register_with_shell()
     // fonts and pictures) are still there.
     app::add_exit_hook(app::exit_step::safety_quit_clear, [] { toplevel_clear(); });
     app::add_exit_hook(app::exit_step::safety_quit_clear, [] { title_shutdown(); });
+    app::add_exit_hook(app::exit_step::safety_quit_clear, [] { end_login_worker(); });
 }
 
 } // namespace halvex::system

@@ -82,6 +82,7 @@ struct control_t {
     bool visible = true;
     bool default_button = false;
     bool number_only = false; // edits: digits only
+    bool password = false;    // edits: shown as one '*' a character
     int text_limit = 0;       // edits: bytes, 0 for none
     std::string help;         // CP932: the balloon shown while the mouse rests on the control
     int bitmap = 0;           // bitmaps: picture number

@@ -135,6 +135,7 @@ control_t read_control(const json& j)
     c.visible = !flag(j, "hidden");
     c.default_button = flag(j, "default");
     c.number_only = flag(j, "number");
+    c.password = flag(j, "password");
     c.text_limit = integer(j, "limit", 0);
     c.bitmap = integer(j, "bitmap", 0);
     c.buddy = integer(j, "buddy", 0);

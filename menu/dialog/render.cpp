@@ -11,6 +11,18 @@ namespace dialog {
 namespace {
 
 constexpr int dialog_font_size = 12;
+
+// A secret box shows one '*' for each character (a CP932 double-byte character is one).
+std::string masked(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && i + 1 < text.size()) ++i;
+        out += '*';
+    }
+    return out;
+}
 constexpr int caption_height = 18;
 
 // The palette: a dark blue body as the menus' frames, light text, a gold focus outline.
@@ -100,7 +112,7 @@ void renderer_t::draw_control(const control_t& c, int ox, int oy, bool focused)
     case kind_t::edit:
         fill(x, y, w, h, well_colour);
         outline(x, y, w, h, border_colour);
-        text(c.text, float(x + 3), float(y + (h - dialog_font_size) / 2), ink);
+        text(c.password ? masked(c.text) : c.text, float(x + 3), float(y + (h - dialog_font_size) / 2), ink);
         break;
     case kind_t::trackbar: {
         const rect_t ch = trackbar_channel(c);

@@ -162,6 +162,12 @@ void handle(const SDL_Event& e)
 int SDLCALL watch(void*, SDL_Event* e)
 {
     handle(*e);
+    return 0;
+}
+
+// The recording hears every event from the start, the launcher's before the input starts too.
+int SDLCALL record_watch(void*, SDL_Event* e)
+{
     if (event_recorder) event_recorder(e);
     return 0;
 }
@@ -307,7 +313,12 @@ void feed_event(const void* sdl_event)
 
 void set_event_recorder(std::function<void(const void*)> recorder)
 {
+    const bool had = bool(event_recorder);
     event_recorder = std::move(recorder);
+    if (!had && event_recorder)
+        SDL_AddEventWatch(record_watch, nullptr);
+    else if (had && !event_recorder)
+        SDL_DelEventWatch(record_watch, nullptr);
 }
 
 void reset()

@@ -4,6 +4,7 @@
 #include "base/http/url.h"
 #include "base/log.h"
 #include "base/name.h"
+#include "base/seams.h"
 #include "base/system_info.h"
 #include "platform/win32/system.h"
 #include "script/bindings/function_index.h"
@@ -46,9 +47,20 @@ int is_league(lua_State* L)
     return offline_false(L, "IsLeague");
 }
 
+class offline_port_t final : public online_port_t {
+public:
+    bool is_login() override { return false; }
+    bool check_update() override { return false; }
+    std::string request_game_server(const std::string&, const std::string&) override { return {}; }
+};
+offline_port_t offline_port;
+seams::slot_t<online_port_t> online_port_slot(offline_port);
+
 int is_login(lua_State* L)
 {
-    return offline_false(L, "IsLogin");
+    check_arguments(L, "IsLogin", nullptr, 0);
+    lua_pushboolean(L, online_port_slot->is_login());
+    return 1;
 }
 
 // The next login value of the key (nil: the next of the last key); the value reaches the
@@ -65,7 +77,9 @@ int login_param(lua_State* L)
 
 int check_update(lua_State* L)
 {
-    return offline_false(L, "CheckUpdate");
+    check_arguments(L, "CheckUpdate", nullptr, 0);
+    lua_pushboolean(L, online_port_slot->check_update());
+    return 1;
 }
 
 int is_skip_battle(lua_State* L)
@@ -87,7 +101,9 @@ int is_entry_ranking(lua_State* L)
 int request_game_server(lua_State* L)
 {
     check_arguments(L, "_RequestGameServer", {k::text, k::text});
-    lua_pushstring(L, "");
+    const std::string reply =
+        online_port_slot->request_game_server(text_or_empty(arg_text(L, 1)), text_or_empty(arg_text(L, 2)));
+    lua_pushlstring(L, reply.data(), reply.size());
     return 1;
 }
 
@@ -182,6 +198,11 @@ namespace {
 // The freedesktop opener: it hands the address to the user's chosen browser.
 constexpr const char* desktop_opener_program = "xdg-open";
 } // namespace
+
+void set_online_port(online_port_t* port)
+{
+    online_port_slot.install("set_online_port", port);
+}
 
 std::function<void(const std::string& url)>& web_page_opener()
 {

@@ -1,11 +1,26 @@
 #pragma once
-// The build, product and online functions of the scripts. Until the online services exist
-// the program is offline: no login, no request, no update check.
+// The build, product and online functions of the scripts. The online answers come from the
+// online services through a port the system module fills; without it the program is offline:
+// no login, no request, no update check.
 #include <array>
 #include <functional>
 #include <string>
 
 namespace halvex::script {
+
+// What the scripts ask of the online services.
+class online_port_t {
+public:
+    virtual ~online_port_t() = default;
+    // Online use allowed and the account logged in.
+    virtual bool is_login() = 0;
+    // A newer release exists (asked only with the player's consent).
+    virtual bool check_update() = 0;
+    // The site's reply to a request for `path` with `params` added to the query; "" when
+    // online use is off, no account is logged in or the request failed.
+    virtual std::string request_game_server(const std::string& path, const std::string& params) = 0;
+};
+void set_online_port(online_port_t* port);
 
 // Opens a web page in the user's browser; unset where there is none (headless).
 std::function<void(const std::string& url)>& web_page_opener();

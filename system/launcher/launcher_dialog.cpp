@@ -2,6 +2,7 @@
 
 #include "menu/dialog/layout.h"
 #include "system/launcher/settings_page.h"
+#include "system/online/news_page.h"
 
 #include <string>
 
@@ -14,9 +15,9 @@ struct launcher_tab_t {
     dialog::procedure_t (*procedure)();
 };
 
-// お知らせ, 設定. The news page shows its text only.
+// お知らせ, 設定.
 const launcher_tab_t launcher_tabs[] = {
-    {"\x82\xa8\x92\x6d\x82\xe7\x82\xb9", launcher_news_page_id, [] { return dialog::procedure_t{}; }},
+    {"\x82\xa8\x92\x6d\x82\xe7\x82\xb9", launcher_news_page_id, [] { return dialog::procedure_t(news_page_proc); }},
     {"\x90\xdd\x92\xe8", launcher_settings_page_id, [] { return dialog::procedure_t(launcher_settings_page_proc); }},
 };
 constexpr int launcher_tab_count = int(std::size(launcher_tabs));

@@ -6,6 +6,8 @@
 #include "graphics/device/display_settings.h"
 #include "graphics/input/pad_settings.h"
 #include "platform/window/window.h"
+#include "system/launcher/network_controls.h"
+#include "system/online/update_check.h"
 
 #include <vector>
 
@@ -101,10 +103,7 @@ void show_pads(dialog::dialog_t& page)
 
 void show_network(dialog::dialog_t& page)
 {
-    const DWORD network = main_setting_dword("ConnectNetwork", connect_network_default);
-    app::shell_settings().ConnectNetwork = network;
-    page.set_check(1287, network != 0);
-    page.set_check(1288, main_setting_dword("AutoUpdate", auto_update_default) != 0);
+    network_controls_refresh(page);
 }
 
 void store_screen_mode(dialog::dialog_t& page)
@@ -240,12 +239,14 @@ long on_command(dialog::dialog_t& page, const dialog::message_t& m)
     case 1288:
         registry_update_dword("main", "AutoUpdate", page.checked(1288), auto_update_default);
         show_network(page);
+        // Ticking the box checks at once.
+        if (page.checked(1288) && page.checked(1287)) run_update_check();
         return 1;
     case 1295:
         if (MessageBoxA(nullptr, defaults_question, confirm_title, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES)
             page_defaults(page);
         return 1;
-    default: return 0;
+    default: return network_controls_command(page, m);
     }
 }
 
@@ -284,7 +285,9 @@ long launcher_settings_page_proc(dialog::dialog_t& page, const dialog::message_t
         show_network(page);
         return 1;
     case dialog::msg::command: return on_command(page, m);
+    case dialog::msg::timer: return network_controls_timer(page, m);
     case dialog::msg::destroy:
+        page.kill_timer(login_poll_timer);
         page.enable(1343, false);
         shown_pad_records.clear();
         return 0;

@@ -7,6 +7,7 @@
 #include "layer_fixture.h"
 #include "menu/classic/menu.h"
 #include "menu/layer/widgets.h"
+#include "platform/window/window.h"
 #include "script/variables/script_variables.h"
 #include "sprite/sprite/sprite.h"
 

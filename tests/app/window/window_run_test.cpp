@@ -76,7 +76,7 @@ protected:
                        const virtual_display_t* on = display.get())
     {
         testing_env::write_file_bytes(root + "/config/QuillmossWorks/vellory_1/settings.ini",
-                                      "[main]\nDebugFrameRate=dword:00000001\n");
+                                      "[main]\nDebugFrameRate=dword:00000001\nConnectNetwork=dword:00000000\n");
         std::vector<char*> argv{const_cast<char*>(VELLORY_PROGRAM)};
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
@@ -117,6 +117,14 @@ protected:
         Window window = 0;
         for (auto end = std::chrono::steady_clock::now() + 60s; !window && std::chrono::steady_clock::now() < end;) {
             std::this_thread::sleep_for(100ms);
+            // With a display the launcher comes first: Return is its Start.
+            if (const Window launcher = on.find_window("vellory launcher")) {
+                on.key(launcher, XK_Return, true);
+                std::this_thread::sleep_for(150ms);
+                on.key(launcher, XK_Return, false);
+                std::this_thread::sleep_for(850ms);
+                continue;
+            }
             window = on.find_window("vellory");
         }
         bool shown = false;
@@ -433,6 +441,7 @@ TEST_F(ProgramInAWindow, RecordsWhatAPersonDoesAndThePlayBackReachesTheSameScene
     EXPECT_EQ(recorded.problem, "") << "a line that is neither a seed nor an event";
     // Return and the left button in the order they came, the click where the pointer was put
     // (the window shows the canvas at its own size).
+    // The launcher's Start (Return) comes before the game's presses.
     std::vector<std::string> presses;
     for (std::size_t i = 0; i < recorded.events.size(); ++i) {
         const auto& [frame, event] = recorded.events[i];
@@ -442,6 +451,8 @@ TEST_F(ProgramInAWindow, RecordsWhatAPersonDoesAndThePlayBackReachesTheSameScene
         if (event.ends_with(" Return") || event.starts_with("mouse down") || event.starts_with("mouse up"))
             presses.push_back(event);
     }
+    while (!presses.empty() && presses.front().ends_with(" Return"))
+        presses.erase(presses.begin());
     EXPECT_EQ(presses, (std::vector<std::string>{"mouse down left 640 330", "mouse up left 640 330", "key down Return",
                                                  "key up Return", "mouse down left 640 400", "mouse up left 640 400",
                                                  "key down Return", "key up Return"}));
@@ -452,7 +463,8 @@ TEST_F(ProgramInAWindow, RecordsWhatAPersonDoesAndThePlayBackReachesTheSameScene
 
     // Played back headless, in user folders of its own, the same input reaches the same scenes.
     const std::string played = testing_env::make_temp_dir("played_back");
-    const pid_t replay = start(played, {"--input-log", recording}, nullptr);
+    // The recording began in the launcher, so its playback does too.
+    const pid_t replay = start(played, {"--launcher", "--input-log", recording}, nullptr);
     ASSERT_GT(replay, 0);
     EXPECT_EQ(wait_for_exit(replay), 0) << "exit status (-1: still running after a minute)";
     const std::vector<std::string> in_window = scene_lines(log_of(root));
