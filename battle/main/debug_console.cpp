@@ -433,12 +433,12 @@ bool player_command(main_node_t& node, inputter::state_t& state)
         return true;
     }
     if (labelled("itm", "@ITM")) {
-        system.add_initial_item(true);
+        system.population().add_initial_item(true);
         show(system, system.interface->update_markers(false));
         return done();
     }
     if (labelled("trp", "@TRP")) {
-        system.add_initial_traps(true, false);
+        system.population().add_initial_traps(true, false);
         show(system, system.interface->update_markers(false));
         return done();
     }
@@ -520,8 +520,8 @@ void log_state_line(system_t& system, const char* prefix)
     const floor_state_t& floor = system.floor_state;
     write_floor_line(line, prefix, floor.serial, floor.level, std::uint16_t(floor.word), type_word_of(floor.word));
     line << " style:" << info::game_mode_name(floor.mode).c_str();
-    if (const info::floorinf_t* items = system.item_reference_floor()) line << " item:" << items->key();
-    if (const info::floorinf_t* traps = system.reference_floor()) line << " trap:" << traps->key();
+    if (const info::floorinf_t* items = system.population().item_reference_floor()) line << " item:" << items->key();
+    if (const info::floorinf_t* traps = system.population().reference_floor()) line << " trap:" << traps->key();
     const info::game_mode_t& mode = data::game_mode();
     if (mode.maze_rank > 0) {
         line << " maze_like:" << mode.maze_rank;

@@ -188,10 +188,10 @@ std::string sample_turn_digests()
         btl_release();
         return "failed\n";
     }
-    b->add_initial_enemy(0, INT_MIN);
-    b->add_initial_stops();
-    b->add_initial_traps(false, false);
-    b->add_initial_item(false);
+    b->population().add_initial_enemy(0, INT_MIN);
+    b->population().add_initial_stops();
+    b->population().add_initial_traps(false, false);
+    b->population().add_initial_item(false);
     b->reserve_zako = 1;
     const auto player = b->get_player_unit();
     room_walker_t walker(*b, *player);

@@ -146,8 +146,8 @@ void read_scalar_state(system_t& s, const hvdl_node_t& record)
             s.saved_state.saved_id_queue->push_back(int_at(hi, i, 0));
     }
     if (const auto bytes = hvdl_read_binary(record[k.result])) data::game_records().result.load_stored(*bytes);
-    read_ids(record[k.lyki], s.lyki_ids);
-    read_ids(record[k.lyriki], s.lyriki_ids);
+    read_ids(record[k.lyki], s.awards().lyki_ids);
+    read_ids(record[k.lyriki], s.awards().lyriki_ids);
     if (const hvdl_node_t dkfh = record[k.dkfh]; dkfh.is_array())
         fx.darkness = std::make_unique<float>(float(hvdl_read_real(dkfh[std::size_t(0)], 0.0)));
     std::uint8_t seed_bytes[16];
@@ -294,7 +294,7 @@ void make_actors(system_t& s)
             c.push(facade.camera_on_cell({area[0], area[1]}));
             c.push(facade.show_restored_actor(u->id));
         }
-        if (u->flags & unit::boss_flag) s.marked_enemies.push_back(u);
+        if (u->flags & unit::boss_flag) s.awards().marked_enemies.push_back(u);
     }
     for (const auto& [holder, held] : hugs)
         if (holder && held) c.push(facade.hug_at_once(holder->id, held->id));
@@ -362,7 +362,7 @@ void restore_battle_objects(system_t& s, const hvdl_node_t& record)
 
     restore_t r{s, {}, {}};
     each_object(record[k.units], [&](const hvdl_node_t& e) { restore_unit_entry(r, e); });
-    s.add_all_to_chain(r.valets);
+    s.party().add_all_to_chain(r.valets);
     each_object(record[k.lowers], [&](const hvdl_node_t& e) { restore_floor_object_entry(r, e); });
 
     for (const auto& [id, u] : s.units)

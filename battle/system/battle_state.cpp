@@ -139,8 +139,8 @@ bool write_battle_state(system_t& system, hvdl_writer_t::scope_t& object)
     }
     put_binary(object, k.radar, radar_bytes(system));
     put_binary(object, k.result, data::game_records().result.ensure_encoded());
-    put_ids(object, k.lyki, system.lyki_ids);
-    put_ids(object, k.lyriki, system.lyriki_ids);
+    put_ids(object, k.lyki, system.awards().lyki_ids);
+    put_ids(object, k.lyriki, system.awards().lyriki_ids);
     if (fx.darkness) object.key(k.dkfh).open_array().put_real(*fx.darkness);
     if (fx.stop_the_world) object.key(k.stw).open_array().put_int(fx.stop_the_world->value);
     if (fx.poison_rain) object.key(k.poison_rain).open_array().put_int(*fx.poison_rain);

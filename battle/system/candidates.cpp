@@ -175,18 +175,4 @@ bool system_t::pick_candidate_cell(const info::unitinf_t& info, unit::cell_t& ce
     return false;
 }
 
-bool system_t::choose_place(const info::unitinf_t& info, unit::cell_t& cell, std::int32_t& dir,
-                            std::int32_t min_distance, bool avoid_player_room, double ratio)
-{
-    if (std::uint32_t(dir) > 7u) {
-        if (info.flags73() & info::unitinf_t::edge_facing_bit)
-            dir = 3 + 2 * std::int32_t(place_random() & 1u);
-        else
-            dir = std::int32_t(uniform_below(place_random, 8));
-    }
-    if (unit::cell_given(cell)) return true;
-    auto list = collect_candidate_cells(min_distance, avoid_player_room, false, true, nullptr);
-    return pick_candidate_cell(info, cell, dir, list, ratio);
-}
-
 } // namespace halvex::battle

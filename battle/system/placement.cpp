@@ -261,7 +261,7 @@ void system_t::finish_player_placement(const Interface::node_ptr&,
         settle_player_conditions(player, true);
         present.insert(unit::race_view_t::id(player->race));
     }
-    walk_valets([&](const std::shared_ptr<unit::unit_t>& member) {
+    party_.walk_valets([&](const std::shared_ptr<unit::unit_t>& member) {
         settle_player_conditions(member, false);
         present.insert(unit::race_view_t::id(member->race));
         return false;

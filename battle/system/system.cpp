@@ -127,8 +127,8 @@ system_t::system_t(bool fresh, bool mp_restored)
     dungeon_step_input() = {};
     floor_state.mode = dungeon_mode(data::signed_variable_at(12));
     skill_list_cache.key = party_change_counter - 1;
-    keep(unit_token);
-    keep(run_token);
+    keep(unit_token_);
+    keep(run_token_);
     interface->script_events = &script_events;
     Interface::make_implement(*this, this, &script_events, &floor_holder, *interface);
     auto script_runner = std::make_shared<script_event_runner_t>(script_events);
@@ -199,7 +199,7 @@ void system_t::run()
 {
     main_t::on_initialized(*this);
     initialized = true;
-    run_token.reset();
+    run_token_.reset();
     if (step_config.boost_allowed) {
         step_config.boost = true;
         step_config.boost_interval = 0.25;

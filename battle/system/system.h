@@ -10,9 +10,11 @@
 #include "battle/system/battle_seed.h"
 #include "battle/system/battle_state.h"
 #include "battle/system/camera_holder.h"
+#include "battle/system/floor_awards.h"
 #include "battle/system/interface.h"
 #include "battle/system/lower_index.h"
 #include "battle/system/main_loop.h"
+#include "battle/system/party_chain.h"
 #include "battle/system/pending_skills.h"
 #include "battle/system/per_battle.h"
 #include "battle/system/population.h"
@@ -133,13 +135,6 @@ struct layout_request_t {
     std::string field_name;
 };
 
-// A member's place in the party chain: ordered by `order`, then `sub`.
-struct chain_key_t {
-    std::int32_t order = 0;
-    std::uint8_t sub = 0;
-    friend auto operator<=>(const chain_key_t&, const chain_key_t&) = default;
-};
-
 // The exit a floor offers (kind -1: none).
 struct floor_exit_t {
     std::int32_t kind = -1;
@@ -184,8 +179,6 @@ public:
     // The opening; then the main loop once it has played.
     void run();
     void start_main_loop(const std::weak_ptr<unit::unit_t>& player);
-    // Keeps the floor's models in the Lua global "btl_backuped_resource".
-    void store_backup();
 
     // Floor loading (floor_load.cpp).
     bool load_stratum(bool flag);
@@ -200,18 +193,8 @@ public:
     Interface::node_ptr make_lower_actor(const std::shared_ptr<unit::object_t>& object, int mode);
     std::shared_ptr<Interface::unit_actor_init_t> unit_actor_init(const unit::unit_t& unit) const;
     std::shared_ptr<Interface::unit_actor_init_t> lower_actor_init(const unit::object_t& object) const;
-    void setup_unit_actor(const Interface::node_ptr& node, const std::shared_ptr<unit::unit_t>& unit, int mode);
-    void setup_lower_actor(const Interface::node_ptr& node, const unit::object_t& object, int mode);
     void refresh_sight(const Interface::node_ptr& node, int mode);
-    // The makers of the factories' callers: the node pushed while the battle is set up into
-    // the primary container, afterwards into the second one when asked, else the current one.
-    // Where new actors go: the primary lane before the battle has started, then the secondary
-    // or the current one.
-    Interface::lane_t& actor_lane(bool to_second);
     Interface::node_ptr make_party_actor(const std::shared_ptr<unit::unit_t>& unit);
-    Interface::node_ptr make_enemy_actor(const std::shared_ptr<unit::unit_t>& unit, bool to_second);
-    Interface::node_ptr make_lower_actor_pushed(const std::shared_ptr<unit::object_t>& object, bool to_second);
-    Interface::node_ptr make_item_actor(const std::shared_ptr<unit::object_t>& item);
 
     // The party's unlocked skills, the departing valets, the act playback's actor orders and
     // the enemy HP gauge (party_skills.cpp).
@@ -221,8 +204,6 @@ public:
         std::shared_ptr<const info::deviltry_skill_list_t> list;
     } skill_list_cache;
     const info::deviltry_skill_list_t& unlocked_skill_list();
-    // Valets with passive 131 leave the active set when the battle ends.
-    void drop_departing_valets(data::id_set_t& active);
     void show_enemy_hp(const unit::unit_t& enemy, Interface::lane_t& context);
 
     // Queries (queries.cpp).
@@ -237,7 +218,7 @@ public:
     bool accelerated_hunger() const override { return floor_weather.flags & 0x04; }
     bool anacoustic_field() const override { return field_effects.anacoustic != nullptr; }
     bool poison_rain_field() const override { return field_effects.poison_rain != nullptr; }
-    std::int32_t rank_of_stage() const override { return stage_rank; }
+    std::int32_t rank_of_stage() const override { return stage_rank_; }
     xorshift64_t& drop_random() override { return item_random; }
     const stratum::floor_t* floor_grid() const override { return floor_holder.floor; }
     std::uint32_t type_of_floor() const override { return floor_type_of(floor_state.word); }
@@ -246,18 +227,12 @@ public:
     std::int32_t enemy_turns() const override { return turn_en; }
     std::shared_ptr<unit::player_unit_t> player_character() override { return get_player_unit(); }
     bool is_the_player(const unit::unit_t& unit) override;
-    bool any_marked_enemy_alive();
-    std::int32_t tp_amount(double base, bool marked) const;
-    std::int32_t tp_for_event(std::int32_t kind);
-    std::int32_t tp_for_change();
 
     // Candidate cells (candidates.cpp). A cell coordinate of INT_MIN is unset.
     std::vector<std::int32_t> collect_candidate_cells(std::int32_t min_distance, bool avoid_player_room, bool open_only,
                                                       bool rooms_only, const unit::rect_t* excluded);
     bool pick_candidate_cell(const info::unitinf_t& info, unit::cell_t& cell, std::int32_t& dir,
                              std::vector<std::int32_t>& list, double ratio);
-    bool choose_place(const info::unitinf_t& info, unit::cell_t& cell, std::int32_t& dir, std::int32_t min_distance,
-                      bool avoid_player_room, double ratio);
     // Where a warp may land (floor_cells.cpp): every carved cell of the floor in index order;
     // the first cell of the free-cell spiral from the region's centre that lies in the region.
     std::vector<unit::cell_t> floor_cells() const;
@@ -291,38 +266,26 @@ public:
     const std::array<bool, 2>& player_flags_152_153();
     // The player's own reaction of this kind when its kind speaks: {its kind id, 0, kind}.
     unit::reactions_t player_reactions(std::int32_t kind);
-    void remove_other_players(const std::shared_ptr<unit::unit_t>& kept);
     void finish_player_placement(const Interface::node_ptr& node,
                                  const std::map<std::shared_ptr<unit::unit_t>, Interface::node_ptr>& valets_placed);
     void settle_player_conditions(const std::shared_ptr<unit::unit_t>& unit, bool apply);
     void show_player_entry(const std::shared_ptr<unit::player_unit_t>& player);
-    void refresh_valet_panel();
     void preload_valet_puppets();
-    // Walks the live valets in chain order until `body` answers true, and answers that valet
-    // (null when the walk ran out). Only the outermost walk erases the entries of vanished
-    // valets; a nested walk steps over them.
-    std::shared_ptr<unit::unit_t> walk_valets(const std::function<bool(const std::shared_ptr<unit::unit_t>&)>& body);
-    // The same walk over the whole party: the player first, then the valets.
-    std::shared_ptr<unit::unit_t> walk_party(const std::function<bool(const std::shared_ptr<unit::unit_t>&)>& body);
-    void link_into_chain(const std::shared_ptr<unit::unit_t>& unit);
-    void add_to_chain(const std::shared_ptr<unit::unit_t>& unit);
-    void add_all_to_chain(const std::vector<std::shared_ptr<unit::unit_t>>& list);
-    void reorder_chain();
+    // The awards of defeated units and rewards (floor_awards.h).
+    floor_awards_t& awards() { return awards_; }
+    const floor_awards_t& awards() const { return awards_; }
+    // The valets behind the player (party_chain.h).
+    party_chain_t& party() { return party_; }
+    const party_chain_t& party() const { return party_; }
 
     // Spawning (spawning.cpp, races.cpp).
-    struct spawned_t {
-        std::shared_ptr<unit::unit_t> unit;
-        Interface::node_ptr node;
-        // The lane the node went to (null without a node).
-        Interface::lane_t* lane = nullptr;
-    };
+    using spawned_t = battle::spawned_t;
     spawned_t add_enemy_unit(const info::unitinf_t* info, unit::cell_t cell, std::int32_t dir, int level_mode,
                              std::int32_t level, bool boss, bool mutant, bool no_actor,
                              std::shared_ptr<void> token = nullptr, std::uint8_t fade = 0, std::int32_t extra = 0);
     spawned_t add_valet_unit(std::int32_t valet_id, std::int32_t member_value, bool out, bool keep_direction,
                              std::shared_ptr<void> fade_token, const unit::cell_t* origin,
                              std::shared_ptr<void> watch_token, const unit::cell_t* cell);
-    bool can_add_valet(std::int32_t valet_id);
     struct lower_spawned_t {
         std::shared_ptr<unit::lower_t> object;
         Interface::node_ptr node;
@@ -346,57 +309,19 @@ public:
         const info::unitinf_t* info = nullptr;
     };
     race_pick_t draw_race();
-    race_pick_t race_variant(std::int32_t race);
     // Without a cell (x INT_MIN) the enemies stand in rooms at least 6 cells from the player.
     std::vector<std::shared_ptr<unit::unit_t>>
     spawn_wandering_enemies(unit::cell_t cell, std::int32_t dir, std::int32_t count, bool force, double mutant_chance);
 
-    // Initial population (population_enemies.cpp, population_stops.cpp, population_items.cpp,
-    // population_rewards.cpp). Cells given in script coordinates (add_any_unit, add_select_item)
-    // are moved onto the grid here; INT_MIN stays unset.
-    const info::floorinf_t* floor_record_at(std::int32_t offset);
-    // The reference floors of the four per-floor picks (items, stops and traps, rewards, awards).
-    const info::floorinf_t* item_reference_floor();
-    const info::floorinf_t* reference_floor();
-    const info::floorinf_t* reward_reference_floor();
-    const info::floorinf_t* award_reference_floor();
-    // Mode 0 ordinary, 1 the first enemy a mutant, 2 monster floor; count INT_MIN from the record.
-    bool add_initial_enemy(std::int32_t mode, std::int32_t count);
-    spawned_t place_initial_enemy(unit::cell_t cell, initial_enemy_context_t& context, double ratio);
-    bool draw_mutant(initial_enemy_context_t& context, std::int32_t race);
-    // An ordinary enemy with the disguise passive may start the floor disguised.
-    void start_disguised(const spawned_t& made);
-    void add_initial_stop(stop_context_t& context, count_range_t range, bool open_cells, bool rooms_only,
-                          bool listed_ids);
-    // Both stop passes of the reference floor (rooms, then passages); whether anything was placed.
-    bool add_initial_stops();
-    // Fills `percent` of the room cells with the weighted ids (a weight below 1 adds nothing).
-    void add_initial_stop_sp(double percent, const std::map<std::int32_t, double>& weights);
-    std::int32_t add_any_unit(std::int32_t info_id, std::int32_t x, std::int32_t z, std::int32_t dir,
-                              std::int32_t value, std::int32_t flags);
-    bool add_initial_traps(bool largest, bool exclusion);
-    std::int32_t add_initial_trap(const info::floorinf_t* record, std::int32_t count, bool exclusion, bool fixed_traps,
-                                  bool effect_filter, std::shared_ptr<void> token);
-    bool add_initial_item(bool largest);
-    // Leaves item_random and reward_randoms as it found them.
-    std::int32_t add_reward_item(unit::cell_t cell, std::int32_t dir, std::int32_t boss_id, bool flag, float rate);
-    bool add_select_item(std::int32_t x, std::int32_t z);
+    // The floor's initial population (population.h).
+    floor_population_t& population() { return population_; }
 
     // The turn limit (turn_limit.cpp); its state lies in `miasma` (see miasma_slot).
     void check_turn_limit(bool quiet);
-    void raise_turn_limit_stage(turn_limit_context_t& context, std::int32_t stage);
     // After a restore: the stage the saved turn counts call for, without log lines.
     void restore_turn_limit();
 
-    // Party queries (party_queries.cpp). Only the outermost walk of the chain erases expired
-    // entries, so a query made from inside another walk never erases under it.
-    std::int32_t count_living_members();
-    bool has_member_in_chain(bool living_only);
-    bool has_member(std::int32_t member_id, bool living_only);
-    std::shared_ptr<unit::unit_t> find_member(std::int32_t member_id, bool living_only);
-    std::vector<std::shared_ptr<unit::unit_t>> party_members(bool living_only);
-    std::shared_ptr<unit::unit_t> first_living_member();
-    chain_key_t chain_order(const unit::unit_t& unit) const;
+    // The chain's questions of the units, answered by the party chain.
     std::shared_ptr<unit::unit_t> next_in_chain(const unit::unit_t& unit, bool living_only) override;
     std::shared_ptr<unit::unit_t> previous_in_chain(const unit::unit_t& unit, bool player_alive_only,
                                                     bool member_alive_only, bool use_override) override;
@@ -409,14 +334,6 @@ public:
     // floor_looks.cpp); everything shown goes into the facade's primary container.
     void popup_kotodama(std::uint32_t id, bool show_log, stratum::grid_point_t cell);
     void popup_youkon(std::int32_t amount, bool show_log, stratum::grid_point_t cell);
-    // The kotodama game id a defeated unit of this kind awards, or 0.
-    std::uint32_t kotodama_award(std::int32_t kind_id, bool boss);
-    // 0 none, 1 a minor enemy's award, 2 a boss's.
-    std::int32_t youkon_award(bool boss, bool second_chance);
-    std::int32_t youkon_award_amount(std::int32_t award);
-    std::int32_t youriki_award(std::int32_t valet_id, const unit::unit_t& unit, bool second_chance);
-    // Whether the unit is the last living one of its kind (a boss counts as one of its own).
-    bool last_of_kind(const unit::unit_t& unit);
     // The growth and ripening of the carried items that have a growth passive (none on a floor
     // of accelerated hunger); whether an item grew into another.
     bool apply_floor_item_passives();
@@ -453,14 +370,10 @@ public:
     // a const query of the core.
     mutable std::shared_ptr<void> pending_turn_end;
     xorshift64_t place_random, population_random, place_random_b;
-    std::shared_ptr<std::int32_t> unit_token = std::make_shared<std::int32_t>(0);
-    std::shared_ptr<std::int32_t> run_token = std::make_shared<std::int32_t>(0);
     bool first_placement;
     bool mp_restored;
     std::array<std::int32_t, 4> miasma{0, 0, 0, -1};
     bool miasma_last_stage = false;
-    std::set<std::int32_t> lyki_ids, lyriki_ids;
-    std::int32_t stage_rank = 0;
     std::array<std::uint8_t, 2> run_state{0, 0};
     std::array<pick_t, 4> picks{};
     std::map<std::int32_t, std::shared_ptr<unit::unit_t>> units;
@@ -476,32 +389,15 @@ public:
     std::uint8_t reserve_zako = 0; // a restore may bring back any non-zero value
     std::int32_t reserve_mutant = 0;
     bool fresh;
-    std::array<bool, 6> award_switches{true, true, true, true, true, true};
-    enum award_switch : std::size_t {
-        zako_kotodama_award,
-        boss_kotodama_award,
-        zako_youkon_award,
-        boss_youkon_award,
-        zako_youriki_award,
-        boss_youriki_award,
-    };
     bool save_disabled = false;
     std::int32_t turn_ex_snapshot = 0;
     bool first_turn = true;
-    // The party chain: the valets behind the player, by chain key.
-    std::map<chain_key_t, std::weak_ptr<unit::unit_t>> party_chain;
-    std::int32_t chain_depth = 0;
-    std::map<std::int32_t, chain_key_t> chain_keys;                  // by unit id
-    std::map<std::int32_t, std::weak_ptr<unit::unit_t>> party_by_id; // by member id
-    std::uint32_t player_flags_key = 0;                              // 0: stale
+    std::uint32_t player_flags_key = 0; // 0: stale
     std::array<bool, 2> player_flags{false, false};
     std::unique_ptr<race_distributer_t> races;
-    std::shared_ptr<void> enemy_cache, lower_cache;
-    std::vector<std::weak_ptr<unit::unit_t>> marked_enemies;
     // The unit whose use ended last, when that use counts as its own action.
     std::shared_ptr<unit::unit_t> last_actor;
     std::shared_ptr<void> look_hold;
-    double stop_factor = std::nan("");
     // Set once the battle's set-up has ended (the opening ran).
     bool initialized = false;
     // Set while a floor is prepared; the floor start presentation runs once and lets it go.
@@ -523,6 +419,33 @@ public:
     template <class T> const T& per_battle() const { return const_cast<system_t*>(this)->per_battle<T>(); }
 
 private:
+    // Steps of the public operations above.
+    // Where new actors go: the primary lane before the battle has started, then the secondary
+    // or the current one.
+    Interface::lane_t& actor_lane(bool to_second);
+    bool can_add_valet(std::int32_t valet_id);
+    // Valets with passive 131 leave the active set when the battle ends.
+    void drop_departing_valets(data::id_set_t& active);
+    // The makers of the factories' callers: the node pushed while the battle is set up into
+    // the primary container, afterwards into the second one when asked, else the current one.
+    Interface::node_ptr make_enemy_actor(const std::shared_ptr<unit::unit_t>& unit, bool to_second);
+    Interface::node_ptr make_item_actor(const std::shared_ptr<unit::object_t>& item);
+    Interface::node_ptr make_lower_actor_pushed(const std::shared_ptr<unit::object_t>& object, bool to_second);
+    race_pick_t race_variant(std::int32_t race);
+    void raise_turn_limit_stage(turn_limit_context_t& context, std::int32_t stage);
+    void refresh_valet_panel();
+    void remove_other_players(const std::shared_ptr<unit::unit_t>& kept);
+    void setup_lower_actor(const Interface::node_ptr& node, const unit::object_t& object, int mode);
+    void setup_unit_actor(const Interface::node_ptr& node, const std::shared_ptr<unit::unit_t>& unit, int mode);
+    // Keeps the floor's models in the Lua global "btl_backuped_resource".
+    void store_backup();
+    party_chain_t party_{*this};
+    floor_awards_t awards_{*this};
+    floor_population_t population_{*this};
+    std::shared_ptr<std::int32_t> unit_token_ = std::make_shared<std::int32_t>(0);
+    std::shared_ptr<std::int32_t> run_token_ = std::make_shared<std::int32_t>(0);
+    std::int32_t stage_rank_ = 0;
+
     std::vector<std::unique_ptr<per_battle_state_t>> per_battle_;
 };
 

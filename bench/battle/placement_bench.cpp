@@ -158,7 +158,7 @@ void BM_WanderingSpawn(benchmark::State& state)
         state.PauseTiming();
         b->units.clear();
         b->units[player->id] = player;
-        b->marked_enemies.clear();
+        b->awards().marked_enemies.clear();
         state.ResumeTiming();
     }
     state.counters["enemies"] = benchmark::Counter(double(made), benchmark::Counter::kAvgIterations);

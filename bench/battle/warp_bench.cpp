@@ -49,7 +49,7 @@ party_t party_on_ten_rooms()
             unit::valet_spawn_args_t(p.battle.get(), p.battle->unit_id_counter, valet_info, cell, 4, 0x0002, seeds));
         v->area_ = {cell.x, cell.z, cell.x + 1, cell.z + 1};
         p.battle->units[v->id] = v;
-        p.battle->link_into_chain(v);
+        p.battle->party().link_into_chain(v);
         p.members.push_back(v);
     }
     for (const auto& m : p.members)

@@ -150,7 +150,8 @@ bool add_zone_t::apply(act::subject_t& subject, fighter_t& target)
 bool req_step_t::apply(act::subject_t&, fighter_t& target)
 {
     // The steal, take and appraise actions keep their two taken flags in `result_g`.
-    if (target.result_g != 0 && user && system && !system->any_marked_enemy_alive()) user->step_requested = true;
+    if (target.result_g != 0 && user && system && !system->awards().any_marked_enemy_alive())
+        user->step_requested = true;
     return true;
 }
 

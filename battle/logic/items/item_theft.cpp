@@ -119,7 +119,7 @@ data::item_t generated_item(system_t& system, const info::unitinf_t& info)
     if (type == 6 || type == 10 || type == 11) {
         item.count = std::max(1, data::item_stack_init(&info));
         item.decide_name_state(system.reward_randoms, 0, 0);
-    } else if (const info::floorinf_t* rule = system.item_reference_floor()) {
+    } else if (const info::floorinf_t* rule = system.population().item_reference_floor()) {
         item.roll_equipment(*rule, system.reward_randoms, difficulty, 0, 0);
     } else {
         item.decide_name_state(system.reward_randoms, 0, 0);

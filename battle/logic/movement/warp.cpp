@@ -355,7 +355,7 @@ void warp_rank_next(rank_map_t& ranks, std::int32_t& counter, const unit::unit_t
 
 void party_chain_collect(battle::system_t& system, std::set<std::shared_ptr<unit::unit_t>>& set)
 {
-    system.walk_valets([&](const std::shared_ptr<unit::unit_t>& u) {
+    system.party().walk_valets([&](const std::shared_ptr<unit::unit_t>& u) {
         warp_add_if_alive(set, u);
         return false;
     });
@@ -363,7 +363,7 @@ void party_chain_collect(battle::system_t& system, std::set<std::shared_ptr<unit
 
 void party_chain_rank(battle::system_t& system, rank_map_t& ranks, std::int32_t& counter)
 {
-    system.walk_valets([&](const std::shared_ptr<unit::unit_t>& u) {
+    system.party().walk_valets([&](const std::shared_ptr<unit::unit_t>& u) {
         warp_rank_next(ranks, counter, *u);
         return false;
     });
@@ -371,7 +371,7 @@ void party_chain_rank(battle::system_t& system, rank_map_t& ranks, std::int32_t&
 
 void party_chain_lift(battle::system_t& system, lift_map_t& lifted)
 {
-    system.walk_valets([&](const std::shared_ptr<unit::unit_t>& u) {
+    system.party().walk_valets([&](const std::shared_ptr<unit::unit_t>& u) {
         warp_lift_unit(lifted, u);
         return false;
     });

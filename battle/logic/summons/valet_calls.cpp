@@ -100,7 +100,7 @@ placed_valet_t place_valet(system_t& system, std::int32_t kind_id, std::int32_t 
     if (kind_id == 0 || !data::valet_level_record_of(kind_id)) return {};
     unit::cell_t anchor_cell;
     if (!position)
-        if (const std::shared_ptr<unit::unit_t> anchor = system.first_living_member()) {
+        if (const std::shared_ptr<unit::unit_t> anchor = system.party().first_living_member()) {
             anchor_cell = {anchor->area()[0], anchor->area()[1]};
             position = &anchor_cell;
         }

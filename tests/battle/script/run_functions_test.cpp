@@ -174,12 +174,12 @@ TEST_F(RunFunctionsTest, TheRunSwitches)
 {
     enter();
     EXPECT_EQ(eval("_BTL_BossGrabCanceller()"), "true");
-    EXPECT_EQ(b->award_switches, (std::array<bool, 6>{true, false, true, false, true, false}))
+    EXPECT_EQ(b->awards().switches, (std::array<bool, 6>{true, false, true, false, true, false}))
         << "the minor-enemy awards stay";
     for (const char* call :
          {"_BTL_ZakoKotodamaCanceller()", "_BTL_ZakoYoukonCanceller()", "_BTL_ZakoYourikiCanceller()"})
         EXPECT_EQ(eval(call), "true") << call;
-    EXPECT_EQ(b->award_switches, (std::array<bool, 6>{}));
+    EXPECT_EQ(b->awards().switches, (std::array<bool, 6>{}));
 
     b->reserve_zako = 2; // as a restore may leave it
     EXPECT_EQ(eval("BTL_ReserveZako()"), "true");

@@ -46,7 +46,7 @@ TEST_F(BattleFieldPicture, ThePlacedPartyAndTheSpawnedEnemiesAreMarkedOnTheField
         return cells;
     };
     std::vector<std::shared_ptr<unit::unit_t>> party{b->get_player_unit()};
-    b->walk_valets([&](const auto& u) {
+    b->party().walk_valets([&](const auto& u) {
         party.push_back(u);
         return false;
     });

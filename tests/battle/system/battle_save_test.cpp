@@ -89,7 +89,7 @@ protected:
         fx.poison_rain = std::make_unique<std::int32_t>(5);
         fx.bit_entries = {{7, 0x10}, {9, 0x300}};
         fx.refresh();
-        b->lyki_ids = {0x05000003, 0x05000001};
+        b->awards().lyki_ids = {0x05000003, 0x05000001};
         b->turn_pc = 14;
         b->turn_en = 13;
         b->turn_ex = 40;
@@ -142,8 +142,8 @@ TEST_F(BattleSaveTest, ARestoredBattleWritesTheSameRecordUnderNewIds)
     ASSERT_TRUE(r->kept_ids);
     EXPECT_EQ(r->kept_ids->size(), 2u);
     EXPECT_TRUE(marks().ids.empty()) << "the interface's set was handed over";
-    ASSERT_EQ(r->marked_enemies.size(), 1u);
-    const auto new_boss = r->marked_enemies[0].lock();
+    ASSERT_EQ(r->awards().marked_enemies.size(), 1u);
+    const auto new_boss = r->awards().marked_enemies[0].lock();
     ASSERT_TRUE(new_boss);
     EXPECT_TRUE(r->kept_ids->count(new_boss->id));
     // The queue: front the boss, then 0 for the unit that left, then the carrier.

@@ -154,7 +154,7 @@ TEST_F(BattleSystemTest, ValetsWithPassive131LeaveTheActiveSetWithTheBattle)
         auto v = unit::make_valet(unit::valet_spawn_args_t(b.get(), b->unit_id_counter, info_table_find(id), {1, 1}, 4,
                                                            unit::valet_flag, b->seed.data()));
         b->units[v->id] = v;
-        b->add_to_chain(v);
+        b->party().add_to_chain(v);
         if (id == leaving) {
             halvex::data::condition_entry_t entry;
             entry.order = 131;
@@ -301,15 +301,16 @@ TEST_F(BattleSystemTest, ProcessSwitchesAndQueries)
 
     auto boss = unit::make_enemy(unit::enemy_spawn_args_t(b.get(), b->unit_id_counter, info_table_find(10), {1, 1}, 0,
                                                           unit::boss_flag, b->seed.data()));
-    b->marked_enemies.push_back(boss);
-    EXPECT_TRUE(b->any_marked_enemy_alive());
+    b->awards().marked_enemies.push_back(boss);
+    EXPECT_TRUE(b->awards().any_marked_enemy_alive());
     boss->set_hp(0.5, false, 1e9);
-    EXPECT_FALSE(b->any_marked_enemy_alive());
-    EXPECT_TRUE(b->marked_enemies.empty()) << "dead entries are pruned";
+    EXPECT_FALSE(b->awards().any_marked_enemy_alive());
+    EXPECT_TRUE(b->awards().marked_enemies.empty()) << "dead entries are pruned";
     boss->set_hp(5, false, 1e9);
-    b->marked_enemies.push_back(boss);
-    EXPECT_EQ(b->tp_for_change(), b->tp_amount(1, true));
-    EXPECT_EQ(b->tp_for_event(0x31), b->tp_amount(bt_config_get_int(0x31, 1), false)) << "0x31 ignores marked enemies";
+    b->awards().marked_enemies.push_back(boss);
+    EXPECT_EQ(b->awards().tp_for_change(), b->awards().tp_amount(1, true));
+    EXPECT_EQ(b->awards().tp_for_event(0x31), b->awards().tp_amount(bt_config_get_int(0x31, 1), false))
+        << "0x31 ignores marked enemies";
 }
 
 TEST_F(BattleSystemTest, AUnitReachesItsBattleThroughItsWorldOnly)

@@ -69,7 +69,7 @@ TEST_F(SpawningTest, EnemiesTakeTheFloorsLevelTheirCellsSeedsAndBossMarks)
         EXPECT_EQ(made.node, nullptr) << "no actor asked for";
         EXPECT_EQ(b->units.at(made.unit->id), made.unit);
     }
-    EXPECT_EQ(b->marked_enemies.size(), 2u) << "the bosses";
+    EXPECT_EQ(b->awards().marked_enemies.size(), 2u) << "the bosses";
     const auto a = b->add_enemy_unit(slime, {3, 3}, 2, 0, INT_MIN, false, false, true).unit;
     const auto c = b->add_enemy_unit(slime, {3, 3}, 2, 0, INT_MIN, false, false, true).unit;
     EXPECT_TRUE(a->seeds[0] != c->seeds[0] || a->seeds[1] != c->seeds[1]) << "the id tells two at one cell apart";

@@ -261,9 +261,9 @@ TEST_F(zone_actions_test, AStepIsRequestedAfterATakenItemWhileNoBossLives)
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.name);
         use_act.reset();
-        battle->marked_enemies.clear();
+        battle->awards().marked_enemies.clear();
         const auto boss = placed(enemy_kind, {8, 8});
-        if (c.boss) battle->marked_enemies.push_back(boss);
+        if (c.boss) battle->awards().marked_enemies.push_back(boss);
         logic::fighter_t& u = record(hero);
         logic::fighter_t& t = record(foe(enemy_kind));
         t.result_g = c.taken;
@@ -272,7 +272,7 @@ TEST_F(zone_actions_test, AStepIsRequestedAfterATakenItemWhileNoBossLives)
         EXPECT_TRUE(step.apply(subject(*t.unit), t));
         EXPECT_EQ(u.step_requested, c.requested);
     }
-    battle->marked_enemies.clear();
+    battle->awards().marked_enemies.clear();
 }
 
 TEST_F(zone_actions_test, AbsorbHealsTheUserAndLogsTheTotalOnce)

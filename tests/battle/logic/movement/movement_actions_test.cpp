@@ -117,7 +117,7 @@ TEST_F(movement_actions_test, AWalkPlansItsStepsAndTheValetsItDisplaces)
 {
     const auto player = player_at({2, 4});
     const auto valet = valet_at({5, 4});
-    battle->link_into_chain(valet);
+    battle->party().link_into_chain(valet);
 
     const auto r = run<logic::walk_t>(*player, {}, 51, {3});
 
@@ -152,7 +152,7 @@ TEST_F(movement_actions_test, APlayersDashOntoAValetSendsTheValetBackAlongTheLin
 {
     const auto player = player_at({2, 4});
     const auto valet = valet_at({5, 4});
-    battle->link_into_chain(valet);
+    battle->party().link_into_chain(valet);
     const auto foe_unit = walker(enemy_kind, {9, 4});
 
     const auto still = run<logic::dash_t>(*player, {foe_unit}, 20, {0, 1});

@@ -266,7 +266,7 @@ TEST_F(valet_hunger_test, EachValetWalkedAddsItsHungerPassivesToTheRate)
     EXPECT_EQ(walk.rate, 34) << "max(30, 20 + 5), then 30 + 4";
 
     SCOPED_TRACE("the upkeep walks the party's valets with it");
-    battle->add_to_chain(v);
+    battle->party().add_to_chain(v);
     player->logic()->turn_flag = true;
     data_party().tp = 25;
     halvex::data::battle_state_record()->last_tp = 25;
@@ -385,7 +385,7 @@ TEST_F(disguise_upkeep_test, NoDisguiseInSightOfThePartyUnderAnObjectOrWithACond
     }
     // A valet's sight counts as the player's; next to a disguised enemy it takes the disguise off.
     const auto e = foe(masker_kind, {2, 15});
-    battle->add_to_chain(place(valet(battle.get(), {2, 17}), {2, 17}));
+    battle->party().add_to_chain(place(valet(battle.get(), {2, 17}), {2, 17}));
     act::order_list_t list;
     EXPECT_FALSE(logic::step_disguise(*e, list, nullptr)) << "a valet sees it";
     e->area_ = {17, 17, 18, 18};
