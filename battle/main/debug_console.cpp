@@ -528,8 +528,8 @@ void log_state_line(system_t& system, const char* prefix)
         if (mode.mode_value != 0) line << ":" << mode.mode_value;
     }
     if (system.difficulty) line << " difficulty:" << system.difficulty->key();
-    line << " turn:pc" << system.turn_pc << ":ex" << system.turn_ex << ":en" << system.turn_en;
-    if (system.turn_tw != 0) line << ":tw" << system.turn_tw;
+    line << " turn:pc" << system.turns.pc << ":ex" << system.turns.ex << ":en" << system.turns.en;
+    if (system.turns.tw != 0) line << ":tw" << system.turns.tw;
     logstream_instance() << line.str() << log_endl;
 }
 

@@ -229,7 +229,7 @@ bool floor_object_step(main_node_t& main, inputter::state_t& state)
         end_player_step(main, state);
         if (main.lowers) break;
         const bool caught_up =
-            main.turn_stamp && (*main.turn_stamp)[0] == system.turn_pc && (*main.turn_stamp)[1] == system.turn_en;
+            main.turn_stamp && (*main.turn_stamp)[0] == system.turns.pc && (*main.turn_stamp)[1] == system.turns.en;
         if (!caught_up && !main.is_busy()) break;
         ++main.after_step;
         [[fallthrough]];
@@ -249,11 +249,11 @@ void end_player_step(main_node_t& main, inputter::state_t& state)
     const auto player = system.player_unit();
     auto* pc = dynamic_cast<unit::player_unit_t*>(player.get());
     const bool dash = pc && pc->dash_flag();
-    if (std::uint32_t(system.turn_pc) > std::uint32_t(system.turn_en)) {
+    if (std::uint32_t(system.turns.pc) > std::uint32_t(system.turns.en)) {
         if (player) main.commit_pass_discard(*player, dash, state, true);
         return;
     }
-    if (main.turn_stamp) *main.turn_stamp = {system.turn_pc, system.turn_en};
+    if (main.turn_stamp) *main.turn_stamp = {system.turns.pc, system.turns.en};
     if (step_hooks->age_recent_entries) step_hooks->age_recent_entries();
     if (step_hooks->controller_step) {
         act::order_list_t orders;

@@ -153,11 +153,11 @@ void set_trap_hooks(const trap_hooks_t* h)
 bool trap_goes_off(system_t& system, unit::unit_t& player)
 {
     const double p = bt_config_get_real(avoid_chance_config, 0.0);
-    const bool avoided = chance64(system.loop_random, p);
+    const bool avoided = chance64(system.randoms.loop_random, p);
     double s = passive13_sum(player);
     for_each_unit(system, [&s](unit::unit_t& u) { s += passive13_sum(u); });
-    if (s > 0.0) return !avoided || chance64(system.loop_random, s);
-    if (s < 0.0) return !avoided && !chance64(system.loop_random, -s);
+    if (s > 0.0) return !avoided || chance64(system.randoms.loop_random, s);
+    if (s < 0.0) return !avoided && !chance64(system.randoms.loop_random, -s);
     return !avoided;
 }
 

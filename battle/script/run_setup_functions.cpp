@@ -88,7 +88,7 @@ int is_stay_enemy(lua_State* L)
     const auto b = current_battle();
     if (!b) return push_bool(L, false);
     // The first turn counts as held, enemies or not.
-    if (b->turn_en <= 1) return push_bool(L, true);
+    if (b->turns.en <= 1) return push_bool(L, true);
     for (const auto& [id, u] : b->units)
         if (u && u->counts_as_enemy() && u->hp() >= 1.0) return push_bool(L, true);
     return push_bool(L, false);
@@ -204,14 +204,14 @@ int reserve_zako(lua_State* L)
 {
     // Another non-zero value (from a restore) stays.
     return with_battle(L, "BTL_ReserveZako", [](system_t& b) {
-        if (b.reserve_zako == 0) b.reserve_zako = 1;
+        if (b.population().reserve_zako == 0) b.population().reserve_zako = 1;
     });
 }
 
 int reserve_mutant(lua_State* L)
 {
     return with_battle(L, "BTL_ReserveMutant", [](system_t& b) {
-        if (b.reserve_mutant == 0) b.reserve_mutant = 1;
+        if (b.population().reserve_mutant == 0) b.population().reserve_mutant = 1;
     });
 }
 

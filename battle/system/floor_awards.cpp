@@ -122,7 +122,7 @@ std::int32_t floor_awards_t::tp_amount(double base, bool marked) const
 {
     double v = base;
     if (marked) v *= bt_config_get_real(52, 1.0);
-    if (battle_.miasma[3] >= 0) v *= bt_config_get_real(56 + 3 * battle_.miasma[3], 1.0);
+    if (battle_.turn_limit().miasma[3] >= 0) v *= bt_config_get_real(56 + 3 * battle_.turn_limit().miasma[3], 1.0);
     // The TP factor of the difficulty record.
     const double factor = battle_.difficulty ? battle_.difficulty->tp_factor() : 1.0;
     return static_cast<std::int32_t>(factor * v + 0.5);

@@ -1,6 +1,8 @@
 #pragma once
 // The floor's awards: whether a defeated unit or a reward hands out a kotodama, youkon or
 // youriki, the switches the run's script clears, and the TP the party gains.
+#include "battle/floor/floor.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +40,10 @@ public:
     std::int32_t youriki_award(std::int32_t valet_id, const unit::unit_t& unit, bool second_chance);
     // Whether the unit is the last living one of its kind (a boss counts as one of its own).
     bool last_of_kind(const unit::unit_t& unit);
+
+    // The award's picture over the cell and, when asked, its log line (floor_events.cpp).
+    void popup_kotodama(std::uint32_t id, bool show_log, stratum::grid_point_t cell);
+    void popup_youkon(std::int32_t amount, bool show_log, stratum::grid_point_t cell);
 
     // Whether a marked enemy (a boss) still lives; the dead ones are dropped.
     bool any_marked_enemy_alive();

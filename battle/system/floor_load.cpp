@@ -232,9 +232,9 @@ std::int32_t system_t::current_stage_rank()
 
 void system_t::reset_floor_counters()
 {
-    picks = {};
+    population_.picks = {};
     // The next draw refills the races from the new floor's record.
-    if (races) races->entries.clear();
+    if (population_.races) population_.races->entries.clear();
 }
 
 } // namespace halvex::battle

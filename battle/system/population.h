@@ -57,7 +57,7 @@ struct stop_permissions_t {
     bool forbids(std::uint32_t id) const;
 };
 
-// The turn limit's state, as the system keeps it in its `miasma` members.
+// The slots of the turn limit's `miasma` state.
 enum miasma_slot : std::size_t {
     miasma_last_warning,   // elapsed count at which the last stage was raised
     miasma_next_threshold, // 0 not computed yet, 0x7FFFFFFF no further stage
@@ -72,6 +72,29 @@ struct turn_limit_context_t {
     std::int32_t elapsed = 0; // player turns minus uncounted turns
     bool quiet = false;       // a restore: no log lines, the miasma comes back
     std::int32_t stages = 0;  // btConfig 53
+};
+
+// The floor's turn limit: after configured numbers of elapsed turns a miasma rises in stages,
+// each with its warning in the battle log (none when a restore brings the stage back).
+class turn_limit_t {
+public:
+    // The battle outlives its turn limit.
+    explicit turn_limit_t(system_t& battle) : battle_(battle) {}
+    turn_limit_t(const turn_limit_t&) = delete;
+    turn_limit_t& operator=(const turn_limit_t&) = delete;
+
+    void check_turn_limit(bool quiet);
+    // After a restore: the stage the saved turn counts call for, without log lines.
+    void restore_turn_limit();
+
+    // By miasma_slot; kept with the battle's state record.
+    std::array<std::int32_t, 4> miasma{0, 0, 0, -1};
+    bool last_stage = false;
+
+private:
+    void raise_turn_limit_stage(turn_limit_context_t& context, std::int32_t stage);
+
+    system_t& battle_;
 };
 
 // The larger byte with `largest`; else the low byte, or uniform in [low, high] when low < high.
@@ -95,6 +118,27 @@ bool has_mutant_form(const info::unitinf_t& info);
 const info::unitinf_t* mutant_form_of(const info::unitinf_t& info);
 // The puppet a unit kind is shown with (actors.cpp).
 std::int32_t puppet_of(const info::unitinf_t* info);
+
+// One of the floor's record picks: the offset drawn, once engaged.
+struct pick_t {
+    std::int32_t value = 0;
+    bool engaged = false;
+};
+
+// The floor's weighted races of wandering enemies.
+struct race_distributer_t {
+    xorshift64_t random;
+    double lower = 0.0, upper = 1.0, margin = 0.0;
+    struct entry_t {
+        double weight = 0.0;
+        std::int32_t race = 0;
+    };
+    std::vector<entry_t> entries;
+};
+struct race_pick_t {
+    std::int32_t race = 0;
+    const info::unitinf_t* info = nullptr;
+};
 
 // A unit the battle made, with its actor.
 struct spawned_t {
@@ -140,7 +184,23 @@ public:
     std::int32_t add_reward_item(unit::cell_t cell, std::int32_t dir, std::int32_t boss_id, bool flag, float rate);
     bool add_select_item(std::int32_t x, std::int32_t z);
 
+    // The races of the floor and the wandering enemies drawn from them (races.cpp).
+    race_distributer_t& race_distributer();
+    race_pick_t draw_race();
+    // Without a cell (x INT_MIN) the enemies stand in rooms at least 6 cells from the player.
+    std::vector<std::shared_ptr<unit::unit_t>>
+    spawn_wandering_enemies(unit::cell_t cell, std::int32_t dir, std::int32_t count, bool force, double mutant_chance);
+
+    // The record picks of the four reference floors; a new floor forgets them.
+    std::array<pick_t, 4> picks{};
+    // Set by the run's script; a restore may bring back any non-zero value.
+    std::uint8_t reserve_zako = 0;
+    std::int32_t reserve_mutant = 0;
+    // Made on first use; kept with the battle's state record.
+    std::unique_ptr<race_distributer_t> races;
+
 private:
+    race_pick_t race_variant(std::int32_t race);
     spawned_t place_initial_enemy(unit::cell_t cell, initial_enemy_context_t& context, double ratio);
     bool draw_mutant(initial_enemy_context_t& context, std::int32_t race);
     bool choose_place(const info::unitinf_t& info, unit::cell_t& cell, std::int32_t& dir, std::int32_t min_distance,

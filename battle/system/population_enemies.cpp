@@ -51,7 +51,7 @@ bool floor_population_t::add_initial_enemy(std::int32_t mode, std::int32_t count
     const stratum::floor_t* f = battle_.floor_holder.floor;
     if (count == INT_MIN) {
         if (battle_.floor_state.record)
-            count = draw_count(battle_.floor_state.record->enemy_range(), battle_.population_random);
+            count = draw_count(battle_.floor_state.record->enemy_range(), battle_.randoms.population_random);
         else
             count = std::max(f ? f->room_count - 1 : 0, 1);
     }
@@ -67,7 +67,7 @@ bool floor_population_t::add_initial_enemy(std::int32_t mode, std::int32_t count
     if (mode == 1) {
         context.forced_mutants = 1;
     } else {
-        context.mutant_armed = battle_.reserve_mutant != 0;
+        context.mutant_armed = reserve_mutant != 0;
         if (mode == 2) {
             const bool all =
                 xorshift32_chance(run_generator(data::dungeon_run_record()->edit()), bt_config_get_real(79, 0.1));
@@ -76,7 +76,7 @@ bool floor_population_t::add_initial_enemy(std::int32_t mode, std::int32_t count
     }
     if (mode == 2) {
         const std::int32_t distance = data::signed_variable_at(monster_request_variable) != 0 ? 3 : 1;
-        context.cells = battle_.collect_candidate_cells(distance, false, false, false, nullptr);
+        context.cells = battle_.cells().collect_candidate_cells(distance, false, false, false, nullptr);
         context.cells_made = true;
     }
 
@@ -96,7 +96,7 @@ bool floor_population_t::add_initial_enemy(std::int32_t mode, std::int32_t count
 system_t::spawned_t floor_population_t::place_initial_enemy(unit::cell_t cell, initial_enemy_context_t& context,
                                                             double ratio)
 {
-    const system_t::race_pick_t race = battle_.draw_race();
+    const race_pick_t race = draw_race();
     if (!race.info) return {};
     const stratum::floor_t* f = battle_.floor_holder.floor;
     if (!f) return {};
@@ -114,15 +114,15 @@ system_t::spawned_t floor_population_t::place_initial_enemy(unit::cell_t cell, i
             return battle_.add_enemy_unit(race.info, found.cell, dir, 1, INT_MIN, false, mutant, false);
         }
         if (!context.cells_made) {
-            context.cells = battle_.collect_candidate_cells(0, false, false, false, nullptr);
+            context.cells = battle_.cells().collect_candidate_cells(0, false, false, false, nullptr);
             context.cells_made = true;
         }
     } else if (!context.cells_made) {
-        context.cells = battle_.collect_candidate_cells(enemy_distance, false, false, true, nullptr);
+        context.cells = battle_.cells().collect_candidate_cells(enemy_distance, false, false, true, nullptr);
         context.cells_made = true;
     }
     unit::cell_t at{INT_MIN, INT_MIN};
-    if (!battle_.pick_candidate_cell(*race.info, at, dir, context.cells, ratio)) return {};
+    if (!battle_.cells().pick_candidate_cell(*race.info, at, dir, context.cells, ratio)) return {};
     const bool mutant = draw_mutant(context, race.race);
     spawned_t made = battle_.add_enemy_unit(race.info, at, dir, 1, INT_MIN, false, mutant, false);
     if (made.unit) remove_last_cell(context.cells, at.x + at.z * f->width);
@@ -223,13 +223,13 @@ bool floor_population_t::choose_place(const info::unitinf_t& info, unit::cell_t&
 {
     if (std::uint32_t(dir) > 7u) {
         if (info.flags73() & info::unitinf_t::edge_facing_bit)
-            dir = 3 + 2 * std::int32_t(battle_.place_random() & 1u);
+            dir = 3 + 2 * std::int32_t(battle_.randoms.place_random() & 1u);
         else
-            dir = std::int32_t(uniform_below(battle_.place_random, 8));
+            dir = std::int32_t(uniform_below(battle_.randoms.place_random, 8));
     }
     if (unit::cell_given(cell)) return true;
-    auto list = battle_.collect_candidate_cells(min_distance, avoid_player_room, false, true, nullptr);
-    return battle_.pick_candidate_cell(info, cell, dir, list, ratio);
+    auto list = battle_.cells().collect_candidate_cells(min_distance, avoid_player_room, false, true, nullptr);
+    return battle_.cells().pick_candidate_cell(info, cell, dir, list, ratio);
 }
 
 } // namespace halvex::battle

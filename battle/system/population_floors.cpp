@@ -112,27 +112,27 @@ const info::floorinf_t* floor_population_t::item_reference_floor()
 {
     const std::size_t column = dungeon_column(battle_.floor_state.record);
     const std::int32_t floor_number = std::int32_t(battle_.floor_state.word & 0xFFFFu);
-    return pick_record(battle_, battle_.picks[pick_items], item_floor_offset(battle_.difficulty, floor_number, column));
+    return pick_record(battle_, picks[pick_items], item_floor_offset(battle_.difficulty, floor_number, column));
 }
 
 const info::floorinf_t* floor_population_t::reference_floor()
 {
     const std::size_t column = dungeon_column(battle_.floor_state.record);
-    return pick_record(battle_, battle_.picks[pick_stops],
+    return pick_record(battle_, picks[pick_stops],
                        battle_.difficulty ? battle_.difficulty->stop_floor_offset(column) : 0);
 }
 
 const info::floorinf_t* floor_population_t::reward_reference_floor()
 {
     const std::size_t column = dungeon_column(battle_.floor_state.record);
-    return pick_record(battle_, battle_.picks[pick_rewards],
+    return pick_record(battle_, picks[pick_rewards],
                        battle_.difficulty ? battle_.difficulty->reward_floor_offset(column) : 0);
 }
 
 const info::floorinf_t* floor_population_t::award_reference_floor()
 {
     const std::size_t column = dungeon_column(battle_.floor_state.record);
-    return pick_record(battle_, battle_.picks[pick_awards],
+    return pick_record(battle_, picks[pick_awards],
                        battle_.difficulty ? battle_.difficulty->award_floor_offset(column) : 0);
 }
 

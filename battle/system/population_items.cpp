@@ -113,7 +113,7 @@ bool floor_population_t::add_initial_traps(bool largest, bool exclusion)
 {
     const info::floorinf_t* record = reference_floor();
     if (!record) return false;
-    const std::int32_t count = draw_count(record->trap_range(), battle_.population_random, largest);
+    const std::int32_t count = draw_count(record->trap_range(), battle_.randoms.population_random, largest);
     return add_initial_trap(record, count, exclusion, true, false, nullptr) > 0;
 }
 
@@ -122,7 +122,7 @@ std::int32_t floor_population_t::add_initial_trap(const info::floorinf_t* record
 {
     if (!record) record = reference_floor();
     if (!record) return 0;
-    std::vector<std::int32_t> cells = battle_.collect_candidate_cells(1, false, false, true, nullptr);
+    std::vector<std::int32_t> cells = battle_.cells().collect_candidate_cells(1, false, false, true, nullptr);
     const std::int32_t d = difficulty_value(battle_.difficulty);
     const std::int32_t level = battle_.floor_state.level;
 
@@ -144,7 +144,7 @@ std::int32_t floor_population_t::add_initial_trap(const info::floorinf_t* record
     const auto place = [&](const info::unitinf_t* info) {
         unit::cell_t at{INT_MIN, INT_MIN};
         std::int32_t dir = 4;
-        if (!battle_.pick_candidate_cell(*info, at, dir, cells, 0.0)) return;
+        if (!battle_.cells().pick_candidate_cell(*info, at, dir, cells, 0.0)) return;
         if (!battle_.add_floor_object(info, at, 0, 0, token, false).object) return;
         ++placed;
         if ((info->item_flags() & trap_unique_bit) && !uniques_removed) {
@@ -156,7 +156,7 @@ std::int32_t floor_population_t::add_initial_trap(const info::floorinf_t* record
         for (std::uint32_t id : info::floor_trap_ids(data::game_mode(), d, level))
             if (const info::unitinf_t* info = dropped_info(id)) place(info);
     for (std::int32_t i = 0; i < count; ++i) {
-        const weighted_info_t* picked = pick_weighted_if_any(battle_.population_random, weighted);
+        const weighted_info_t* picked = pick_weighted_if_any(battle_.randoms.population_random, weighted);
         if (!picked) break;
         place(picked->info);
     }
@@ -170,28 +170,28 @@ bool floor_population_t::add_initial_item(bool largest)
     std::array<std::int32_t, categories> counts{};
     for (int c = 0; c < categories; ++c) {
         const count_range_t range = record->item_range(c);
-        counts[std::size_t(c)] = std::max(draw_count(range, battle_.item_random, largest), 0);
+        counts[std::size_t(c)] = std::max(draw_count(range, battle_.randoms.item_random, largest), 0);
     }
     if (!largest) {
         if (counts[0] <= 0) return false;
         const std::int32_t number = std::int32_t(battle_.floor_state.word & 0xFFFFu);
         const bool early = number >= 1 && number <= 3 && floor_type_of(battle_.floor_state.word) == type_normal;
-        balance_counts(counts, battle_.population_random, early);
+        balance_counts(counts, battle_.randoms.population_random, early);
     }
 
-    std::vector<std::int32_t> cells = battle_.collect_candidate_cells(1, false, false, true, nullptr);
+    std::vector<std::int32_t> cells = battle_.cells().collect_candidate_cells(1, false, false, true, nullptr);
     const std::int32_t d = difficulty_value(battle_.difficulty);
     const std::int32_t level = battle_.floor_state.level;
     bool made = false;
     const auto place = [&](const info::unitinf_t* info, int naming_mode) {
         unit::cell_t at{INT_MIN, INT_MIN};
         std::int32_t dir = 4;
-        if (!battle_.pick_candidate_cell(*info, at, dir, cells, 0.0)) return;
+        if (!battle_.cells().pick_candidate_cell(*info, at, dir, cells, 0.0)) return;
         data::item_t item = new_floor_item(*info, naming_mode);
         if (!data::is_stackable_type(info->type()))
-            item.roll_equipment(*record, battle_.reward_randoms, d, 0, 0);
+            item.roll_equipment(*record, battle_.randoms.reward_randoms, d, 0, 0);
         else
-            item.decide_name_state(battle_.reward_randoms, 0, 0);
+            item.decide_name_state(battle_.randoms.reward_randoms, 0, 0);
         if (battle_.add_floor_item(info, at, 0, item, nullptr).object) made = true;
     };
 
@@ -207,7 +207,7 @@ bool floor_population_t::add_initial_item(bool largest)
     for (const auto& s : specials) {
         const double p = battle_.difficulty ? (battle_.difficulty->*s.chance)(column) : 0.0;
         if (!(p > 0.0) || !chance_on_state(s.state, p)) continue;
-        if (const info::unitinf_t* info = info_table_find(s.ids[uniform_below(battle_.item_random, s.n)]))
+        if (const info::unitinf_t* info = info_table_find(s.ids[uniform_below(battle_.randoms.item_random, s.n)]))
             place(info, 0);
     }
 
@@ -229,7 +229,8 @@ bool floor_population_t::add_initial_item(bool largest)
     }
     for (int c = 1; c < categories; ++c)
         for (std::int32_t n = 0; n < counts[std::size_t(c)]; ++n) {
-            const weighted_info_t* picked = pick_weighted_if_any(battle_.item_random, by_category[std::size_t(c)]);
+            const weighted_info_t* picked =
+                pick_weighted_if_any(battle_.randoms.item_random, by_category[std::size_t(c)]);
             if (!picked) break;
             place(picked->info, 0);
         }

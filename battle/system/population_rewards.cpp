@@ -66,11 +66,11 @@ int slot_of(const info::unitinf_t& info, std::int32_t party_size)
 
 // Keeps the generators a reward call touches as they were.
 struct generators_kept_t {
-    explicit generators_kept_t(system_t& s) : s(s), item(s.item_random), rewards(s.reward_randoms) {}
+    explicit generators_kept_t(system_t& s) : s(s), item(s.randoms.item_random), rewards(s.randoms.reward_randoms) {}
     ~generators_kept_t()
     {
-        s.item_random = item;
-        s.reward_randoms = rewards;
+        s.randoms.item_random = item;
+        s.randoms.reward_randoms = rewards;
     }
     system_t& s;
     xorshift64_t item;
@@ -110,7 +110,7 @@ std::int32_t floor_population_t::add_reward_item(unit::cell_t cell, std::int32_t
         // Entry kinds 2, 3, 4 and 6 may become rewards.
         const std::int32_t kind = r.entry_kind();
         if (kind != 2 && kind != 3 && kind != 4 && kind != 6) return;
-        if (!chance64(battle_.item_random, info::interpolate_segments(r, level))) return;
+        if (!chance64(battle_.randoms.item_random, info::interpolate_segments(r, level))) return;
         const info::unitinf_t* info = dropped_info(r.id());
         if (!info || (flag && (info->trap_flags() & no_reward_bit))) return;
         const int slot = slot_of(*info, party_size);
@@ -139,7 +139,7 @@ std::int32_t floor_population_t::add_reward_item(unit::cell_t cell, std::int32_t
         if (!found.found) return false;
         data::item_t item = new_floor_item(info, naming_mode);
         data::mark_item_state(item.id);
-        item.init_reward(current, battle_.reward_randoms, &d, data::item_stack_init(&info));
+        item.init_reward(current, battle_.randoms.reward_randoms, &d, data::item_stack_init(&info));
         const system_t::lower_spawned_t made = battle_.add_floor_item(&info, found.cell, 0, item, nullptr);
         if (!made.object) return false;
         auto& c = battle_.interface->current_container;
@@ -169,12 +169,13 @@ std::int32_t floor_population_t::add_reward_item(unit::cell_t cell, std::int32_t
             q -= whole;
         }
         if (q > 0.0) {
-            if (chance64(battle_.item_random, q)) ++bonus;
+            if (chance64(battle_.randoms.item_random, q)) ++bonus;
         } else {
-            battle_.item_random();
+            battle_.randoms.item_random();
         }
         for (std::int32_t i = 0; i < bonus; ++i)
-            if (const info::unitinf_t* info = info_table_find(bonus_item_ids[uniform_below(battle_.item_random, 8)]))
+            if (const info::unitinf_t* info =
+                    info_table_find(bonus_item_ids[uniform_below(battle_.randoms.item_random, 8)]))
                 lay(*info, 2);
     }
 

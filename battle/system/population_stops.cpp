@@ -56,7 +56,7 @@ double race_factor(const info::floorinf_t* record)
 void floor_population_t::add_initial_stop(stop_context_t& context, count_range_t range, bool open_cells,
                                           bool rooms_only, bool listed_ids)
 {
-    std::int32_t count = draw_count(range, battle_.population_random);
+    std::int32_t count = draw_count(range, battle_.randoms.population_random);
     if (!listed_ids && count < 1) return;
 
     const bool suppressed = (battle_.floor_weather.flags & floor_wet_bit) || battle_.field_effects.poison_rain;
@@ -96,23 +96,24 @@ void floor_population_t::add_initial_stop(stop_context_t& context, count_range_t
     }
     // An empty list, or one without weight, draws nothing.
     for (std::int32_t i = 0; i < count; ++i) {
-        const auto* picked = pick_weighted_if_any(battle_.population_random, weighted.candidates);
+        const auto* picked = pick_weighted_if_any(battle_.randoms.population_random, weighted.candidates);
         if (!picked) break;
         lists.add(picked->id);
     }
     if (lists.enemies.empty() && lists.objects.empty()) return;
 
-    std::vector<std::int32_t> cells = battle_.collect_candidate_cells(1, false, open_cells, rooms_only, nullptr);
+    std::vector<std::int32_t> cells =
+        battle_.cells().collect_candidate_cells(1, false, open_cells, rooms_only, nullptr);
     for (const info::unitinf_t* info : lists.enemies) {
         unit::cell_t at{INT_MIN, INT_MIN};
         std::int32_t dir = 4;
-        if (!battle_.pick_candidate_cell(*info, at, dir, cells, 0.0)) continue;
+        if (!battle_.cells().pick_candidate_cell(*info, at, dir, cells, 0.0)) continue;
         if (battle_.add_enemy_unit(info, at, 4, 1, INT_MIN, false, false, false).unit) context.placed = true;
     }
     for (const info::unitinf_t* info : lists.objects) {
         unit::cell_t at{INT_MIN, INT_MIN};
         std::int32_t dir = 4;
-        if (!battle_.pick_candidate_cell(*info, at, dir, cells, 0.0)) continue;
+        if (!battle_.cells().pick_candidate_cell(*info, at, dir, cells, 0.0)) continue;
         if (battle_.add_floor_object(info, at, 0, 0, nullptr, false).object) context.placed = true;
     }
 }
@@ -139,7 +140,7 @@ void floor_population_t::add_initial_stop_sp(double percent, const std::map<std:
         if (const info::unitinf_t* info = info_table_find(id)) kinds.push_back({info, std::trunc(weight)});
     }
     if (kinds.empty()) return;
-    std::vector<std::int32_t> cells = battle_.collect_candidate_cells(1, false, false, true, nullptr);
+    std::vector<std::int32_t> cells = battle_.cells().collect_candidate_cells(1, false, false, true, nullptr);
     // The attempts never reach past twice the cells: a script's huge weight adds no more copies.
     const std::size_t cap = 2 * cells.size() + 1;
     std::vector<const info::unitinf_t*> list;
@@ -175,7 +176,7 @@ void floor_population_t::add_initial_stop_sp(double percent, const std::map<std:
         const info::unitinf_t* info = list[std::size_t(j) % list.size()];
         unit::cell_t at{INT_MIN, INT_MIN};
         std::int32_t dir = 4;
-        if (!battle_.pick_candidate_cell(*info, at, dir, cells, 0.0)) continue;
+        if (!battle_.cells().pick_candidate_cell(*info, at, dir, cells, 0.0)) continue;
         if (!battle_.add_floor_object(info, at, 0, 0, nullptr, false).object) continue;
         if (f) remove_last_cell(cells, at.x + at.z * f->width);
         --target;

@@ -88,8 +88,8 @@ system_t::spawned_t system_t::add_enemy_unit(const info::unitinf_t* info, unit::
 
     spawned_t result{enemy, nullptr};
     if (!no_actor) {
-        result.node = make_enemy_actor(enemy, token != nullptr);
-        if (result.node) result.lane = &actor_lane(token != nullptr);
+        result.node = actors_.make_enemy_actor(enemy, token != nullptr);
+        if (result.node) result.lane = &actors_.actor_lane(token != nullptr);
         if (token) {
             auto& c = interface->current_container;
             c.push(interface->fade_callback(enemy->id, fade));
@@ -147,7 +147,7 @@ system_t::spawned_t system_t::add_valet_unit(std::int32_t valet_id, std::int32_t
     units[valet->id] = valet;
     valet->register_hider();
 
-    spawned_t result{valet, make_party_actor(valet)};
+    spawned_t result{valet, actors_.make_party_actor(valet)};
     auto& c = interface->current_container;
     if (watch_token) {
         c.push(interface->watch_unit(valet->id, watch_token));
@@ -173,7 +173,7 @@ system_t::lower_spawned_t system_t::add_floor_object(const info::unitinf_t* info
     if (ext_override != 0)
         if (auto* trap = dynamic_cast<unit::ltrap_t*>(object.get()))
             trap->ext = trap->current_race && (trap->current_race->item_flags() & 0x01) && ext_override <= 0;
-    lower_spawned_t result{object, make_lower_actor_pushed(object, to_second)};
+    lower_spawned_t result{object, actors_.make_lower_actor_pushed(object, to_second)};
     if (token) result.node = push_token_fade(*interface, object->id, std::move(token));
     return result;
 }
@@ -196,7 +196,7 @@ system_t::lower_spawned_t system_t::add_floor_item(const info::unitinf_t* info, 
     auto object = unit::make_litem(unit::litem_spawn_args_t(this, unit_id_counter, item, cell));
     if (!object) return {};
     lowers.add(object);
-    lower_spawned_t result{object, make_item_actor(object)};
+    lower_spawned_t result{object, actors_.make_item_actor(object)};
     if (token) result.node = push_token_fade(*interface, object->id, std::move(token));
     return result;
 }

@@ -114,12 +114,8 @@ system_t::system_t(bool fresh, bool mp_restored)
     : core::stepping::core_t(weak_from_this(), std::make_shared<scene_hook_t>()), core::has_adv_t(host_state(),
                                                                                                   host_script_name()),
       difficulty(info::find_difficultyinf(std::int32_t(get_script_variable("Difficulty")))), seed(derive_battle_seed()),
-      field_effects(difficulty), interface(Interface::make_interface()), place_random(seeded_generator(seed, 0, 3)),
-      population_random(seeded_generator(seed, 30, 13)), place_random_b(seeded_generator(seed, 16, 11)),
-      first_placement(!fresh), mp_restored(mp_restored), item_random(seeded_generator(seed, 2, 5)),
-      reward_randoms{{seeded_generator(seed, 16, 7), seeded_generator(seed, 16, 11), seeded_generator(seed, 16, 13),
-                      seeded_generator(seed, 16, 17)}},
-      loop_random(seeded_generator(seed, 22, 17)), fresh(fresh)
+      randoms(seed), field_effects(difficulty), interface(Interface::make_interface()), first_placement(!fresh),
+      mp_restored(mp_restored), fresh(fresh)
 {
     if (lua_State* L = lua_state()) lua_gc(L, LUA_GCCOLLECT, 0);
     battle_event_serial = 1;
@@ -230,7 +226,7 @@ void system_t::run()
 void system_t::start_main_loop(const std::weak_ptr<unit::unit_t>& player)
 {
     if (main.lock()) return;
-    if (const auto p = player.lock()) main = main_t::create(*this, p, &loop_turn);
+    if (const auto p = player.lock()) main = main_t::create(*this, p, &turns.loop);
 }
 
 void system_t::store_backup()

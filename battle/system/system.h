@@ -7,9 +7,11 @@
 #include "base/random.h"
 #include "battle/data/item_generation.h"
 #include "battle/floor/floor.h"
+#include "battle/system/actors.h"
 #include "battle/system/battle_seed.h"
 #include "battle/system/battle_state.h"
 #include "battle/system/camera_holder.h"
+#include "battle/system/cell_search.h"
 #include "battle/system/floor_awards.h"
 #include "battle/system/interface.h"
 #include "battle/system/lower_index.h"
@@ -135,6 +137,16 @@ struct layout_request_t {
     std::string field_name;
 };
 
+// The battle's turn counters: the player's, the elapsed, the enemies' and the time-warp turns,
+// and the main loop's turn pair.
+struct turn_counters_t {
+    turn_pair_t loop{0, 0};
+    std::int32_t pc = 1, ex = 0, en = 1, tw = 0;
+    // The elapsed count when the turn limit last looked.
+    std::int32_t ex_snapshot = 0;
+    bool first = true;
+};
+
 // The exit a floor offers (kind -1: none).
 struct floor_exit_t {
     std::int32_t kind = -1;
@@ -142,11 +154,6 @@ struct floor_exit_t {
     std::int32_t value = 0;
     std::uint8_t byte = 0;
     std::shared_ptr<unit::ltrap_t> trap;
-};
-
-struct pick_t {
-    std::int32_t value = 0;
-    bool engaged = false;
 };
 
 class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
@@ -163,7 +170,7 @@ public:
     // The run is active while the battle process holds this battle; items found then draw
     // from its reward generators.
     bool run_active() const override;
-    data::item_generators_t& generators() override { return reward_randoms; }
+    data::item_generators_t& generators() override { return randoms.reward_randoms; }
 
     // 1.0 while the main node waits for the player and "BtlSkipEnable" is 0, else 5.0;
     // waiting lets the pending turn end go.
@@ -188,13 +195,8 @@ public:
     std::int32_t current_stage_rank();
     void reset_floor_counters();
 
-    // Actors (actors.cpp).
-    Interface::node_ptr make_unit_actor(const std::shared_ptr<unit::unit_t>& unit, int mode);
-    Interface::node_ptr make_lower_actor(const std::shared_ptr<unit::object_t>& object, int mode);
-    std::shared_ptr<Interface::unit_actor_init_t> unit_actor_init(const unit::unit_t& unit) const;
-    std::shared_ptr<Interface::unit_actor_init_t> lower_actor_init(const unit::object_t& object) const;
-    void refresh_sight(const Interface::node_ptr& node, int mode);
-    Interface::node_ptr make_party_actor(const std::shared_ptr<unit::unit_t>& unit);
+    // The actors of units and floor objects (actors.h).
+    battle_actors_t& actors() { return actors_; }
 
     // The party's unlocked skills, the departing valets, the act playback's actor orders and
     // the enemy HP gauge (party_skills.cpp).
@@ -211,7 +213,6 @@ public:
     bool has_player_unit() const { return !player_cache.expired() || player_unit(); }
     // False without a live main node.
     bool main_is_idle() const;
-    bool main_has_pending() const;
     // What the units ask of the floor (queries.cpp).
     bool keeps_alive() const override;
     std::int32_t floor_sight() const override { return field_effects.sight; }
@@ -219,24 +220,17 @@ public:
     bool anacoustic_field() const override { return field_effects.anacoustic != nullptr; }
     bool poison_rain_field() const override { return field_effects.poison_rain != nullptr; }
     std::int32_t rank_of_stage() const override { return stage_rank_; }
-    xorshift64_t& drop_random() override { return item_random; }
+    xorshift64_t& drop_random() override { return randoms.item_random; }
     const stratum::floor_t* floor_grid() const override { return floor_holder.floor; }
     std::uint32_t type_of_floor() const override { return floor_type_of(floor_state.word); }
     std::int32_t level_of_floor() const override { return floor_state.level; }
-    std::int32_t player_turns() const override { return turn_pc; }
-    std::int32_t enemy_turns() const override { return turn_en; }
+    std::int32_t player_turns() const override { return turns.pc; }
+    std::int32_t enemy_turns() const override { return turns.en; }
     std::shared_ptr<unit::player_unit_t> player_character() override { return get_player_unit(); }
     bool is_the_player(const unit::unit_t& unit) override;
 
-    // Candidate cells (candidates.cpp). A cell coordinate of INT_MIN is unset.
-    std::vector<std::int32_t> collect_candidate_cells(std::int32_t min_distance, bool avoid_player_room, bool open_only,
-                                                      bool rooms_only, const unit::rect_t* excluded);
-    bool pick_candidate_cell(const info::unitinf_t& info, unit::cell_t& cell, std::int32_t& dir,
-                             std::vector<std::int32_t>& list, double ratio);
-    // Where a warp may land (floor_cells.cpp): every carved cell of the floor in index order;
-    // the first cell of the free-cell spiral from the region's centre that lies in the region.
-    std::vector<unit::cell_t> floor_cells() const;
-    std::optional<unit::cell_t> free_cell_search(const unit::rect_t& region, const logic::place_args_t& args);
+    // Where things are put on the floor (cell_search.h).
+    floor_cells_t& cells() { return cells_; }
 
     // Placement of the player, the valets and the bogey (placement.cpp, party_chain.cpp).
     struct placement_result_t {
@@ -260,7 +254,6 @@ public:
     // Fade selector: 0 fade in, 1 fade with options, else a plain fade; mode 1 makes no fade.
     bogey_result_t add_bogey_unit(std::int32_t id, int fade_selector, std::shared_ptr<void> token, int mode);
     std::shared_ptr<unit::player_unit_t> get_player_unit();
-    std::int32_t player_unit_id();
     // Whether the player holds passives 152 and 153; kept until the player's level record
     // changes or another player is installed.
     const std::array<bool, 2>& player_flags_152_153();
@@ -273,10 +266,8 @@ public:
     void preload_valet_puppets();
     // The awards of defeated units and rewards (floor_awards.h).
     floor_awards_t& awards() { return awards_; }
-    const floor_awards_t& awards() const { return awards_; }
     // The valets behind the player (party_chain.h).
     party_chain_t& party() { return party_; }
-    const party_chain_t& party() const { return party_; }
 
     // Spawning (spawning.cpp, races.cpp).
     using spawned_t = battle::spawned_t;
@@ -294,32 +285,12 @@ public:
                                      std::int32_t ext_override, std::shared_ptr<void> token, bool to_second);
     lower_spawned_t add_floor_item(const info::unitinf_t* info, unit::cell_t cell, int reason, data::item_t item,
                                    std::shared_ptr<void> token);
-    struct race_distributer_t {
-        xorshift64_t random;
-        double lower = 0.0, upper = 1.0, margin = 0.0;
-        struct entry_t {
-            double weight = 0.0;
-            std::int32_t race = 0;
-        };
-        std::vector<entry_t> entries;
-    };
-    race_distributer_t& race_distributer();
-    struct race_pick_t {
-        std::int32_t race = 0;
-        const info::unitinf_t* info = nullptr;
-    };
-    race_pick_t draw_race();
-    // Without a cell (x INT_MIN) the enemies stand in rooms at least 6 cells from the player.
-    std::vector<std::shared_ptr<unit::unit_t>>
-    spawn_wandering_enemies(unit::cell_t cell, std::int32_t dir, std::int32_t count, bool force, double mutant_chance);
 
     // The floor's initial population (population.h).
     floor_population_t& population() { return population_; }
 
-    // The turn limit (turn_limit.cpp); its state lies in `miasma` (see miasma_slot).
-    void check_turn_limit(bool quiet);
-    // After a restore: the stage the saved turn counts call for, without log lines.
-    void restore_turn_limit();
+    // The miasma of the floor's turn limit (population.h).
+    turn_limit_t& turn_limit() { return turn_limit_; }
 
     // The chain's questions of the units, answered by the party chain.
     std::shared_ptr<unit::unit_t> next_in_chain(const unit::unit_t& unit, bool living_only) override;
@@ -332,8 +303,6 @@ public:
 
     // Floor events, popups and camera looks (floor_events.cpp, floor_awards.cpp,
     // floor_looks.cpp); everything shown goes into the facade's primary container.
-    void popup_kotodama(std::uint32_t id, bool show_log, stratum::grid_point_t cell);
-    void popup_youkon(std::int32_t amount, bool show_log, stratum::grid_point_t cell);
     // The growth and ripening of the carried items that have a growth passive (none on a floor
     // of accelerated hunger); whether an item grew into another.
     bool apply_floor_item_passives();
@@ -349,6 +318,9 @@ public:
 
     const info::difficultyinf_t* difficulty = nullptr;
     battle_seed_t seed{};
+    // The battle's generators, started from the seed; the reward set is also the generator set
+    // of item generation during the run.
+    battle_generators_t randoms;
     field_effects_t field_effects;
     stratum::floor_slot_t floor_holder;
     std::int32_t unit_id_counter = 1;
@@ -369,32 +341,18 @@ public:
     // the player (the turn end's presentation fills it later). Released by the speed factor,
     // a const query of the core.
     mutable std::shared_ptr<void> pending_turn_end;
-    xorshift64_t place_random, population_random, place_random_b;
     bool first_placement;
     bool mp_restored;
-    std::array<std::int32_t, 4> miasma{0, 0, 0, -1};
-    bool miasma_last_stage = false;
     std::array<std::uint8_t, 2> run_state{0, 0};
-    std::array<pick_t, 4> picks{};
     std::map<std::int32_t, std::shared_ptr<unit::unit_t>> units;
     lower_index_t lowers;
-    xorshift64_t item_random;
-    // Also the generator set of item generation during the run.
-    data::item_generators_t reward_randoms;
-    xorshift64_t loop_random;
-    turn_pair_t loop_turn{0, 0};
-    std::int32_t turn_pc = 1, turn_ex = 0, turn_en = 1, turn_tw = 0;
+    turn_counters_t turns;
     std::int32_t player_start_cell = -1;
     std::int32_t win_event_state = 0;
-    std::uint8_t reserve_zako = 0; // a restore may bring back any non-zero value
-    std::int32_t reserve_mutant = 0;
     bool fresh;
     bool save_disabled = false;
-    std::int32_t turn_ex_snapshot = 0;
-    bool first_turn = true;
     std::uint32_t player_flags_key = 0; // 0: stale
     std::array<bool, 2> player_flags{false, false};
-    std::unique_ptr<race_distributer_t> races;
     // The unit whose use ended last, when that use counts as its own action.
     std::shared_ptr<unit::unit_t> last_actor;
     std::shared_ptr<void> look_hold;
@@ -420,28 +378,19 @@ public:
 
 private:
     // Steps of the public operations above.
-    // Where new actors go: the primary lane before the battle has started, then the secondary
-    // or the current one.
-    Interface::lane_t& actor_lane(bool to_second);
     bool can_add_valet(std::int32_t valet_id);
     // Valets with passive 131 leave the active set when the battle ends.
     void drop_departing_valets(data::id_set_t& active);
-    // The makers of the factories' callers: the node pushed while the battle is set up into
-    // the primary container, afterwards into the second one when asked, else the current one.
-    Interface::node_ptr make_enemy_actor(const std::shared_ptr<unit::unit_t>& unit, bool to_second);
-    Interface::node_ptr make_item_actor(const std::shared_ptr<unit::object_t>& item);
-    Interface::node_ptr make_lower_actor_pushed(const std::shared_ptr<unit::object_t>& object, bool to_second);
-    race_pick_t race_variant(std::int32_t race);
-    void raise_turn_limit_stage(turn_limit_context_t& context, std::int32_t stage);
     void refresh_valet_panel();
     void remove_other_players(const std::shared_ptr<unit::unit_t>& kept);
-    void setup_lower_actor(const Interface::node_ptr& node, const unit::object_t& object, int mode);
-    void setup_unit_actor(const Interface::node_ptr& node, const std::shared_ptr<unit::unit_t>& unit, int mode);
     // Keeps the floor's models in the Lua global "btl_backuped_resource".
     void store_backup();
     party_chain_t party_{*this};
     floor_awards_t awards_{*this};
     floor_population_t population_{*this};
+    turn_limit_t turn_limit_{*this};
+    battle_actors_t actors_{*this};
+    floor_cells_t cells_{*this};
     std::shared_ptr<std::int32_t> unit_token_ = std::make_shared<std::int32_t>(0);
     std::shared_ptr<std::int32_t> run_token_ = std::make_shared<std::int32_t>(0);
     std::int32_t stage_rank_ = 0;

@@ -91,7 +91,7 @@ void BM_PartyWarpOfFive(benchmark::State& state)
             p.members[i]->area_ = p.start[i];
         landed += warp_party(p, row);
     }
-    state.counters["cells"] = double(p.battle->floor_cells().size());
+    state.counters["cells"] = double(p.battle->cells().floor_cells().size());
     state.counters["landed"] = benchmark::Counter(double(landed), benchmark::Counter::kAvgIterations);
     btl_release();
 }

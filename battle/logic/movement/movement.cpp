@@ -308,7 +308,7 @@ void player_move_core(unit::unit_t& player, std::int32_t new_cell, std::int32_t 
         floor->mark_cell(p, sight.blind ? 0 : 1);
     }
     if (!ctl || !system) return;
-    record_history(*ctl, system->turn_pc, new_cell, old_cell);
+    record_history(*ctl, system->turns.pc, new_cell, old_cell);
 
     const std::int32_t old_room = room_of(floor, old_cell);
     if (room == -1 && moved && old_room != -1 && in_room_cells(floor, old_room, new_cell)) ctl->move_value = new_cell;
@@ -366,7 +366,7 @@ void npc_move_core(unit::unit_t& unit, std::int32_t new_cell, std::int32_t old_c
             if (u && u.get() != &unit && current_info(*u).fixed_hp() && rect_overlaps(u->area(), unit.area()))
                 queue_stepped_over(u->id);
     if (!ai) return;
-    record_history(*ai, system->turn_en, new_cell, old_cell);
+    record_history(*ai, system->turns.en, new_cell, old_cell);
 
     if ((ally_byte(unit) & 0x02))
         if (const auto* chained = dynamic_cast<const unit::has_unit_chain_t*>(&unit))

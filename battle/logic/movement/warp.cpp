@@ -166,7 +166,7 @@ bool land_beside_party(warp_t& action, act::subject_t& subject, fighter_t& targe
 
 std::vector<unit::cell_t> mode_candidates(battle::system_t& system, std::int32_t mode)
 {
-    if (mode == warp_t::floor_mode) return system.floor_cells();
+    if (mode == warp_t::floor_mode) return system.cells().floor_cells();
     std::vector<unit::cell_t> cells;
     if (mode != warp_t::trap_mode) return cells;
     system.lowers.refresh();
@@ -203,8 +203,8 @@ unit::cell_t choose_cell(battle::system_t& system, const std::vector<unit::cell_
     }
     const unit::rect_t a = u.area_;
     const place_args_t args = args_for(&system, u);
-    if (const auto c = system.free_cell_search({a[0] - 3, a[1] - 3, a[2] + 3, a[3] + 3}, args)) return *c;
-    if (const auto c = system.free_cell_search(a, args)) return *c;
+    if (const auto c = system.cells().free_cell_search({a[0] - 3, a[1] - 3, a[2] + 3, a[3] + 3}, args)) return *c;
+    if (const auto c = system.cells().free_cell_search(a, args)) return *c;
     return top_left_cell(u);
 }
 

@@ -426,8 +426,8 @@ void defeat_results(unit::unit_t* killer, unit::unit_t& defeated, const info::sk
                 drop_carried(*system, defeated, callbacks);
                 const std::size_t column = dungeon_column(system->floor_state.record);
                 const double chance = system->difficulty ? system->difficulty->bonus_item_chance(column) : 0.0;
-                if ((defeated.flags & bonus_bit) && xorshift64_chance(system->item_random, chance))
-                    drop_new_item(*system, defeated, pick_bonus_item(system->item_random), callbacks);
+                if ((defeated.flags & bonus_bit) && xorshift64_chance(system->randoms.item_random, chance))
+                    drop_new_item(*system, defeated, pick_bonus_item(system->randoms.item_random), callbacks);
             }
         }
     }

@@ -155,7 +155,7 @@ unit_list_t spawn_near_area(system_t& system, std::int32_t count, const unit::re
                             double mutant_chance)
 {
     // The wandering spawn places near a cell, faces it, and falls back to the floor's cells.
-    return system.spawn_wandering_enemies({area[0], area[1]}, dir, count, true, mutant_chance);
+    return system.population().spawn_wandering_enemies({area[0], area[1]}, dir, count, true, mutant_chance);
 }
 
 bool present_new_units(act::action_t& action, const unit_list_t& units, bool keep_ai_flags, std::int32_t style,
@@ -271,7 +271,7 @@ std::vector<const info::unitinf_t*> e_summon_t::candidates()
             return pick_kind(g, info::bt_param_deliverables(record, std::min(std::size_t(i), n - 1)));
         });
     }
-    return draw_kinds(wanted, [&](std::int32_t) { return system->draw_race().info; });
+    return draw_kinds(wanted, [&](std::int32_t) { return system->population().draw_race().info; });
 }
 
 bool e_summon_t::apply(act::subject_t& subject, fighter_t& target)
@@ -384,7 +384,7 @@ bool y_summon_t::apply(act::subject_t& subject, fighter_t& target)
     }
     const std::int32_t wanted = effect->param(0);
     std::vector<const info::unitinf_t*> found = listed_kinds(effect->param(1));
-    if (found.empty()) found = draw_kinds(wanted, [&](std::int32_t) { return system->draw_race().info; });
+    if (found.empty()) found = draw_kinds(wanted, [&](std::int32_t) { return system->population().draw_race().info; });
     if (found.empty()) return false;
     unit::unit_t& summoner = *user->unit;
     const std::vector<placed_cell_t> ring = front_ring(summoner.area(), summoner.dir);

@@ -245,7 +245,7 @@ void step_trap_generation(unit::unit_t& player, act::order_list_t& list, const u
         if (next != 0) data::passive_14_counter(run->edit()) = 0;
         return;
     }
-    if (next > system->turn_pc) return;
+    if (next > system->turns.pc) return;
     std::int32_t count = 0;
     for (const lower_entry_t& e : system->lowers.entries)
         if (e.object && e.object->race && e.object->race->type() == 4) ++count;
@@ -269,7 +269,7 @@ void step_trap_generation(unit::unit_t& player, act::order_list_t& list, const u
         if (other) discard->bind(player.id, other);
         list.push_back(std::move(discard));
     }
-    const std::int64_t due = std::int64_t(system->turn_pc) + std::max(1, interval);
+    const std::int64_t due = std::int64_t(system->turns.pc) + std::max(1, interval);
     data::passive_14_counter(run->edit()) = std::max(1, clamped_to_i32(due));
 }
 

@@ -318,7 +318,7 @@ TEST_F(evaluation, Passive98ForcesItsSkillOnlyOnTheFirstTurn)
     auto player = player_at(beside);
     for (const std::int32_t turn : {1, 2}) {
         SCOPED_TRACE(testing::Message() << "turn " << turn);
-        battle->turn_en = turn;
+        battle->turns.en = turn;
         auto u = actor(forced);
         fake_aim_t aim;
         evaluate(aim, *u, *player);

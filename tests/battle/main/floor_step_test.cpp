@@ -174,7 +174,7 @@ TEST_F(floor_step_fixture, ClosingTheStepPassesTheTurnByTheBlockReason)
         secondary().clear();
         node->last_command = 0;
         (*node->turn_stamp) = {-1, -1};
-        if (c.ahead) battle->turn_pc = battle->turn_en + 1;
+        if (c.ahead) battle->turns.pc = battle->turns.en + 1;
         end_player_step(*node, state);
         EXPECT_EQ(node->last_command, c.passed ? 5 : 0) << "a pass commits with its orders dropped";
         const auto lines = log_lines();
@@ -183,7 +183,7 @@ TEST_F(floor_step_fixture, ClosingTheStepPassesTheTurnByTheBlockReason)
             EXPECT_NE(lines[0].find("bound"), std::string::npos) << lines[0];
             EXPECT_NE(lines[1].find("slowed"), std::string::npos) << lines[1];
         }
-        battle->turn_pc = battle->turn_en;
+        battle->turns.pc = battle->turns.en;
     }
     player->clear_conditions();
 }
@@ -302,17 +302,17 @@ TEST_F(floor_step_fixture, AnItemPoppedShortensTheTurnAndTheStepsClosePassesTheR
         player->area_ = {8, 5, 9, 6};
         return false;
     };
-    const std::int32_t count = battle->turn_pc, clock = battle->turn_en;
+    const std::int32_t count = battle->turns.pc, clock = battle->turns.en;
     const auto orders = halvex::battle::run_turns(*player, step_east, false, false, node->services);
     EXPECT_FALSE(on_floor(herb_there));
     EXPECT_EQ(halvex::data::bag_items().items.size(), 1u);
     EXPECT_TRUE(asked.empty()) << "only the companions' pass ran";
-    EXPECT_EQ(battle->turn_pc, count + 1) << "the turn is counted";
-    EXPECT_EQ(battle->turn_en, clock) << "and does not advance";
+    EXPECT_EQ(battle->turns.pc, count + 1) << "the turn is counted";
+    EXPECT_EQ(battle->turns.en, clock) << "and does not advance";
 
     end_player_step(*node, state);
     EXPECT_EQ(node->last_command, 5) << "the rest of the turn passes";
     EXPECT_EQ(asked, (std::vector<std::int32_t>{foe1->id, foe1->id})) << "the enemy is asked in both of its passes";
-    EXPECT_EQ(battle->turn_pc, count + 1);
-    EXPECT_EQ(battle->turn_en, clock + 1);
+    EXPECT_EQ(battle->turns.pc, count + 1);
+    EXPECT_EQ(battle->turns.en, clock + 1);
 }

@@ -181,14 +181,14 @@ TEST_F(RunFunctionsTest, TheRunSwitches)
         EXPECT_EQ(eval(call), "true") << call;
     EXPECT_EQ(b->awards().switches, (std::array<bool, 6>{}));
 
-    b->reserve_zako = 2; // as a restore may leave it
+    b->population().reserve_zako = 2; // as a restore may leave it
     EXPECT_EQ(eval("BTL_ReserveZako()"), "true");
-    EXPECT_EQ(b->reserve_zako, 2);
-    b->reserve_zako = 0;
+    EXPECT_EQ(b->population().reserve_zako, 2);
+    b->population().reserve_zako = 0;
     EXPECT_EQ(eval("BTL_ReserveZako()"), "true");
-    EXPECT_EQ(b->reserve_zako, 1);
+    EXPECT_EQ(b->population().reserve_zako, 1);
     EXPECT_EQ(eval("BTL_ReserveMutant()"), "true");
-    EXPECT_EQ(b->reserve_mutant, 1);
+    EXPECT_EQ(b->population().reserve_mutant, 1);
 
     EXPECT_EQ(eval("BTL_IsFinishAsSoonAsPossible()"), "false");
     EXPECT_EQ(eval("BTL_FinishAsSoonAsPossible()"), "true");
@@ -201,7 +201,7 @@ TEST_F(RunFunctionsTest, EnemiesStayDuringTheFirstTurnAndWhileOneLives)
 {
     enter();
     EXPECT_EQ(eval("BTL_IsStayEnemy()"), "true") << "the first turn, no enemy on the floor";
-    b->turn_en = 2;
+    b->turns.en = 2;
     EXPECT_EQ(eval("BTL_IsStayEnemy()"), "false");
     const auto e = enemy(false);
     EXPECT_EQ(eval("BTL_IsStayEnemy()"), "true");

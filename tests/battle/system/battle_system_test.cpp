@@ -49,12 +49,12 @@ TEST_F(BattleSystemTest, InitializeMakesTheHiddenProcessAndItsSystem)
         const char* name;
         xorshift64_t g, expected;
     } const generators[] = {
-        {"place", b->place_random, seeded_generator(b->seed, 0, 3)},
-        {"population", b->population_random, seeded_generator(b->seed, 30, 13)},
-        {"place b", b->place_random_b, seeded_generator(b->seed, 16, 11)},
-        {"item", b->item_random, seeded_generator(b->seed, 2, 5)},
-        {"reward 3", b->reward_randoms.streams[3], seeded_generator(b->seed, 16, 17)},
-        {"loop", b->loop_random, seeded_generator(b->seed, 22, 17)},
+        {"place", b->randoms.place_random, seeded_generator(b->seed, 0, 3)},
+        {"population", b->randoms.population_random, seeded_generator(b->seed, 30, 13)},
+        {"place b", b->randoms.place_random_b, seeded_generator(b->seed, 16, 11)},
+        {"item", b->randoms.item_random, seeded_generator(b->seed, 2, 5)},
+        {"reward 3", b->randoms.reward_randoms.streams[3], seeded_generator(b->seed, 16, 17)},
+        {"loop", b->randoms.loop_random, seeded_generator(b->seed, 22, 17)},
     };
     for (const auto& g : generators) {
         SCOPED_TRACE(g.name);
@@ -104,7 +104,7 @@ TEST_F(BattleSystemTest, TheProcessRunsDrawsAndPops)
     body->Draw();
     const auto main = b->main.lock();
     ASSERT_NE(main, nullptr);
-    EXPECT_EQ(main->turn_stamp, &b->loop_turn);
+    EXPECT_EQ(main->turn_stamp, &b->turns.loop);
 
     body->suspended = true;
     btl_run(); // a second run: no reset, the opening again, the loop left alone
@@ -328,8 +328,8 @@ TEST_F(BattleSystemTest, AUnitReachesItsBattleThroughItsWorldOnly)
 
     b->floor_state.word = with_floor_type(7, type_boss);
     b->floor_state.level = 12;
-    b->turn_pc = 5;
-    b->turn_en = 4;
+    b->turns.pc = 5;
+    b->turns.en = 4;
     const unit::world_t& world = *foe->world;
     EXPECT_EQ(world.floor_grid(), b->floor_holder.floor);
     EXPECT_EQ(world.type_of_floor(), std::uint32_t(type_boss));

@@ -105,7 +105,7 @@ protected:
 TEST_F(PlacementTest, AnUnsetCellStandsThePlayerInTheCentreOfTheDrawnRoom)
 {
     enter(false);
-    const xorshift64_t before = b->place_random;
+    const xorshift64_t before = b->randoms.place_random;
     xorshift64_t peek = before;
     const auto room = b->floor_holder.floor->room_rect(peek() % std::uint32_t(b->floor_holder.floor->room_count));
     const unit::cell_t centre{room.x0 + (room.x1 - room.x0) / 2, room.z0 + (room.z1 - room.z0) / 2};
@@ -115,8 +115,8 @@ TEST_F(PlacementTest, AnUnsetCellStandsThePlayerInTheCentreOfTheDrawnRoom)
     const auto player = b->get_player_unit();
     EXPECT_EQ((unit::cell_t{player->area()[0], player->area()[1]}), centre);
     EXPECT_EQ(player->dir, 4);
-    EXPECT_EQ(b->place_random.words[0], before.words[0]) << "the room draw only peeks";
-    EXPECT_EQ(b->place_random.words[1], before.words[1]);
+    EXPECT_EQ(b->randoms.place_random.words[0], before.words[0]) << "the room draw only peeks";
+    EXPECT_EQ(b->randoms.place_random.words[1], before.words[1]);
     EXPECT_EQ(b->player_start_cell, centre.x + centre.z * b->floor_holder.floor->width);
     EXPECT_EQ(var(0), 10);
     EXPECT_EQ(commands(b->interface->primary_container),
@@ -277,7 +277,7 @@ TEST_F(PlacementTest, SwitchingWithoutAPlayerPlacesOneAndNextGoesRound)
     EXPECT_EQ(b->get_player_unit()->race->key(), 20);
 
     install_main_maker();
-    const auto loop = main_t::create(*b, b->get_player_unit(), &b->loop_turn);
+    const auto loop = main_t::create(*b, b->get_player_unit(), &b->turns.loop);
     ASSERT_TRUE(loop);
     b->main = loop;
     b->interface->play(); // the node waits for the placement's presentation

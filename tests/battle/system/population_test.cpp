@@ -88,7 +88,7 @@ protected:
     {
         record = *b->floor_state.record;
         b->floor_state.record = &record;
-        b->picks = {};
+        b->population().picks = {};
         return record;
     }
     std::shared_ptr<system_t> b;
@@ -116,7 +116,7 @@ TEST_F(PopulationTest, ItemsLaidDuringARunHaveTheirNamesDecided)
     set_config({{38, 0.0}});
     enter();
     EXPECT_TRUE(halvex::data::dungeon_run_active());
-    EXPECT_EQ(&halvex::data::item_generators(), &b->reward_randoms) << "the battle lends its generators";
+    EXPECT_EQ(&halvex::data::item_generators(), &b->randoms.reward_randoms) << "the battle lends its generators";
     const std::int32_t from = mark();
     ASSERT_TRUE(b->population().add_initial_item(true));
     std::size_t hidden_pieces = 0;
@@ -204,13 +204,13 @@ TEST_F(PopulationTest, CategoryCountsAreBalancedDownToTheTotal)
 TEST_F(PopulationTest, ARewardCallLeavesTheGeneratorsAsItFoundThem)
 {
     enter();
-    const xorshift64_t item_before = b->item_random;
-    const auto rewards_before = b->reward_randoms;
+    const xorshift64_t item_before = b->randoms.item_random;
+    const auto rewards_before = b->randoms.reward_randoms;
     b->population().add_reward_item(player_cell(), 4, 0, false, 1.0f);
-    EXPECT_EQ(b->item_random.words[0], item_before.words[0]);
-    EXPECT_EQ(b->item_random.words[1], item_before.words[1]);
+    EXPECT_EQ(b->randoms.item_random.words[0], item_before.words[0]);
+    EXPECT_EQ(b->randoms.item_random.words[1], item_before.words[1]);
     for (std::size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(b->reward_randoms.streams[i].words[0], rewards_before.streams[i].words[0])
+        EXPECT_EQ(b->randoms.reward_randoms.streams[i].words[0], rewards_before.streams[i].words[0])
             << "reward generator " << i;
     const std::int32_t rewards = mark();
     ASSERT_GT(b->lowers.entries.size(), 0u);
@@ -316,7 +316,7 @@ TEST_F(PopulationTest, AFieldWithoutStopBitsForbidsTheSpecialStopsBut1012)
 TEST_F(PopulationTest, TheScriptsStopListCyclesItsIdsOverAShareOfTheRooms)
 {
     enter();
-    const std::size_t cells = b->collect_candidate_cells(1, false, false, true, nullptr).size();
+    const std::size_t cells = b->cells().collect_candidate_cells(1, false, false, true, nullptr).size();
     const std::int32_t from = mark();
     b->population().add_initial_stop_sp(50.0, {{1011, 1.0}, {1012, 2.5}, {0, 3.0}, {1013, 0.5}});
     const auto ids = object_ids(from);
@@ -360,19 +360,19 @@ TEST_F(PopulationTest, InitialEnemiesKeepToTheirCountAndModeOnesFirstIsAMutant)
 TEST_F(PopulationTest, InitialEnemiesUseEveryAttemptWhenTheCellsRunOut)
 {
     enter();
-    const std::size_t cells = b->collect_candidate_cells(6, false, false, true, nullptr).size();
+    const std::size_t cells = b->cells().collect_candidate_cells(6, false, false, true, nullptr).size();
     ASSERT_GE(cells, 10u);
     const std::int32_t count = std::int32_t(cells) + 2;
     ASSERT_LE(count, b->floor_holder.floor->cell_count) << "an ordinary count, not cut to the floor";
     const std::size_t units = b->units.size();
-    const xorshift64_t before = b->race_distributer().random;
+    const xorshift64_t before = b->population().race_distributer().random;
     EXPECT_TRUE(b->population().add_initial_enemy(0, count));
     EXPECT_LT(b->units.size() - units, std::size_t(count));
     const std::int64_t attempts = 5 + std::int64_t(1.5 * count);
     xorshift64_t walk = before;
     std::int64_t draws = 0;
-    while (walk.words[0] != b->race_distributer().random.words[0] ||
-           walk.words[1] != b->race_distributer().random.words[1]) {
+    while (walk.words[0] != b->population().race_distributer().random.words[0] ||
+           walk.words[1] != b->population().race_distributer().random.words[1]) {
         walk();
         if (++draws > 4 * attempts) break;
     }
@@ -433,51 +433,51 @@ TEST_F(PopulationTest, TheTurnLimitRaisesItsStagesInPlayAndQuietlyAfterARestore)
                       {160, 1, 2}, {200, 2, 3}, {201, 2, 3}, {999, 2, 3}};
     for (const step_t& s : play) {
         SCOPED_TRACE(s.elapsed);
-        b->turn_ex = s.elapsed;
-        b->check_turn_limit(false);
-        EXPECT_EQ(b->turn_ex_snapshot, s.elapsed);
-        EXPECT_EQ(b->miasma[miasma_current_stage], s.stage);
+        b->turns.ex = s.elapsed;
+        b->turn_limit().check_turn_limit(false);
+        EXPECT_EQ(b->turns.ex_snapshot, s.elapsed);
+        EXPECT_EQ(b->turn_limit().miasma[miasma_current_stage], s.stage);
         EXPECT_EQ(count("dynamic_log"), s.logs);
     }
-    EXPECT_TRUE(b->miasma_last_stage);
-    EXPECT_EQ(b->miasma[miasma_next_threshold], no_further_stage) << "nothing further on this floor";
+    EXPECT_TRUE(b->turn_limit().last_stage);
+    EXPECT_EQ(b->turn_limit().miasma[miasma_next_threshold], no_further_stage) << "nothing further on this floor";
     const auto& nodes = calls(b->interface->primary_container);
     EXPECT_EQ(nodes[nodes.size() - 2]->text, "瘴気が満ちている。このフロアから離れよう！");
 
     // A restore at 160 (with 10 uncounted turns: 170 - 10) brings stage 1 back without a line.
     enter();
-    b->turn_ex = 170;
-    b->turn_tw = 10;
-    b->restore_turn_limit();
-    EXPECT_EQ(b->miasma[miasma_current_stage], 1);
+    b->turns.ex = 170;
+    b->turns.tw = 10;
+    b->turn_limit().restore_turn_limit();
+    EXPECT_EQ(b->turn_limit().miasma[miasma_current_stage], 1);
     EXPECT_EQ(count("dynamic_log"), 0);
     EXPECT_EQ(count("show_miasma"), 1);
-    EXPECT_EQ(b->miasma[miasma_next_threshold], 0) << "scanned again at the next check";
-    b->turn_ex = 171;
-    b->check_turn_limit(false);
-    EXPECT_EQ(b->miasma[miasma_next_threshold], 200);
-    EXPECT_EQ(b->miasma[miasma_next_stage], 2);
+    EXPECT_EQ(b->turn_limit().miasma[miasma_next_threshold], 0) << "scanned again at the next check";
+    b->turns.ex = 171;
+    b->turn_limit().check_turn_limit(false);
+    EXPECT_EQ(b->turn_limit().miasma[miasma_next_threshold], 200);
+    EXPECT_EQ(b->turn_limit().miasma[miasma_next_stage], 2);
 
     // Without stages nothing ever rises, and the first check says so for good.
     write_config({});
     bt_config_unload();
-    b->miasma = {0, 0, 0, -1};
+    b->turn_limit().miasma = {0, 0, 0, -1};
     const auto shown = count("show_miasma");
     for (const std::int32_t elapsed : {1, 500}) {
-        b->turn_ex = elapsed + b->turn_tw;
-        b->check_turn_limit(false);
-        EXPECT_EQ(b->miasma[miasma_next_threshold], no_further_stage);
+        b->turns.ex = elapsed + b->turns.tw;
+        b->turn_limit().check_turn_limit(false);
+        EXPECT_EQ(b->turn_limit().miasma[miasma_next_threshold], no_further_stage);
     }
     EXPECT_EQ(count("show_miasma"), shown);
     bt_config_unload();
 
     // A rest floor only copies the count.
     b->floor_state.word = with_floor_type(b->floor_state.word, type_rest);
-    b->miasma = {0, 0, 0, -1};
-    b->turn_ex = 500;
-    b->check_turn_limit(false);
-    EXPECT_EQ(b->turn_ex_snapshot, 500);
-    EXPECT_EQ(b->miasma[miasma_current_stage], -1);
+    b->turn_limit().miasma = {0, 0, 0, -1};
+    b->turns.ex = 500;
+    b->turn_limit().check_turn_limit(false);
+    EXPECT_EQ(b->turns.ex_snapshot, 500);
+    EXPECT_EQ(b->turn_limit().miasma[miasma_current_stage], -1);
     bt_config_unload();
 }
 

@@ -211,17 +211,17 @@ TEST_F(PartyTest, DropRollDrawsFromTheItemGenerator)
 {
     write_config({{26, 0.2}, {120, 1.0}, {121, ring}, {122, 1.0}});
     bt_config_unload();
-    const xorshift64_t before = b->item_random;
+    const xorshift64_t before = b->randoms.item_random;
     auto e = enemy(enemy_kind, 1, enemy_flag, b.get());
     ASSERT_EQ(e->status().carried.size(), 1u);
     EXPECT_EQ(e->status().carried.front().id, ring);
     EXPECT_TRUE(e->status().carried.front().is_equipment()) << "a ring is a piece: no count";
     EXPECT_EQ(e->status().carried.front().count, 0);
-    EXPECT_NE(b->item_random.words[0], before.words[0]) << "the battle's saved item generator drew";
-    const xorshift64_t after_roll = b->item_random;
+    EXPECT_NE(b->randoms.item_random.words[0], before.words[0]) << "the battle's saved item generator drew";
+    const xorshift64_t after_roll = b->randoms.item_random;
     EXPECT_TRUE(enemy(enemy_kind, 1, boss_flag, b.get())->status().carried.empty()) << "bosses never roll";
     EXPECT_TRUE(enemy(inert_kind, 1, enemy_flag, b.get())->status().carried.empty()) << "nor inert kinds";
-    EXPECT_EQ(b->item_random.words[0], after_roll.words[0]);
+    EXPECT_EQ(b->randoms.item_random.words[0], after_roll.words[0]);
 }
 
 TEST_F(PartyTest, BogeyReadsThePlayersRecords)

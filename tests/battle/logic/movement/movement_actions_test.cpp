@@ -318,7 +318,7 @@ TEST_F(repositioning_test, OnlyAsManyValetsAsCellsMoveAndOnlyApplyMovesThem)
     EXPECT_EQ(cell_of(*a), (units::cell_t{6, 4}));
     EXPECT_EQ(cell_of(*b), (units::cell_t{2, 6})) << "left where it was";
     EXPECT_EQ(done->act->subjects.front().hit_state, 2);
-    EXPECT_EQ(a->logic()->stamp_turn, battle->turn_en);
+    EXPECT_EQ(a->logic()->stamp_turn, battle->turns.en);
     EXPECT_TRUE(halvex::data::dungeon_run_record()->ensure_decoded().flag1);
     const auto& saved = halvex::data::dungeon_run_record()->ensure_decoded().run_map;
     ASSERT_EQ(saved.count(units::valet_kind), 1u) << "both test valets have the one party id of their kind";

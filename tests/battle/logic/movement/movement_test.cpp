@@ -171,12 +171,12 @@ TEST_F(MovementTest, ThePlayersMoveKeepsItsHistoryAndTheRoomItLeft)
 
     // The turn's first move starts the history afresh; a passage cell not listed keeps the
     // room-exit cell.
-    pc->stamp_turn = battle->turn_pc;
+    pc->stamp_turn = battle->turns.pc;
     move_to(*hero, {5, 1});
     logic::player_move_core(*hero, at(5, 1), at(4, 1), hero->sight(), {}, {});
     EXPECT_EQ(pc->history, (std::deque<std::int32_t>{at(5, 1)}));
     EXPECT_EQ(pc->stamp_turn, -1);
-    EXPECT_EQ(pc->history_turn, battle->turn_pc);
+    EXPECT_EQ(pc->history_turn, battle->turns.pc);
     EXPECT_EQ(pc->move_value, at(4, 1));
 }
 

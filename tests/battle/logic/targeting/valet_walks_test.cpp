@@ -113,7 +113,7 @@ TEST_F(ValetWalksTest, OnlyTheOutermostWalkDropsAValetThatLeft)
 TEST_F(ValetWalksTest, TheVisibilityRefreshDecidesForEveryHiderAndDropsTheGone)
 {
     const auto hero = player_at({5, 5});
-    battle->turn_en = 2;
+    battle->turns.en = 2;
     const auto hider = [&](units::cell_t at) {
         auto u = std::dynamic_pointer_cast<units::npc_unit_t>(walker(enemy_kind, at));
         u->can_hide = 1;
@@ -140,7 +140,7 @@ TEST_F(ValetWalksTest, TheVisibilityRefreshDecidesForEveryHiderAndDropsTheGone)
     EXPECT_EQ(std::count_if(hiders.begin(), hiders.end(), [&](const auto& h) { return h.lock() == plain; }), 0);
 
     // Forced, a hidden unit the player left shows again.
-    battle->turn_en = 3;
+    battle->turns.en = 3;
     near->area_ = {15, 7, 16, 8};
     orders.clear();
     logic::refresh_all_visibility(*battle, orders, nullptr);

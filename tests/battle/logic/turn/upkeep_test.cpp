@@ -416,18 +416,18 @@ TEST_F(disguise_upkeep_test, Passive14LaysTrapsUpToItsMaximumEveryFewTurns)
 {
     player->add_condition(condition(trapper), 100);
     act::order_list_t list;
-    battle->turn_pc = 10;
+    battle->turns.pc = 10;
     logic::step_trap_generation(*player, list, nullptr);
     EXPECT_TRUE(list.empty()) << "the first call only schedules";
     EXPECT_EQ(next_generation(), 15);
 
-    battle->turn_pc = 14;
+    battle->turns.pc = 14;
     logic::step_trap_generation(*player, list, nullptr);
     EXPECT_TRUE(list.empty()) << "not due yet";
     EXPECT_EQ(next_generation(), 15);
 
     lay_trap({1, 1});
-    battle->turn_pc = 15;
+    battle->turns.pc = 15;
     logic::step_trap_generation(*player, list, nullptr);
     ASSERT_EQ(list.size(), 1u);
     const auto* discard = dynamic_cast<const act::discard_t*>(list.front().get());
@@ -438,7 +438,7 @@ TEST_F(disguise_upkeep_test, Passive14LaysTrapsUpToItsMaximumEveryFewTurns)
     lay_trap({2, 1});
     lay_trap({3, 1});
     list.clear();
-    battle->turn_pc = 20;
+    battle->turns.pc = 20;
     logic::step_trap_generation(*player, list, nullptr);
     EXPECT_TRUE(list.empty()) << "three traps lie already";
     EXPECT_EQ(next_generation(), 25);
