@@ -50,14 +50,11 @@ protected:
         write_table("btSkill", 88, {repair_row(first_skill), repair_row(second_skill)});
         player = player_at_turn();
         install_main_maker();
-        set_reaction_voice_player([this](const units::reactions_t& entries, float volume) {
-            voices.push_back(entries);
-            EXPECT_EQ(volume, 1.0f);
-        });
+        set_reaction_voice_player(&heard);
     }
     void TearDown() override
     {
-        set_reaction_voice_player({});
+        set_reaction_voice_player(nullptr);
         node.reset();
         main_fixture::TearDown();
     }
@@ -97,6 +94,16 @@ protected:
     std::shared_ptr<units::unit_t> player;
     std::shared_ptr<main_node_t> node;
     std::vector<units::reactions_t> voices;
+    // Keeps the voices the battle plays, at full volume.
+    struct heard_t final : reaction_voice_player_t {
+        std::vector<units::reactions_t>& voices;
+        explicit heard_t(std::vector<units::reactions_t>& voices) : voices(voices) {}
+        void play(const units::reactions_t& entries, float volume) override
+        {
+            voices.push_back(entries);
+            EXPECT_EQ(volume, 1.0f);
+        }
+    } heard{voices};
 };
 
 TEST_F(turn_presentation_test, TheFloorStartShowsThePlayersArrivalOnceAndToTheEnd)
