@@ -43,13 +43,18 @@ TEST_F(floor_step_fixture, AWalkOverThreeItemsPicksUpOnlyTheStoppingCellsItem)
 
 TEST_F(floor_step_fixture, TrapsOnPassedCellsActByTheirKindAndTimeStopSkipsAllButKindThree)
 {
-    int skill_runs = 0;
-    trap_hooks_t hooks;
-    hooks.run_trap_action = [&](act::order_list_t&, units::ltrap_t&, const halvex::info::skillinf_t&, bool,
-                                units::unit_t&) {
-        ++skill_runs;
-        return 0;
-    };
+    // Counts the trap skills run; the player stays silent.
+    struct counted_trap_hooks_t final : trap_hooks_t {
+        int skill_runs = 0;
+        std::int32_t run_trap_action(act::order_list_t&, units::ltrap_t&, const halvex::info::skillinf_t&, bool,
+                                     units::unit_t&) override
+        {
+            ++skill_runs;
+            return 0;
+        }
+        void speak(halvex::Interface::lane_t&, units::unit_t&, std::int32_t) override {}
+    } hooks;
+    int& skill_runs = hooks.skill_runs;
     set_trap_hooks(&hooks);
     struct case_t {
         const char* name;
