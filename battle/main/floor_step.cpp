@@ -36,8 +36,14 @@ constexpr std::int32_t passive_repeat = 28;
 // Bit 6 of an item kind's byte 68: taking it changes what the bag's caches hold.
 constexpr std::uint8_t item_changes_bag = 0x40;
 
-const floor_step_hooks_t default_step_hooks;
-const floor_step_hooks_t* step_hooks = &default_step_hooks;
+class default_step_hooks_t final : public floor_step_hooks_t {
+public:
+    void controller_step(act::order_list_t&) override {}
+    void passive144(system_t& system, data::item_t& item) override { name_by_passive144(system, item); }
+    void age_recent_entries() override {}
+};
+default_step_hooks_t default_step_hooks;
+seams::slot_t<floor_step_hooks_t> step_hooks(default_step_hooks);
 
 using gathered_t = std::vector<std::pair<std::shared_ptr<unit::lower_t>, bool>>;
 
@@ -91,10 +97,7 @@ std::optional<std::size_t> take_into_bag(system_t& system, const data::item_t& i
     const std::size_t at = bag.add(item);
     if (at >= bag.items.size()) return std::nullopt;
     data::mark_inventory_stale(&bag);
-    if (step_hooks->passive144)
-        step_hooks->passive144(bag.items[at]);
-    else
-        name_by_passive144(system, bag.items[at]);
+    step_hooks->passive144(system, bag.items[at]);
     if (item.info && (item.info->item_flags() & item_changes_bag)) data::invalidate_inventory();
     return at;
 }
@@ -198,10 +201,9 @@ void push_block_line(main_node_t& main, unit::unit_t& player, int text_id)
 
 } // namespace
 
-void set_floor_step_hooks(const floor_step_hooks_t* h)
+void set_floor_step_hooks(floor_step_hooks_t* h)
 {
-    seams::note("set_floor_step_hooks", h);
-    step_hooks = h ? h : &default_step_hooks;
+    step_hooks.install("set_floor_step_hooks", h);
 }
 
 void sort_by_distance(gathered_t& list, stratum::float_point_t centre)
@@ -254,8 +256,8 @@ void end_player_step(main_node_t& main, inputter::state_t& state)
         return;
     }
     if (main.turn_stamp) *main.turn_stamp = {system.turns.pc, system.turns.en};
-    if (step_hooks->age_recent_entries) step_hooks->age_recent_entries();
-    if (step_hooks->controller_step) {
+    step_hooks->age_recent_entries();
+    {
         act::order_list_t orders;
         step_hooks->controller_step(orders);
         if (!orders.empty()) act::play_orders(orders, *main.iface, main.playback);

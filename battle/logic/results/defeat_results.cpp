@@ -49,13 +49,7 @@ constexpr std::uint8_t droppable_bit = 0x08;                           // item b
 constexpr std::int32_t bonus_bit = 0x0400, hostile_first_bit = 0x0100; // of the side flags
 constexpr std::int32_t special_ally_bits = 0x0C;                       // player-side bits 2 and 3
 
-const defeat_hooks_t no_hooks{};
-const defeat_hooks_t* installed_hooks = nullptr;
-
-const defeat_hooks_t& defeat_hooks()
-{
-    return installed_hooks ? *installed_hooks : no_hooks;
-}
+seams::slot_t<defeat_hooks_t> installed_hooks;
 
 bool no_reward(const unit::unit_t& unit)
 {
@@ -229,10 +223,9 @@ std::vector<act::text_t> condition_lines(const unit::unit_t& cursed,
 
 } // namespace
 
-void set_defeat_hooks(const defeat_hooks_t* hooks)
+void set_defeat_hooks(defeat_hooks_t* hooks)
 {
-    seams::note("set_defeat_hooks", hooks);
-    installed_hooks = hooks;
+    installed_hooks.install("set_defeat_hooks", hooks);
 }
 
 const info::unitinf_t* pick_drop(const std::vector<drop_entry_t>& list, double total, double u)
@@ -418,9 +411,9 @@ void defeat_results(unit::unit_t* killer, unit::unit_t& defeated, const info::sk
         const ai_t* ai = ai_of(defeated);
         if (!(ai && ai->placed)) {
             if (defeated.flags & (hostile_first_bit | bonus_bit | special_ally_bits))
-                if (defeat_hooks().record_floor_event) {
+                if (defeat_hooks_t* hooks = installed_hooks.get()) {
                     const std::shared_ptr<unit::unit_t> player = system->player_unit();
-                    defeat_hooks().record_floor_event(*system, defeated, cell_index_of(player ? *player : defeated));
+                    hooks->record_floor_event(*system, defeated, cell_index_of(player ? *player : defeated));
                 }
             if (!current_info(defeated).no_bonus_pass()) {
                 drop_carried(*system, defeated, callbacks);
@@ -510,9 +503,9 @@ void settle_defeated_units(act::action_t& action, unit::unit_t* killer, unit::un
         if (const std::int32_t amount = system->awards().tp_for_event(51); amount > 0)
             emit_show_dp(action, *system, amount);
     if (friendly(killer)) {
-        if (defeat_hooks().record_floor_event) {
+        if (defeat_hooks_t* hooks = installed_hooks.get()) {
             const std::shared_ptr<unit::unit_t> player = system->player_unit();
-            defeat_hooks().record_floor_event(*system, defeated, cell_index_of(player ? *player : defeated));
+            hooks->record_floor_event(*system, defeated, cell_index_of(player ? *player : defeated));
         }
         grant_youriki(*system, defeated, callbacks);
         collect_carried_money(defeated, callbacks);
