@@ -49,7 +49,6 @@ struct place_args_t;
 
 namespace halvex::battle {
 
-// Floor-wide effects and marker bits.
 // A use an action queued for later (a counter-attack, a support or onlooker skill), run by the
 // turn driver after that action as a use of its own. The units are weak references: one gone
 // by then makes no use.
@@ -61,6 +60,7 @@ struct reaction_t {
 };
 using reaction_queue_t = std::deque<std::unique_ptr<reaction_t>>;
 
+// Floor-wide effects and marker bits.
 struct field_effects_t {
     // Contribution 1 gets bits 0x01-0x40 when bit 0 of the difficulty's flag byte is set.
     explicit field_effects_t(const info::difficultyinf_t* difficulty);
@@ -187,6 +187,20 @@ public:
     void run();
     void start_main_loop(const std::weak_ptr<unit::unit_t>& player);
 
+    // The parts of the battle that keep their own state, each handed the battle.
+    // The actors of units and floor objects (actors.h).
+    battle_actors_t& actors() { return actors_; }
+    // Where things are put on the floor (cell_search.h).
+    floor_cells_t& cells() { return cells_; }
+    // The awards of defeated units and rewards (floor_awards.h).
+    floor_awards_t& awards() { return awards_; }
+    // The valets behind the player (party_chain.h).
+    party_chain_t& party() { return party_; }
+    // The floor's initial population and wandering enemies (population.h).
+    floor_population_t& population() { return population_; }
+    // The miasma of the floor's turn limit (population.h).
+    turn_limit_t& turn_limit() { return turn_limit_; }
+
     // Floor loading (floor_load.cpp).
     bool load_stratum(bool flag);
     bool load_raw_stratum(int kind, std::int32_t layout_id, const std::string& field_name, int detail, bool flag);
@@ -194,9 +208,6 @@ public:
     bool load_floor_environment(const std::string& field_name, int detail, bool flag);
     std::int32_t current_stage_rank();
     void reset_floor_counters();
-
-    // The actors of units and floor objects (actors.h).
-    battle_actors_t& actors() { return actors_; }
 
     // The party's unlocked skills, the departing valets, the act playback's actor orders and
     // the enemy HP gauge (party_skills.cpp).
@@ -229,10 +240,7 @@ public:
     std::shared_ptr<unit::player_unit_t> player_character() override { return get_player_unit(); }
     bool is_the_player(const unit::unit_t& unit) override;
 
-    // Where things are put on the floor (cell_search.h).
-    floor_cells_t& cells() { return cells_; }
-
-    // Placement of the player, the valets and the bogey (placement.cpp, party_chain.cpp).
+    // Placement of the player, the valets and the bogey (placement.cpp).
     struct placement_result_t {
         bool ok = false;
         Interface::node_ptr node;
@@ -264,12 +272,8 @@ public:
     void settle_player_conditions(const std::shared_ptr<unit::unit_t>& unit, bool apply);
     void show_player_entry(const std::shared_ptr<unit::player_unit_t>& player);
     void preload_valet_puppets();
-    // The awards of defeated units and rewards (floor_awards.h).
-    floor_awards_t& awards() { return awards_; }
-    // The valets behind the player (party_chain.h).
-    party_chain_t& party() { return party_; }
 
-    // Spawning (spawning.cpp, races.cpp).
+    // Spawning (spawning.cpp).
     using spawned_t = battle::spawned_t;
     spawned_t add_enemy_unit(const info::unitinf_t* info, unit::cell_t cell, std::int32_t dir, int level_mode,
                              std::int32_t level, bool boss, bool mutant, bool no_actor,
@@ -286,12 +290,6 @@ public:
     lower_spawned_t add_floor_item(const info::unitinf_t* info, unit::cell_t cell, int reason, data::item_t item,
                                    std::shared_ptr<void> token);
 
-    // The floor's initial population (population.h).
-    floor_population_t& population() { return population_; }
-
-    // The miasma of the floor's turn limit (population.h).
-    turn_limit_t& turn_limit() { return turn_limit_; }
-
     // The chain's questions of the units, answered by the party chain.
     std::shared_ptr<unit::unit_t> next_in_chain(const unit::unit_t& unit, bool living_only) override;
     std::shared_ptr<unit::unit_t> previous_in_chain(const unit::unit_t& unit, bool player_alive_only,
@@ -301,8 +299,8 @@ public:
     // Walks the floor objects in index order for exit traps.
     floor_exit_t floor_exit(const floor_exit_t& def);
 
-    // Floor events, popups and camera looks (floor_events.cpp, floor_awards.cpp,
-    // floor_looks.cpp); everything shown goes into the facade's primary container.
+    // Floor events and camera looks (floor_events.cpp, floor_looks.cpp); everything shown goes
+    // into the facade's primary container.
     // The growth and ripening of the carried items that have a growth passive (none on a floor
     // of accelerated hunger); whether an item grew into another.
     bool apply_floor_item_passives();
