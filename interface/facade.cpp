@@ -151,8 +151,7 @@ node_ptr implement_facade_t::add_valet(std::int32_t unit_id, std::int32_t info_i
             auto& system = *at.owner;
             if (const auto unit = system.units.find(unit_id); unit != system.units.end() && unit->second)
                 level = unit->second->level();
-            if (const auto key = system.chain_keys.find(unit_id); key != system.chain_keys.end())
-                order = {std::uint32_t(key->second.order), key->second.sub != 0};
+            if (const auto key = system.party().key_of(unit_id)) order = {std::uint32_t(key->order), key->sub != 0};
         }
         std::int32_t kind_id = info_id;
         cockpit->add_valet_drawer(kind_id, level, hp, max_hp, false);

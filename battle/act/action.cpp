@@ -48,7 +48,7 @@ std::shared_ptr<action_t> make_action(const user_t& user, const std::int32_t& so
 void register_act_action(battle::system_t& system, action_t& action)
 {
     // The walk erases gone valets only when it is the outermost one.
-    system.walk_valets([&](const std::shared_ptr<logic_unit_t>& valet) {
+    system.party().walk_valets([&](const std::shared_ptr<logic_unit_t>& valet) {
         if (valet->hp() >= 1.0) action.alive_units.push_back(unit_id_t(valet->id));
         return false;
     });

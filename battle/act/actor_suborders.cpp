@@ -42,7 +42,7 @@ void add_actor_t::play(iface_t& iface, timeline_pair_t& timelines, const timing_
     const stratum::grid_rect_t rect = rect_of(u->area_);
 
     const auto create = [&](const node_ptr& node) -> node_ptr {
-        if (iface.owner) return push_command(iface, node, iface.owner->make_unit_actor(u, 2));
+        if (iface.owner) return push_command(iface, node, iface.owner->actors().make_unit_actor(u, 2));
         // Without a battle there is no actor to make.
         return push_command(iface, node, iface.wait_time(0.0));
     };

@@ -158,7 +158,7 @@ int decide_hide_state(system_t& system, unit::npc_unit_t& unit, bool force)
 {
     if (!unit.can_hide) return hide_nothing;
     ai_t& controller = unit.logic_ai();
-    const std::uint32_t turn = std::uint32_t(system.turn_en);
+    const std::uint32_t turn = std::uint32_t(system.turns.en);
     if (unit.hide_request || turn > 1 || installed_idle->main_is_idle()) {
         unit.hide_request = 0;
         const auto player = system.get_player_unit();

@@ -384,7 +384,7 @@ namespace halvex::battle::logic {
 
 void emit_flash_units(system_t& system, act::order_list_t& list)
 {
-    system.walk_valets([&](const std::shared_ptr<unit::unit_t>& valet) {
+    system.party().walk_valets([&](const std::shared_ptr<unit::unit_t>& valet) {
         if (valet) list.push_back(act::make_flash_unit(*valet));
         return false;
     });
@@ -392,7 +392,7 @@ void emit_flash_units(system_t& system, act::order_list_t& list)
 
 void emit_flash_unit_sos(system_t& system, act::action_t& action)
 {
-    system.walk_valets([&](const std::shared_ptr<unit::unit_t>& valet) {
+    system.party().walk_valets([&](const std::shared_ptr<unit::unit_t>& valet) {
         if (valet) action.suborders.push_back(act::make_flash_unit_so(*valet));
         return false;
     });

@@ -149,7 +149,7 @@ node_ptr add_unit_actor_t::play_on(iface_t& iface, const node_ptr& node)
     if (!iface.owner) return node;
     // The actor is made where and as the unit stood when the order was recorded.
     const standing_t standing(*u, *this);
-    push_command(iface, node, iface.owner->make_unit_actor(u, 2));
+    push_command(iface, node, iface.owner->actors().make_unit_actor(u, 2));
     if (word == 1) {
         // It comes down from above the floor.
         const std::int32_t id = u->id;

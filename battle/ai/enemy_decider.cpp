@@ -148,7 +148,7 @@ private:
         visible_ = (!sight_.flag && area_ != -1 && player_area == area_) ||
                    rect_overlaps(player_.area(), grown_by(unit_.area(), std::max(sight_.margin, 0)));
         if (system_t* battle = battle_of(unit_))
-            battle->walk_party([&](const std::shared_ptr<unit::unit_t>& member) {
+            battle->party().walk_party([&](const std::shared_ptr<unit::unit_t>& member) {
                 if (member->has_hp() && units_in_reach(unit_, *member, area_, sight_))
                     known_.emplace(movement::area_of(floor_, *member), member);
                 return false;
@@ -183,7 +183,7 @@ private:
         for (const auto& [area, target] : known_)
             if (act_first_ && threatens(*target)) act_first_ = false;
         if (system_t* battle = battle_of(unit_))
-            battle->walk_party([&](const std::shared_ptr<unit::unit_t>& member) {
+            battle->party().walk_party([&](const std::shared_ptr<unit::unit_t>& member) {
                 if (act_first_ && member->has_hp() && threatens(*member)) act_first_ = false;
                 return !act_first_;
             });

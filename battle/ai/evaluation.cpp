@@ -36,8 +36,8 @@ constexpr std::int32_t first_repair = 2, second_repair = 4; // repair sub-kinds 
 template <class Test> bool any_live_member(system_t* battle, Test test)
 {
     if (!battle) return false;
-    return battle->walk_valets([&](const std::shared_ptr<unit::unit_t>& u) { return u && u->has_hp() && test(*u); }) !=
-           nullptr;
+    return battle->party().walk_valets(
+               [&](const std::shared_ptr<unit::unit_t>& u) { return u && u->has_hp() && test(*u); }) != nullptr;
 }
 
 std::int32_t effective_range(const info::skillinf_t& skill, const unit::unit_t& unit)

@@ -102,7 +102,7 @@ bool flee(act::order_list_t& list, unit::unit_t& unit, std::int32_t pass, const 
     std::vector<stratum::float_point_t> points;
     if (player) points.push_back(movement::centre(player->area()));
     if (system_t* battle = battle_of(unit))
-        battle->walk_valets([&](const std::shared_ptr<unit::unit_t>& member) {
+        battle->party().walk_valets([&](const std::shared_ptr<unit::unit_t>& member) {
             if (member->hp() >= 1.0) points.push_back(movement::centre(member->area()));
             return false;
         });

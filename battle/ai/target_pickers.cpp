@@ -20,7 +20,7 @@ constexpr std::uint8_t befriended_bit = 0x02; // of the enemy-side byte
 bool party_alive(const unit::unit_t& actor)
 {
     system_t* system = battle_of(actor);
-    return system && system->has_member_in_chain(true);
+    return system && system->party().has_member_in_chain(true);
 }
 
 // The unit at the other end of a hug link from `actor`.

@@ -181,7 +181,7 @@ private:
         if (!battle_) return;
         // Party order: the members ahead of this one come first in the register walk.
         std::vector<std::shared_ptr<unit::unit_t>> ahead;
-        battle_->walk_valets([&](const std::shared_ptr<unit::unit_t>& member) {
+        battle_->party().walk_valets([&](const std::shared_ptr<unit::unit_t>& member) {
             if (member.get() == &unit_) return true;
             if (same_point(movement::top_left(*member), here)) ahead.push_back(member);
             return false;

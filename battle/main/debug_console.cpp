@@ -433,12 +433,12 @@ bool player_command(main_node_t& node, inputter::state_t& state)
         return true;
     }
     if (labelled("itm", "@ITM")) {
-        system.add_initial_item(true);
+        system.population().add_initial_item(true);
         show(system, system.interface->update_markers(false));
         return done();
     }
     if (labelled("trp", "@TRP")) {
-        system.add_initial_traps(true, false);
+        system.population().add_initial_traps(true, false);
         show(system, system.interface->update_markers(false));
         return done();
     }
@@ -520,16 +520,16 @@ void log_state_line(system_t& system, const char* prefix)
     const floor_state_t& floor = system.floor_state;
     write_floor_line(line, prefix, floor.serial, floor.level, std::uint16_t(floor.word), type_word_of(floor.word));
     line << " style:" << info::game_mode_name(floor.mode).c_str();
-    if (const info::floorinf_t* items = system.item_reference_floor()) line << " item:" << items->key();
-    if (const info::floorinf_t* traps = system.reference_floor()) line << " trap:" << traps->key();
+    if (const info::floorinf_t* items = system.population().item_reference_floor()) line << " item:" << items->key();
+    if (const info::floorinf_t* traps = system.population().reference_floor()) line << " trap:" << traps->key();
     const info::game_mode_t& mode = data::game_mode();
     if (mode.maze_rank > 0) {
         line << " maze_like:" << mode.maze_rank;
         if (mode.mode_value != 0) line << ":" << mode.mode_value;
     }
     if (system.difficulty) line << " difficulty:" << system.difficulty->key();
-    line << " turn:pc" << system.turn_pc << ":ex" << system.turn_ex << ":en" << system.turn_en;
-    if (system.turn_tw != 0) line << ":tw" << system.turn_tw;
+    line << " turn:pc" << system.turns.pc << ":ex" << system.turns.ex << ":en" << system.turns.en;
+    if (system.turns.tw != 0) line << ":tw" << system.turns.tw;
     logstream_instance() << line.str() << log_endl;
 }
 

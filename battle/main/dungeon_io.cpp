@@ -313,7 +313,7 @@ void dungeon_io_t::valet_roster(std::vector<camp::valet_entry_t>& out)
 
 bool dungeon_io_t::valet_on_floor(std::int32_t valet)
 {
-    return valet != 0 && system->has_member(valet, true);
+    return valet != 0 && system->party().has_member(valet, true);
 }
 
 bool dungeon_io_t::valet_available(std::int32_t valet)

@@ -168,7 +168,7 @@ void label_floor_items(system_t& system, Interface::lane_t& node, std::int32_t i
 
 void for_each_unit(system_t& system, const std::function<void(unit::unit_t&)>& visit)
 {
-    system.walk_valets([&](const std::shared_ptr<unit::unit_t>& u) {
+    system.party().walk_valets([&](const std::shared_ptr<unit::unit_t>& u) {
         visit(*u);
         return false;
     });

@@ -36,8 +36,14 @@ constexpr std::int32_t passive_repeat = 28;
 // Bit 6 of an item kind's byte 68: taking it changes what the bag's caches hold.
 constexpr std::uint8_t item_changes_bag = 0x40;
 
-const floor_step_hooks_t default_step_hooks;
-const floor_step_hooks_t* step_hooks = &default_step_hooks;
+class default_step_hooks_t final : public floor_step_hooks_t {
+public:
+    void controller_step(act::order_list_t&) override {}
+    void passive144(system_t& system, data::item_t& item) override { name_by_passive144(system, item); }
+    void age_recent_entries() override {}
+};
+default_step_hooks_t default_step_hooks;
+seams::slot_t<floor_step_hooks_t> step_hooks(default_step_hooks);
 
 using gathered_t = std::vector<std::pair<std::shared_ptr<unit::lower_t>, bool>>;
 
@@ -91,10 +97,7 @@ std::optional<std::size_t> take_into_bag(system_t& system, const data::item_t& i
     const std::size_t at = bag.add(item);
     if (at >= bag.items.size()) return std::nullopt;
     data::mark_inventory_stale(&bag);
-    if (step_hooks->passive144)
-        step_hooks->passive144(bag.items[at]);
-    else
-        name_by_passive144(system, bag.items[at]);
+    step_hooks->passive144(system, bag.items[at]);
     if (item.info && (item.info->item_flags() & item_changes_bag)) data::invalidate_inventory();
     return at;
 }
@@ -198,10 +201,9 @@ void push_block_line(main_node_t& main, unit::unit_t& player, int text_id)
 
 } // namespace
 
-void set_floor_step_hooks(const floor_step_hooks_t* h)
+void set_floor_step_hooks(floor_step_hooks_t* h)
 {
-    seams::note("set_floor_step_hooks", h);
-    step_hooks = h ? h : &default_step_hooks;
+    step_hooks.install("set_floor_step_hooks", h);
 }
 
 void sort_by_distance(gathered_t& list, stratum::float_point_t centre)
@@ -229,7 +231,7 @@ bool floor_object_step(main_node_t& main, inputter::state_t& state)
         end_player_step(main, state);
         if (main.lowers) break;
         const bool caught_up =
-            main.turn_stamp && (*main.turn_stamp)[0] == system.turn_pc && (*main.turn_stamp)[1] == system.turn_en;
+            main.turn_stamp && (*main.turn_stamp)[0] == system.turns.pc && (*main.turn_stamp)[1] == system.turns.en;
         if (!caught_up && !main.is_busy()) break;
         ++main.after_step;
         [[fallthrough]];
@@ -249,13 +251,13 @@ void end_player_step(main_node_t& main, inputter::state_t& state)
     const auto player = system.player_unit();
     auto* pc = dynamic_cast<unit::player_unit_t*>(player.get());
     const bool dash = pc && pc->dash_flag();
-    if (std::uint32_t(system.turn_pc) > std::uint32_t(system.turn_en)) {
+    if (std::uint32_t(system.turns.pc) > std::uint32_t(system.turns.en)) {
         if (player) main.commit_pass_discard(*player, dash, state, true);
         return;
     }
-    if (main.turn_stamp) *main.turn_stamp = {system.turn_pc, system.turn_en};
-    if (step_hooks->age_recent_entries) step_hooks->age_recent_entries();
-    if (step_hooks->controller_step) {
+    if (main.turn_stamp) *main.turn_stamp = {system.turns.pc, system.turns.en};
+    step_hooks->age_recent_entries();
+    {
         act::order_list_t orders;
         step_hooks->controller_step(orders);
         if (!orders.empty()) act::play_orders(orders, *main.iface, main.playback);

@@ -29,18 +29,23 @@ class lower_t;
 class unit_t;
 } // namespace unit
 
-// What the step's neighbours do; each default does nothing.
-struct floor_step_hooks_t {
+// What the step's neighbours do. By default no controller steps, the player's passive 144 names
+// a picked-up item, and nothing ages.
+class floor_step_hooks_t {
+public:
     // The units' per-turn controller step, its presentation orders appended (the unit
     // presentation makers fill this).
-    std::function<void(act::order_list_t&)> controller_step;
-    // Passive 144's treatment of a picked-up item; empty: the player's passive 144 names it.
-    std::function<void(data::item_t&)> passive144;
+    virtual void controller_step(act::order_list_t& orders) = 0;
+    // Passive 144's treatment of a picked-up item.
+    virtual void passive144(system_t& system, data::item_t& item) = 0;
     // The interface's recent entries grow one step older (the interface actors fill this).
-    std::function<void()> age_recent_entries;
+    virtual void age_recent_entries() = 0;
+
+protected:
+    ~floor_step_hooks_t() = default;
 };
 // The caller keeps the hooks alive; null puts the defaults back.
-void set_floor_step_hooks(const floor_step_hooks_t* hooks);
+void set_floor_step_hooks(floor_step_hooks_t* hooks);
 
 // One step of the sequence; the player input calls it after every command while the node
 // holds floor objects or its turn stamp lags. Answers whether floor objects are still waiting.

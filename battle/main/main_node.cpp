@@ -69,8 +69,8 @@ void install_main_maker()
 main_node_t::main_node_t(system_t& system, turn_pair_t* loop_turn) : main_t(system, loop_turn)
 {
     // The opening has shown the floor as it stands.
-    if (turn_stamp) *turn_stamp = {system.turn_pc, system.turn_en};
-    main_state(system).turn_view.shown_turn = system.turn_pc;
+    if (turn_stamp) *turn_stamp = {system.turns.pc, system.turns.en};
+    main_state(system).turn_view.shown_turn = system.turns.pc;
     const pointer_t* p = pointer;
     debug_lines.push_back(debugdraw::add_text([p](std::ostream& out) {
         out << (p->captured    ? "On Screen"
@@ -100,8 +100,8 @@ main_node_t::main_node_t(system_t& system, turn_pair_t* loop_turn) : main_t(syst
             out << name;
         else
             out << p->dir;
-        out << ") turn(" << s->turn_pc << ':' << s->turn_ex << ':' << s->turn_en;
-        if (s->turn_tw != 0) out << '-' << s->turn_tw;
+        out << ") turn(" << s->turns.pc << ':' << s->turns.ex << ':' << s->turns.en;
+        if (s->turns.tw != 0) out << '-' << s->turns.tw;
         out << ')';
     }));
     if (floor_type_of(system.floor_state.word) == type_monster) {

@@ -329,7 +329,7 @@ void carry_out_use(main_node_t& node, unit::unit_t& player, inputter::state_t& s
         for (const auto& [id, cell] : follow_up->displaced)
             node.multi_step->placements[std::int32_t(id)] = {cell.x, cell.y};
     } else if (logic::act_block_reason(player) != logic::block_reason::none) {
-        ++node.system->turn_pc;
+        ++node.system->turns.pc;
     }
 }
 

@@ -132,7 +132,7 @@ input_hooks_t input_hooks_t::neutral()
     // Without the floor-object step nothing lies in wait: the turn counts as presented.
     h.floor_object_step = [](main_node_t& node, state_t&) {
         node.lowers.reset();
-        if (node.turn_stamp) *node.turn_stamp = {node.system->turn_pc, node.system->turn_en};
+        if (node.turn_stamp) *node.turn_stamp = {node.system->turns.pc, node.system->turns.en};
         return false;
     };
     h.queued_uses = [](main_node_t&, state_t&) { return false; };
@@ -321,7 +321,7 @@ void main_node_t::run_floor_objects(inputter::state_t& state)
 {
     if (!state.input_active) return;
     const auto stamp_behind = [this] {
-        return turn_stamp && ((*turn_stamp)[0] != system->turn_pc || (*turn_stamp)[1] != system->turn_en);
+        return turn_stamp && ((*turn_stamp)[0] != system->turns.pc || (*turn_stamp)[1] != system->turns.en);
     };
     // Bounded: a step that neither empties the list nor presents the turn must not hang the
     // frame.
@@ -660,7 +660,8 @@ main_node_t::command_value_t main_node_t::read_switch_player_command(inputter::s
     if (!pressed(pair(*keycfg, KEYCFG::switch_player_command), mouse_pressed(fifth_button))) return {};
     const auto members = hooks.party_members();
     if (members.size() < 2) return {};
-    const std::int32_t current = system->player_unit_id();
+    const auto player = system->get_player_unit();
+    const std::int32_t current = player ? player->id : 0;
     auto it = std::find(members.begin(), members.end(), current);
     if (it == members.end() || ++it == members.end()) it = members.begin();
     return {*it, false};

@@ -37,24 +37,25 @@ constexpr std::int32_t voice_avoided = 13, voice_absorbed = 14;
 constexpr std::int32_t fall_motion = 9;
 constexpr double slow_delay_seconds = 0.8, drop_seconds = 0.5, pit_hang_seconds = 0.5;
 
-// The trap's skill is a use of the player's, marked with the trap's record: a trap that did
-// not go off settles its targets unhit, and the trap's key spares the use the block check.
-std::int32_t run_trap_action(act::order_list_t& orders, unit::ltrap_t& trap, const info::skillinf_t& skill,
-                             bool triggered, unit::unit_t& player)
-{
-    return logic::run_skill_use(orders, player, trap.id, trap.race, skill, triggered);
-}
-
-// The player's voices for the event, spoken with no replies.
-void speak_event(Interface::lane_t& node, unit::unit_t& player, std::int32_t event)
-{
-    const auto* system = battle_of(player);
-    if (!system || !system->interface) return;
-    node.push(system->interface->speak(*act::voices_of(player.reactions(event, 0)), {}));
-}
-
-const trap_hooks_t default_trap_hooks{run_trap_action, speak_event};
-const trap_hooks_t* trap_hooks = &default_trap_hooks;
+class executor_trap_hooks_t final : public trap_hooks_t {
+public:
+    // The trap's skill is a use of the player's, marked with the trap's record: a trap that did
+    // not go off settles its targets unhit, and the trap's key spares the use the block check.
+    std::int32_t run_trap_action(act::order_list_t& orders, unit::ltrap_t& trap, const info::skillinf_t& skill,
+                                 bool triggered, unit::unit_t& player) override
+    {
+        return logic::run_skill_use(orders, player, trap.id, trap.race, skill, triggered);
+    }
+    // The player's voices for the event, spoken with no replies.
+    void speak(Interface::lane_t& node, unit::unit_t& player, std::int32_t event) override
+    {
+        const auto* system = battle_of(player);
+        if (!system || !system->interface) return;
+        node.push(system->interface->speak(*act::voices_of(player.reactions(event, 0)), {}));
+    }
+};
+executor_trap_hooks_t executor_trap_hooks;
+seams::slot_t<trap_hooks_t> trap_hooks(executor_trap_hooks);
 
 struct trap_fields_t {
     std::int32_t kind = 0, effect = 0, hit = 0, place = 0;
@@ -144,20 +145,19 @@ bool time_stop_active(const system_t& system)
     return system.field_effects.stop_the_world != nullptr;
 }
 
-void set_trap_hooks(const trap_hooks_t* h)
+void set_trap_hooks(trap_hooks_t* h)
 {
-    seams::note("set_trap_hooks", h);
-    trap_hooks = h ? h : &default_trap_hooks;
+    trap_hooks.install("set_trap_hooks", h);
 }
 
 bool trap_goes_off(system_t& system, unit::unit_t& player)
 {
     const double p = bt_config_get_real(avoid_chance_config, 0.0);
-    const bool avoided = chance64(system.loop_random, p);
+    const bool avoided = chance64(system.randoms.loop_random, p);
     double s = passive13_sum(player);
     for_each_unit(system, [&s](unit::unit_t& u) { s += passive13_sum(u); });
-    if (s > 0.0) return !avoided || chance64(system.loop_random, s);
-    if (s < 0.0) return !avoided && !chance64(system.loop_random, -s);
+    if (s > 0.0) return !avoided || chance64(system.randoms.loop_random, s);
+    if (s < 0.0) return !avoided && !chance64(system.randoms.loop_random, -s);
     return !avoided;
 }
 
@@ -199,7 +199,7 @@ std::int32_t run_trap_skill(main_node_t& main, unit::ltrap_t& trap, unit::unit_t
                             bool triggered)
 {
     const info::skillinf_t* skill = trap.race ? find_skillinf_by_key(trap.race->key()) : nullptr;
-    if (!skill || !trap_hooks->run_trap_action) return 0;
+    if (!skill) return 0;
     act::order_list_t orders;
     const std::int32_t result = trap_hooks->run_trap_action(orders, trap, *skill, triggered, player);
     if (!orders.empty()) {
@@ -300,7 +300,7 @@ lower_result_t trigger_trap(main_node_t& main, unit::ltrap_t& trap, unit::unit_t
     Interface::lane_t& node = iface.secondary_container;
     // The hit's presentation plays on the player ahead of what follows it in the container.
     if (hit != 0) node.push(iface.trap_hit(hit, player.id));
-    if (voice != 0 && trap_hooks->speak) trap_hooks->speak(node, player, voice);
+    if (voice != 0) trap_hooks->speak(node, player, voice);
     if (place != 0) {
         auto counter = std::make_shared<std::int32_t>(0);
         iface.primary_container.push(iface.watch_token(counter));

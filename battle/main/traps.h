@@ -44,16 +44,19 @@ inline constexpr std::uint32_t leave_retreat = 0x80000008u, leave_exit = 0x80000
 
 // What a trap's neighbours do: by default the trap's skill runs through the executor, and the
 // player speaks its voices for the event.
-struct trap_hooks_t {
+class trap_hooks_t {
+public:
     // The trap's skill on the player, its orders appended; negative stops the floor-object step.
-    std::function<std::int32_t(act::order_list_t&, unit::ltrap_t&, const info::skillinf_t&, bool triggered,
-                               unit::unit_t& player)>
-        run_trap_action;
+    virtual std::int32_t run_trap_action(act::order_list_t& orders, unit::ltrap_t& trap, const info::skillinf_t& skill,
+                                         bool triggered, unit::unit_t& player) = 0;
     // The player's voice for an event (13 avoided, 14 absorbed).
-    std::function<void(Interface::lane_t&, unit::unit_t& player, std::int32_t event)> speak;
+    virtual void speak(Interface::lane_t& node, unit::unit_t& player, std::int32_t event) = 0;
+
+protected:
+    ~trap_hooks_t() = default;
 };
 // The caller keeps the hooks alive; null puts the defaults back.
-void set_trap_hooks(const trap_hooks_t* hooks);
+void set_trap_hooks(trap_hooks_t* hooks);
 
 // What a yes to a leave question carries.
 struct leave_request_t {

@@ -188,11 +188,11 @@ std::string sample_turn_digests()
         btl_release();
         return "failed\n";
     }
-    b->add_initial_enemy(0, INT_MIN);
-    b->add_initial_stops();
-    b->add_initial_traps(false, false);
-    b->add_initial_item(false);
-    b->reserve_zako = 1;
+    b->population().add_initial_enemy(0, INT_MIN);
+    b->population().add_initial_stops();
+    b->population().add_initial_traps(false, false);
+    b->population().add_initial_item(false);
+    b->population().reserve_zako = 1;
     const auto player = b->get_player_unit();
     room_walker_t walker(*b, *player);
     const choose_t choose = [&](act::order_list_t& orders, std::shared_ptr<act::action_t>&, flick_weapon_t&) {

@@ -37,6 +37,13 @@ namespace halvex::battle {
 
 namespace {
 
+// A walk of several steps in progress in the battle's main loop.
+bool main_has_pending(const system_t& system)
+{
+    const auto m = system.main.lock();
+    return m && m->multi_step;
+}
+
 constexpr std::int32_t attack_category = 0x13;
 
 bool unit_is_hostile(const unit::unit_t& u)
@@ -78,9 +85,9 @@ public:
     {
         if (closed_) return;
         closed_ = true;
-        if (count_turn) ++system_.turn_pc;
+        if (count_turn) ++system_.turns.pc;
         if (advance_turn) {
-            ++system_.turn_en;
+            ++system_.turns.en;
             if (const auto player = system_.player_unit(); player && player->pc) {
                 player->pc->command_flag = false;
                 player->pc->command_arg = nullptr;
@@ -394,13 +401,13 @@ void spawn_enemy(turn_context_t& context)
 {
     system_t& system = *context.system;
     const info::floorinf_t* record = system.floor_state.record;
-    if (!system.reserve_zako || !record || record->spawn_period() <= 0) return;
+    if (!system.population().reserve_zako || !record || record->spawn_period() <= 0) return;
     const field_effects_t& zones = system.field_effects;
     double period_add = 0.0;
     if (zones.alert) period_add += double(zones.alert->spawn_period_add);
     if (zones.anacoustic) period_add += double(zones.anacoustic->spawn_period_add);
     const bool fast_player = context.player && context.player->passive_27_state() != 0;
-    if (!spawn_due(std::uint32_t(system.turn_en), record->spawn_period(), period_add, fast_player)) return;
+    if (!spawn_due(std::uint32_t(system.turns.en), record->spawn_period(), period_add, fast_player)) return;
     const std::int32_t lo = record->spawn_cap_min(), hi = record->spawn_cap_max();
     std::int32_t cap = lo;
     if (lo < hi) {
@@ -418,7 +425,7 @@ void spawn_enemy(turn_context_t& context)
     for (const auto& [key, u] : system.units)
         if (u && unit_is_hostile(*u) && !no_turn(*u) && u->has_hp()) ++hostile;
     if (hostile > cap) return;
-    const auto spawned = system.spawn_wandering_enemies({INT_MIN, INT_MIN}, 0, 1, false, 0.0);
+    const auto spawned = system.population().spawn_wandering_enemies({INT_MIN, INT_MIN}, 0, 1, false, 0.0);
     const auto last = context.last_actor.lock();
     for (const auto& u : spawned) {
         auto order = std::make_shared<act::add_unit_actor_t>(u);
@@ -600,7 +607,7 @@ act::order_list_t run_turns(unit::unit_t& player, const choose_t& choose, bool c
     if (no_player_turn) scope.count_turn = false;
     if (item_popped) scope.advance_turn = false;
     bool single_pass = item_popped || companions_only;
-    const bool pending = services.pending_step ? services.pending_step() : system->main_has_pending();
+    const bool pending = services.pending_step ? services.pending_step() : main_has_pending(*system);
     if (pending) {
         single_pass = true;
         scope.count_turn = scope.advance_turn = false;

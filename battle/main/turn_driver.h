@@ -83,7 +83,7 @@ struct turn_services_t {
                                bool step_flag, bool last, bool reacted_side)>
         decide;
     // Whether the battle main node holds a pending step (then no phase runs). Empty: the
-    // battle's own answer, a walk of several steps in progress (`system_t::main_has_pending`).
+    // battle's own answer, a walk of several steps in progress in its main loop.
     std::function<bool()> pending_step;
     // The item-pop check after the player's own move; true when an item popped. Empty: none
     // pops until the floor-object step brings the pick-up.

@@ -124,8 +124,8 @@ void main_node_t::update_turn_flags(inputter::state_t& state)
             last_pointer_direction[0] = INT_MIN;
             rearm_bindings(*keycfg, !debugdraw::holds_keyboard());
             if (!(di_application().mouse_state.buttons[0] & 0x80)) last_command = 0;
-            if (system->first_turn) {
-                system->first_turn = false;
+            if (system->turns.first) {
+                system->turns.first = false;
                 speak_on_first_turn(*system);
             }
         }

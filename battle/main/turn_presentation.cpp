@@ -52,7 +52,7 @@ void main_node_t::present_turn(const inputter::state_t& state)
 {
     auto& view = main_state(*system).turn_view;
     view.held_node.reset();
-    const std::int32_t turn = system->turn_pc;
+    const std::int32_t turn = system->turns.pc;
     if (view.shown_turn != turn) {
         view.shown_turn = turn;
         iface->secondary_container.push(iface->show_turn(turn));

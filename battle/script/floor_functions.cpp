@@ -227,7 +227,6 @@ void register_with_script_engine()
     install_run_functions();
     script::index_family(run_play_functions());
     script::add_binding_family(run_play_family);
-    install_award_hooks();
     // A floor still running at the program's end goes at the first exit step, while the
     // graphics' registries that its field uses still stand.
     app::add_exit_hook(app::exit_step::safety_quit_clear, [] { battle_process().release(); });

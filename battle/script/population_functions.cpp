@@ -23,22 +23,22 @@ int add_any_unit(lua_State* L)
     const auto b = current_battle();
     if (!b) return push(L, 0);
     // Script coordinates: the operation adds the border.
-    return push(
-        L, b->add_any_unit(arg_int(L, 1), arg_int(L, 2), arg_int(L, 3), arg_int(L, 4), arg_int(L, 5), arg_int(L, 6)));
+    return push(L, b->population().add_any_unit(arg_int(L, 1), arg_int(L, 2), arg_int(L, 3), arg_int(L, 4),
+                                                arg_int(L, 5), arg_int(L, 6)));
 }
 
 int add_select_item(lua_State* L)
 {
     check_arguments(L, "_BTL_AddSelectItem", {I, I});
     const auto b = current_battle();
-    return push_bool(L, b && b->add_select_item(arg_int(L, 1), arg_int(L, 2)));
+    return push_bool(L, b && b->population().add_select_item(arg_int(L, 1), arg_int(L, 2)));
 }
 
 int add_initial_enemy(lua_State* L)
 {
     check_arguments(L, "_BTL_AddInitialEnemy", {I, I});
     const auto b = current_battle();
-    return push_bool(L, b && b->add_initial_enemy(arg_int(L, 1), arg_int(L, 2)));
+    return push_bool(L, b && b->population().add_initial_enemy(arg_int(L, 1), arg_int(L, 2)));
 }
 
 int add_initial_rescue_enemy(lua_State* L)
@@ -46,28 +46,28 @@ int add_initial_rescue_enemy(lua_State* L)
     // The number is read and not used.
     check_arguments(L, "_BTL_AddInitialRescueEnemy", {D});
     const auto b = current_battle();
-    return push_bool(L, b && b->add_initial_enemy(0, 1));
+    return push_bool(L, b && b->population().add_initial_enemy(0, 1));
 }
 
 int add_initial_stop(lua_State* L)
 {
     check_arguments(L, "BTL_AddInitialStop", {});
     const auto b = current_battle();
-    return push_bool(L, b && b->add_initial_stops());
+    return push_bool(L, b && b->population().add_initial_stops());
 }
 
 int add_initial_trap(lua_State* L)
 {
     check_arguments(L, "BTL_AddInitialTrap_", {B});
     const auto b = current_battle();
-    return push_bool(L, b && b->add_initial_traps(false, script::arg_boolean(L, 1)));
+    return push_bool(L, b && b->population().add_initial_traps(false, script::arg_boolean(L, 1)));
 }
 
 int add_initial_item(lua_State* L)
 {
     check_arguments(L, "BTL_AddInitialItem", {});
     const auto b = current_battle();
-    return push_bool(L, b && b->add_initial_item(false));
+    return push_bool(L, b && b->population().add_initial_item(false));
 }
 
 int add_reward_item(lua_State* L)
@@ -76,8 +76,8 @@ int add_reward_item(lua_State* L)
     const auto b = current_battle();
     if (!b) return push(L, 0);
     const unit::cell_t cell{grid_from_script(arg_int(L, 1)), grid_from_script(arg_int(L, 2))};
-    return push(
-        L, b->add_reward_item(cell, arg_int(L, 3), arg_int(L, 5), script::arg_boolean(L, 6), script::arg_float(L, 4)));
+    return push(L, b->population().add_reward_item(cell, arg_int(L, 3), arg_int(L, 5), script::arg_boolean(L, 6),
+                                                   script::arg_float(L, 4)));
 }
 
 int add_rescued_item(lua_State* L)
@@ -140,7 +140,7 @@ int add_initial_stop_sp(lua_State* L)
         lua_rawgeti(L, 1, 1);
         const double percent = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : 0.0;
         lua_pop(L, 1);
-        if (percent > 0.0) b->add_initial_stop_sp(percent, stop_sp_weights(L, 1));
+        if (percent > 0.0) b->population().add_initial_stop_sp(percent, stop_sp_weights(L, 1));
     }
     lua_settop(L, 0);
     return 0;

@@ -111,7 +111,8 @@ int popup_kotodama(lua_State* L)
     if (kind == 0 || !battle) return 0;
     const std::uint32_t id = make_kotodama_id(std::uint32_t(number), kind);
     // The popup stands over the player.
-    if (const auto player = battle->player_unit()) battle->popup_kotodama(id, arg_boolean(L, 3), player_cell(*player));
+    if (const auto player = battle->player_unit())
+        battle->awards().popup_kotodama(id, arg_boolean(L, 3), player_cell(*player));
     return 0;
 }
 
@@ -122,7 +123,7 @@ int popup_youkon(lua_State* L)
     const auto battle = current_battle();
     if (amount <= 0 || !battle) return 0;
     if (const auto player = battle->player_unit())
-        battle->popup_youkon(amount, arg_boolean(L, 2), player_cell(*player));
+        battle->awards().popup_youkon(amount, arg_boolean(L, 2), player_cell(*player));
     return 0;
 }
 

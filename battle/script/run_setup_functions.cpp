@@ -28,15 +28,8 @@ using namespace data::script_results;
 using script::arg_int;
 using script::check_arguments;
 
-// The six award switches in their stored order.
-enum award : std::size_t {
-    zako_kotodama_award,
-    boss_kotodama_award,
-    zako_youkon_award,
-    boss_youkon_award,
-    zako_youriki_award,
-    boss_youriki_award
-};
+using award = floor_awards_t::award_switch;
+using enum floor_awards_t::award_switch;
 
 int initialized(lua_State* L)
 {
@@ -95,7 +88,7 @@ int is_stay_enemy(lua_State* L)
     const auto b = current_battle();
     if (!b) return push_bool(L, false);
     // The first turn counts as held, enemies or not.
-    if (b->turn_en <= 1) return push_bool(L, true);
+    if (b->turns.en <= 1) return push_bool(L, true);
     for (const auto& [id, u] : b->units)
         if (u && u->counts_as_enemy() && u->hp() >= 1.0) return push_bool(L, true);
     return push_bool(L, false);
@@ -184,25 +177,26 @@ template <class Change> int with_battle(lua_State* L, const char* name, Change c
 int zako_kotodama_canceller(lua_State* L)
 {
     return with_battle(L, "_BTL_ZakoKotodamaCanceller",
-                       [](system_t& b) { b.award_switches[zako_kotodama_award] = false; });
+                       [](system_t& b) { b.awards().switches[zako_kotodama_award] = false; });
 }
 
 int zako_youkon_canceller(lua_State* L)
 {
-    return with_battle(L, "_BTL_ZakoYoukonCanceller", [](system_t& b) { b.award_switches[zako_youkon_award] = false; });
+    return with_battle(L, "_BTL_ZakoYoukonCanceller",
+                       [](system_t& b) { b.awards().switches[zako_youkon_award] = false; });
 }
 
 int zako_youriki_canceller(lua_State* L)
 {
     return with_battle(L, "_BTL_ZakoYourikiCanceller",
-                       [](system_t& b) { b.award_switches[zako_youriki_award] = false; });
+                       [](system_t& b) { b.awards().switches[zako_youriki_award] = false; });
 }
 
 int boss_grab_canceller(lua_State* L)
 {
     return with_battle(L, "_BTL_BossGrabCanceller", [](system_t& b) {
         for (const award a : {boss_kotodama_award, boss_youriki_award, boss_youkon_award})
-            b.award_switches[a] = false;
+            b.awards().switches[a] = false;
     });
 }
 
@@ -210,14 +204,14 @@ int reserve_zako(lua_State* L)
 {
     // Another non-zero value (from a restore) stays.
     return with_battle(L, "BTL_ReserveZako", [](system_t& b) {
-        if (b.reserve_zako == 0) b.reserve_zako = 1;
+        if (b.population().reserve_zako == 0) b.population().reserve_zako = 1;
     });
 }
 
 int reserve_mutant(lua_State* L)
 {
     return with_battle(L, "BTL_ReserveMutant", [](system_t& b) {
-        if (b.reserve_mutant == 0) b.reserve_mutant = 1;
+        if (b.population().reserve_mutant == 0) b.population().reserve_mutant = 1;
     });
 }
 

@@ -53,7 +53,7 @@ std::int32_t puppet_of(const info::unitinf_t* info)
     return p == info::unitinf_t::own_puppet ? info->key() : p;
 }
 
-std::shared_ptr<Interface::unit_actor_init_t> system_t::unit_actor_init(const unit::unit_t& unit) const
+std::shared_ptr<Interface::unit_actor_init_t> battle_actors_t::unit_actor_init(const unit::unit_t& unit) const
 {
     auto init = std::make_shared<Interface::unit_actor_init_t>();
     init->unit_id = unit.id;
@@ -79,7 +79,7 @@ std::shared_ptr<Interface::unit_actor_init_t> system_t::unit_actor_init(const un
     return init;
 }
 
-std::shared_ptr<Interface::unit_actor_init_t> system_t::lower_actor_init(const unit::object_t& object) const
+std::shared_ptr<Interface::unit_actor_init_t> battle_actors_t::lower_actor_init(const unit::object_t& object) const
 {
     auto init = std::make_shared<Interface::unit_actor_init_t>();
     init->unit_id = object.id;
@@ -94,102 +94,105 @@ std::shared_ptr<Interface::unit_actor_init_t> system_t::lower_actor_init(const u
     return init;
 }
 
-Interface::node_ptr system_t::make_unit_actor(const std::shared_ptr<unit::unit_t>& unit, int mode)
+Interface::node_ptr battle_actors_t::make_unit_actor(const std::shared_ptr<unit::unit_t>& unit, int mode)
 {
-    if (!unit) return interface->wait_time(0.0);
-    auto node = interface->create_actor(unit_actor_init(*unit));
-    if (!node) return interface->wait_time(0.0);
+    if (!unit) return battle_.interface->wait_time(0.0);
+    auto node = battle_.interface->create_actor(unit_actor_init(*unit));
+    if (!node) return battle_.interface->wait_time(0.0);
     setup_unit_actor(node, unit, mode);
     return node;
 }
 
-Interface::node_ptr system_t::make_lower_actor(const std::shared_ptr<unit::object_t>& object, int mode)
+Interface::node_ptr battle_actors_t::make_lower_actor(const std::shared_ptr<unit::object_t>& object, int mode)
 {
-    if (!object) return interface->wait_time(0.0);
-    auto node = interface->create_actor(lower_actor_init(*object));
-    if (!node) return interface->wait_time(0.0);
+    if (!object) return battle_.interface->wait_time(0.0);
+    auto node = battle_.interface->create_actor(lower_actor_init(*object));
+    if (!node) return battle_.interface->wait_time(0.0);
     setup_lower_actor(node, *object, mode);
     return node;
 }
 
-void system_t::setup_unit_actor(const Interface::node_ptr& node, const std::shared_ptr<unit::unit_t>& unit, int mode)
+void battle_actors_t::setup_unit_actor(const Interface::node_ptr& node, const std::shared_ptr<unit::unit_t>& unit,
+                                       int mode)
 {
-    auto& c = interface->current_container;
+    auto& c = battle_.interface->current_container;
     if (mode != 2 && dynamic_cast<const unit::valet_unit_t*>(unit.get()))
-        c.push(interface->add_valet(unit->id, unit->race ? unit->race->key() : 0, unit->hp(), unit->max_hp()));
+        c.push(battle_.interface->add_valet(unit->id, unit->race ? unit->race->key() : 0, unit->hp(), unit->max_hp()));
     // Condition icons come with the unit rules (their passive lists are empty until then).
     bool aura = false;
     if (const logic::log_t* record = unit->logic_if_made()) aura = record->mark > 0;
-    c.push(interface->hp_gauge(unit->id, aura, unit->hp(), unit->max_hp()));
+    c.push(battle_.interface->hp_gauge(unit->id, aura, unit->hp(), unit->max_hp()));
     if (std::uint8_t(unit->flags >> 8) != 0) refresh_sight(node, mode);
 }
 
-void system_t::setup_lower_actor(const Interface::node_ptr& node, const unit::object_t& object, int mode)
+void battle_actors_t::setup_lower_actor(const Interface::node_ptr& node, const unit::object_t& object, int mode)
 {
-    auto& c = interface->current_container;
-    const bool reveal_all = difficulty && (difficulty->flags() & info::difficultyinf_t::reveal_bit);
+    auto& c = battle_.interface->current_container;
+    const bool reveal_all = battle_.difficulty && (battle_.difficulty->flags() & info::difficultyinf_t::reveal_bit);
     if (!reveal_all) {
         const auto* trap = dynamic_cast<const unit::ltrap_t*>(&object);
         if (trap && trap->race && (trap->race->trap_flags() & info::unitinf_t::trap_shown_bit))
-            c.push(interface->fade_in(object.id, true));
+            c.push(battle_.interface->fade_in(object.id, true));
     }
-    c.push(interface->set_footer_text(object.id, {}));
+    c.push(battle_.interface->set_footer_text(object.id, {}));
     refresh_sight(node, mode);
 }
 
-void system_t::refresh_sight(const Interface::node_ptr&, int mode)
+void battle_actors_t::refresh_sight(const Interface::node_ptr&, int mode)
 {
     if (mode != 2) return;
-    const auto player = get_player_unit();
+    const auto player = battle_.get_player_unit();
     if (!player || !player->pc) return;
     unit::view_decider_t* const decide = unit::view_decider();
     if (!decide) return;
     const unit::sight_t sight = player->sight();
     const auto area = player->area();
-    const std::int32_t room =
-        floor_holder.floor ? floor_holder.floor->area_at_index(stratum::cell_index({area[0], area[1]})) : -1;
+    const std::int32_t room = battle_.floor_holder.floor
+                                  ? battle_.floor_holder.floor->area_at_index(stratum::cell_index({area[0], area[1]}))
+                                  : -1;
     logic::visibility_batch batch;
     batch.marker_state = player->pc.get();
     if (!sight.blind && room >= 0) {
         logic::pending_ids_t none;
-        decide->update_visibility(batch, *this, *player, sight.range, none, room);
+        decide->update_visibility(batch, battle_, *player, sight.range, none, room);
     } else {
-        decide->update_visibility_units(batch, *this, *player, sight.range);
+        decide->update_visibility_units(batch, battle_, *player, sight.range);
     }
     // The hidden actors fade out at once while their tokens live; the shown ones come back
     // when the presentation lets go of theirs.
-    auto& c = interface->current_container;
+    auto& c = battle_.interface->current_container;
     for (const logic::visibility_batch::hidden_t& hidden : batch.newly_hidden)
-        c.push(interface->fade(hidden.id, hidden.token, Interface::fade_spec_t::at_once(true), {}, -1));
+        c.push(battle_.interface->fade(hidden.id, hidden.token, Interface::fade_spec_t::at_once(true), {}, -1));
     if (!batch.shown_tokens.empty())
-        c.push(interface->release_list_later({batch.shown_tokens.begin(), batch.shown_tokens.end()}));
-    if (batch.changed) c.push(interface->mark_units(std::move(batch.seen_ids)));
+        c.push(battle_.interface->release_list_later({batch.shown_tokens.begin(), batch.shown_tokens.end()}));
+    if (batch.changed) c.push(battle_.interface->mark_units(std::move(batch.seen_ids)));
 }
 
-Interface::lane_t& system_t::actor_lane(bool to_second)
+Interface::lane_t& battle_actors_t::actor_lane(bool to_second)
 {
-    if (!initialized) return interface->primary_container;
-    return to_second ? interface->secondary_container : interface->current_container;
+    if (!battle_.initialized) return battle_.interface->primary_container;
+    return to_second ? battle_.interface->secondary_container : battle_.interface->current_container;
 }
 
-Interface::node_ptr system_t::make_party_actor(const std::shared_ptr<unit::unit_t>& unit)
+Interface::node_ptr battle_actors_t::make_party_actor(const std::shared_ptr<unit::unit_t>& unit)
 {
-    return actor_lane(false).push(make_unit_actor(unit, initialized ? 2 : 0));
+    return actor_lane(false).push(make_unit_actor(unit, battle_.initialized ? 2 : 0));
 }
 
-Interface::node_ptr system_t::make_enemy_actor(const std::shared_ptr<unit::unit_t>& unit, bool to_second)
+Interface::node_ptr battle_actors_t::make_enemy_actor(const std::shared_ptr<unit::unit_t>& unit, bool to_second)
 {
-    return actor_lane(to_second).push(make_unit_actor(unit, initialized ? 2 : 0));
+    return actor_lane(to_second).push(make_unit_actor(unit, battle_.initialized ? 2 : 0));
 }
 
-Interface::node_ptr system_t::make_lower_actor_pushed(const std::shared_ptr<unit::object_t>& object, bool to_second)
+Interface::node_ptr battle_actors_t::make_lower_actor_pushed(const std::shared_ptr<unit::object_t>& object,
+                                                             bool to_second)
 {
-    return actor_lane(to_second).push(make_lower_actor(object, initialized ? 2 : 0));
+    return actor_lane(to_second).push(make_lower_actor(object, battle_.initialized ? 2 : 0));
 }
 
-Interface::node_ptr system_t::make_item_actor(const std::shared_ptr<unit::object_t>& item)
+Interface::node_ptr battle_actors_t::make_item_actor(const std::shared_ptr<unit::object_t>& item)
 {
-    return actor_lane(false).push(make_lower_actor(item, initialized ? 2 : 0));
+    return actor_lane(false).push(make_lower_actor(item, battle_.initialized ? 2 : 0));
 }
 
 } // namespace halvex::battle

@@ -80,14 +80,14 @@ void read_ids(const hvdl_node_t& node, std::set<std::int32_t>& ids)
 void read_turns(system_t& s, const hvdl_node_t& turn)
 {
     if (!turn.is_array()) return;
-    s.turn_pc = std::int32_t(uint_at(turn, 0, std::uint32_t(s.turn_pc)));
-    s.turn_en = std::int32_t(uint_at(turn, 1, std::uint32_t(s.turn_en)));
+    s.turns.pc = std::int32_t(uint_at(turn, 0, std::uint32_t(s.turns.pc)));
+    s.turns.en = std::int32_t(uint_at(turn, 1, std::uint32_t(s.turns.en)));
     s.saved_state.turn_flags[0] = bool_at(turn, 2, s.saved_state.turn_flags[0]);
     s.saved_state.turn_flags[1] = bool_at(turn, 3, s.saved_state.turn_flags[1]);
-    s.turn_ex = std::int32_t(uint_at(turn, 4, std::uint32_t(s.turn_ex)));
-    s.loop_turn[0] = std::int32_t(uint_at(turn, 5, std::uint32_t(s.loop_turn[0])));
-    s.loop_turn[1] = std::int32_t(uint_at(turn, 6, std::uint32_t(s.loop_turn[1])));
-    s.turn_tw = std::int32_t(uint_at(turn, 7, std::uint32_t(s.turn_tw)));
+    s.turns.ex = std::int32_t(uint_at(turn, 4, std::uint32_t(s.turns.ex)));
+    s.turns.loop[0] = std::int32_t(uint_at(turn, 5, std::uint32_t(s.turns.loop[0])));
+    s.turns.loop[1] = std::int32_t(uint_at(turn, 6, std::uint32_t(s.turns.loop[1])));
+    s.turns.tw = std::int32_t(uint_at(turn, 7, std::uint32_t(s.turns.tw)));
 }
 
 void read_general(system_t& s, const hvdl_node_t& g)
@@ -97,9 +97,9 @@ void read_general(system_t& s, const hvdl_node_t& g)
         s.player_start_cell = std::int32_t(uint_at(g, 0, std::uint32_t(s.player_start_cell)));
         s.win_event_state = int_at(g, 1, s.win_event_state);
         s.saved_state.win_event_value = int_at(g, 2, s.saved_state.win_event_value);
-        s.reserve_mutant = int_at(g, 3, s.reserve_mutant);
+        s.population().reserve_mutant = int_at(g, 3, s.population().reserve_mutant);
         fx.bits[2] = std::int32_t(uint_at(g, 4, std::uint32_t(fx.bits[2])));
-        s.reserve_zako = bool_at(g, 5, s.reserve_zako);
+        s.population().reserve_zako = bool_at(g, 5, s.population().reserve_zako);
         s.saved_state.mutant_flag = bool_at(g, 6, s.saved_state.mutant_flag);
         fx.mirrored = int_at(g, 7, fx.mirrored);
         fx.flag = bool_at(g, 8, fx.flag);
@@ -123,7 +123,7 @@ void read_scalar_state(system_t& s, const hvdl_node_t& record)
     const battle_keys_t& k = battle_keys();
     field_effects_t& fx = s.field_effects;
     read_turns(s, record[k.turn]);
-    s.first_turn = s.turn_en == 1;
+    s.turns.first = s.turns.en == 1;
     read_general(s, record[k.general]);
     if (const hvdl_node_t gacnd = record[k.gacnd]; gacnd.is_array()) {
         const hvdl_node_t ids = gacnd[std::size_t(0)], flags = gacnd[std::size_t(1)];
@@ -146,8 +146,8 @@ void read_scalar_state(system_t& s, const hvdl_node_t& record)
             s.saved_state.saved_id_queue->push_back(int_at(hi, i, 0));
     }
     if (const auto bytes = hvdl_read_binary(record[k.result])) data::game_records().result.load_stored(*bytes);
-    read_ids(record[k.lyki], s.lyki_ids);
-    read_ids(record[k.lyriki], s.lyriki_ids);
+    read_ids(record[k.lyki], s.awards().lyki_ids);
+    read_ids(record[k.lyriki], s.awards().lyriki_ids);
     if (const hvdl_node_t dkfh = record[k.dkfh]; dkfh.is_array())
         fx.darkness = std::make_unique<float>(float(hvdl_read_real(dkfh[std::size_t(0)], 0.0)));
     std::uint8_t seed_bytes[16];
@@ -158,19 +158,19 @@ void read_scalar_state(system_t& s, const hvdl_node_t& record)
                 word |= std::uint32_t(seed_bytes[w * 4 + b]) << (8 * b);
             s.seed[w] = word;
         }
-    read_generator(record[k.reloc], s.place_random_b);
-    read_generator(record[k.rlocate], s.place_random);
-    read_generator(record[k.ritem], s.item_random);
-    read_generator(record[k.rtrap], s.population_random);
-    read_generator(record[k.rbomb], s.loop_random);
+    read_generator(record[k.reloc], s.randoms.place_random_b);
+    read_generator(record[k.rlocate], s.randoms.place_random);
+    read_generator(record[k.ritem], s.randoms.item_random);
+    read_generator(record[k.rtrap], s.randoms.population_random);
+    read_generator(record[k.rbomb], s.randoms.loop_random);
     if (const hvdl_node_t renemy = record[k.renemy]; renemy.is_array()) {
-        system_t::race_distributer_t& d = s.race_distributer();
+        race_distributer_t& d = s.population().race_distributer();
         read_generator(renemy[std::size_t(0)], d.random);
         if (const auto range = hvdl_read_u64(renemy[std::size_t(1)])) std::memcpy(&d.upper, &*range, sizeof d.upper);
     }
     if (const hvdl_node_t racqs = record[k.racqs]; racqs.is_array())
-        for (std::size_t i = 0; i < s.reward_randoms.streams.size(); ++i)
-            read_generator(racqs[i], s.reward_randoms.streams[i]);
+        for (std::size_t i = 0; i < s.randoms.reward_randoms.streams.size(); ++i)
+            read_generator(racqs[i], s.randoms.reward_randoms.streams[i]);
 }
 
 // The floor again from its saved request; false when there is none or it cannot be built.
@@ -287,14 +287,14 @@ void make_actors(system_t& s)
     std::vector<std::pair<std::shared_ptr<unit::unit_t>, std::shared_ptr<unit::unit_t>>> hugs;
     for (const auto& [id, u] : s.units) {
         if (!u) continue;
-        c.push(s.make_unit_actor(u, 1));
+        c.push(s.actors().make_unit_actor(u, 1));
         if (u->hug) hugs.emplace_back(u, u->hug->carried_unit());
         if (u->flags & unit::player_flag) {
             const auto area = u->area();
             c.push(facade.camera_on_cell({area[0], area[1]}));
             c.push(facade.show_restored_actor(u->id));
         }
-        if (u->flags & unit::boss_flag) s.marked_enemies.push_back(u);
+        if (u->flags & unit::boss_flag) s.awards().marked_enemies.push_back(u);
     }
     for (const auto& [holder, held] : hugs)
         if (holder && held) c.push(facade.hug_at_once(holder->id, held->id));
@@ -313,7 +313,7 @@ void restore_presentation(system_t& s)
     }
     s.lowers.refresh();
     for (const lower_entry_t& entry : s.lowers.entries)
-        if (entry.object) c.push(s.make_lower_actor(entry.object, 1));
+        if (entry.object) c.push(s.actors().make_lower_actor(entry.object, 1));
     field_effects_t& fx = s.field_effects;
     if (fx.stop_the_world) {
         field_effects_t* effects = &fx;
@@ -362,7 +362,7 @@ void restore_battle_objects(system_t& s, const hvdl_node_t& record)
 
     restore_t r{s, {}, {}};
     each_object(record[k.units], [&](const hvdl_node_t& e) { restore_unit_entry(r, e); });
-    s.add_all_to_chain(r.valets);
+    s.party().add_all_to_chain(r.valets);
     each_object(record[k.lowers], [&](const hvdl_node_t& e) { restore_floor_object_entry(r, e); });
 
     for (const auto& [id, u] : s.units)
@@ -380,7 +380,7 @@ void restore_battle_objects(system_t& s, const hvdl_node_t& record)
 
     restore_presentation(s);
     // The miasma comes back at its stage without repeating its log lines.
-    s.restore_turn_limit();
+    s.turn_limit().restore_turn_limit();
     // The floor ends its set-up as after a fresh load.
     s.on_initialized_floor();
 }

@@ -60,10 +60,10 @@ xorshift64_t seeded_generator(const battle_seed_t& seed, int r, std::uint64_t st
 battle_generators_t::battle_generators_t(const battle_seed_t& seed)
     : place_random(from_word(seed[0], 3)), population_random(from_word(rotl(seed[2], 30), 13)),
       place_random_b(from_word(rotl(seed[0], 16), 11)), item_random(from_word(rotl(seed[2], 2), 5)),
-      loop_random(from_word(rotl(seed[2], 22), 17)), reward_randoms{from_word(rotl(seed[0], 16), 7),
-                                                                    from_word(rotl(seed[0], 16), 11),
-                                                                    from_word(rotl(seed[0], 16), 13),
-                                                                    from_word(rotl(seed[0], 16), 17)}
+      loop_random(from_word(rotl(seed[2], 22), 17)), reward_randoms{{from_word(rotl(seed[0], 16), 7),
+                                                                     from_word(rotl(seed[0], 16), 11),
+                                                                     from_word(rotl(seed[0], 16), 13),
+                                                                     from_word(rotl(seed[0], 16), 17)}}
 {
 }
 

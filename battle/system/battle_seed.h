@@ -2,6 +2,7 @@
 // The battle seed (an xorshift128 state derived from the floor's script variables) and the
 // battle's generators started from its words.
 #include "base/random.h"
+#include "battle/data/item_generation.h"
 
 #include <array>
 #include <cstdint>
@@ -20,7 +21,7 @@ xorshift64_t seeded_generator(const battle_seed_t& seed, int r, std::uint64_t st
 struct battle_generators_t {
     explicit battle_generators_t(const battle_seed_t& seed);
     xorshift64_t place_random, population_random, place_random_b, item_random, loop_random;
-    std::array<xorshift64_t, 4> reward_randoms;
+    data::item_generators_t reward_randoms;
 };
 
 } // namespace halvex::battle

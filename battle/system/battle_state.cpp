@@ -94,22 +94,22 @@ bool write_battle_state(system_t& system, hvdl_writer_t::scope_t& object)
     const saved_state_t& extra = system.saved_state;
     object.key(k.turn);
     object.open_array()
-        .put_uint(std::uint32_t(system.turn_pc))
-        .put_uint(std::uint32_t(system.turn_en))
+        .put_uint(std::uint32_t(system.turns.pc))
+        .put_uint(std::uint32_t(system.turns.en))
         .put_bool(extra.turn_flags[0])
         .put_bool(extra.turn_flags[1])
-        .put_uint(std::uint32_t(system.turn_ex))
-        .put_uint(std::uint32_t(system.loop_turn[0]))
-        .put_uint(std::uint32_t(system.loop_turn[1]))
-        .put_uint(std::uint32_t(system.turn_tw));
+        .put_uint(std::uint32_t(system.turns.ex))
+        .put_uint(std::uint32_t(system.turns.loop[0]))
+        .put_uint(std::uint32_t(system.turns.loop[1]))
+        .put_uint(std::uint32_t(system.turns.tw));
     object.key(k.general);
     object.open_array()
         .put_uint(std::uint32_t(system.player_start_cell))
         .put_int(system.win_event_state)
         .put_int(extra.win_event_value)
-        .put_int(system.reserve_mutant)
+        .put_int(system.population().reserve_mutant)
         .put_uint(std::uint32_t(fx.bits[2]))
-        .put_bool(system.reserve_zako)
+        .put_bool(system.population().reserve_zako)
         .put_bool(extra.mutant_flag)
         .put_int(fx.mirrored)
         .put_bool(fx.flag)
@@ -139,8 +139,8 @@ bool write_battle_state(system_t& system, hvdl_writer_t::scope_t& object)
     }
     put_binary(object, k.radar, radar_bytes(system));
     put_binary(object, k.result, data::game_records().result.ensure_encoded());
-    put_ids(object, k.lyki, system.lyki_ids);
-    put_ids(object, k.lyriki, system.lyriki_ids);
+    put_ids(object, k.lyki, system.awards().lyki_ids);
+    put_ids(object, k.lyriki, system.awards().lyriki_ids);
     if (fx.darkness) object.key(k.dkfh).open_array().put_real(*fx.darkness);
     if (fx.stop_the_world) object.key(k.stw).open_array().put_int(fx.stop_the_world->value);
     if (fx.poison_rain) object.key(k.poison_rain).open_array().put_int(*fx.poison_rain);
@@ -149,20 +149,20 @@ bool write_battle_state(system_t& system, hvdl_writer_t::scope_t& object)
         for (int b = 0; b < 4; ++b)
             seed_bytes[w * 4 + b] = std::uint8_t(system.seed[std::size_t(w)] >> (8 * b));
     object.key(k.seeds).put_binary(seed_bytes, seed_bytes + sizeof seed_bytes);
-    object.key(k.reloc).put_uint64(state_of(system.place_random_b));
-    object.key(k.rlocate).put_uint64(state_of(system.place_random));
-    object.key(k.ritem).put_uint64(state_of(system.item_random));
-    object.key(k.rtrap).put_uint64(state_of(system.population_random));
-    object.key(k.rbomb).put_uint64(state_of(system.loop_random));
-    if (system.races) {
+    object.key(k.reloc).put_uint64(state_of(system.randoms.place_random_b));
+    object.key(k.rlocate).put_uint64(state_of(system.randoms.place_random));
+    object.key(k.ritem).put_uint64(state_of(system.randoms.item_random));
+    object.key(k.rtrap).put_uint64(state_of(system.randoms.population_random));
+    object.key(k.rbomb).put_uint64(state_of(system.randoms.loop_random));
+    if (system.population().races) {
         std::uint64_t range = 0;
-        std::memcpy(&range, &system.races->upper, sizeof range);
-        object.key(k.renemy).open_array().put_uint64(state_of(system.races->random)).put_uint64(range);
+        std::memcpy(&range, &system.population().races->upper, sizeof range);
+        object.key(k.renemy).open_array().put_uint64(state_of(system.population().races->random)).put_uint64(range);
     }
     {
         object.key(k.racqs);
         auto a = object.open_array();
-        for (const xorshift64_t& g : system.reward_randoms.streams)
+        for (const xorshift64_t& g : system.randoms.reward_randoms.streams)
             a.put_uint64(state_of(g));
     }
     put_stratum(object, system);

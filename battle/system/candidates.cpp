@@ -57,13 +57,13 @@ logic::place_args_t place_args_for(system_t* s, const info::unitinf_t& info)
 
 } // namespace
 
-std::vector<std::int32_t> system_t::collect_candidate_cells(std::int32_t min_distance, bool avoid_player_room,
-                                                            bool open_only, bool rooms_only,
-                                                            const unit::rect_t* excluded)
+std::vector<std::int32_t> floor_cells_t::collect_candidate_cells(std::int32_t min_distance, bool avoid_player_room,
+                                                                 bool open_only, bool rooms_only,
+                                                                 const unit::rect_t* excluded)
 {
-    const stratum::floor_t* f = floor_holder.floor;
+    const stratum::floor_t* f = battle_.floor_holder.floor;
     if (!f || !f->map) return {};
-    const auto player = get_player_unit();
+    const auto player = battle_.get_player_unit();
 
     cells_t a;
     if (rooms_only) {
@@ -119,7 +119,7 @@ std::vector<std::int32_t> system_t::collect_candidate_cells(std::int32_t min_dis
     }
 
     cells_t occupied;
-    for (const auto& [id, u] : units)
+    for (const auto& [id, u] : battle_.units)
         if (u) {
             const auto r = u->area();
             add_rect_cells(*f, r[0], r[1], r[2], r[3], occupied);
@@ -129,21 +129,21 @@ std::vector<std::int32_t> system_t::collect_candidate_cells(std::int32_t min_dis
         return std::binary_search(occupied.begin(), occupied.end(), cell);
     });
 
-    xorshift64_t g = place_random;
+    xorshift64_t g = battle_.randoms.place_random;
     g();
     shuffle_from_second(c.begin(), split, g);
     shuffle_from_second(split, c.end(), g);
     return c;
 }
 
-bool system_t::pick_candidate_cell(const info::unitinf_t& info, unit::cell_t& cell, std::int32_t& dir,
-                                   std::vector<std::int32_t>& list, double ratio)
+bool floor_cells_t::pick_candidate_cell(const info::unitinf_t& info, unit::cell_t& cell, std::int32_t& dir,
+                                        std::vector<std::int32_t>& list, double ratio)
 {
-    if (std::uint32_t(dir) > 7u) dir = std::int32_t(uniform_below(place_random, 8));
+    if (std::uint32_t(dir) > 7u) dir = std::int32_t(uniform_below(battle_.randoms.place_random, 8));
     if (unit::cell_given(cell)) return true;
-    const stratum::floor_t* f = floor_holder.floor;
+    const stratum::floor_t* f = battle_.floor_holder.floor;
     if (!f || f->width <= 0) return false;
-    const logic::place_args_t args = place_args_for(this, info);
+    const logic::place_args_t args = place_args_for(&battle_, info);
     const auto try_cell = [&](std::int32_t index) {
         const unit::cell_t c{index % f->width, index / f->width};
         if (!logic::can_place_rect(c, args)) return false;
@@ -151,17 +151,17 @@ bool system_t::pick_candidate_cell(const info::unitinf_t& info, unit::cell_t& ce
         return true;
     };
 
-    if (f->room_count >= 3 && chance64(place_random_b, ratio)) {
+    if (f->room_count >= 3 && chance64(battle_.randoms.place_random_b, ratio)) {
         std::vector<std::int32_t> counts(std::size_t(f->room_count), 0);
         const auto count_at = [&](std::int32_t x, std::int32_t z) {
             const std::int32_t room = f->area_at_index(stratum::cell_index({x, z}));
             if (room >= 0) ++counts[std::size_t(room)];
         };
         if (unit_kind(info.type())) {
-            for (const auto& [id, u] : units)
+            for (const auto& [id, u] : battle_.units)
                 if (u) count_at(u->area()[0], u->area()[1]);
         } else if (object_kind(info.type())) {
-            for (const lower_entry_t& e : lowers.entries)
+            for (const lower_entry_t& e : battle_.lowers.entries)
                 count_at(e.object->cell.x, e.object->cell.z);
         }
         const std::int32_t least = *std::min_element(counts.begin(), counts.end());
@@ -173,20 +173,6 @@ bool system_t::pick_candidate_cell(const info::unitinf_t& info, unit::cell_t& ce
     for (auto it = list.rbegin(); it != list.rend(); ++it)
         if (try_cell(*it)) return true;
     return false;
-}
-
-bool system_t::choose_place(const info::unitinf_t& info, unit::cell_t& cell, std::int32_t& dir,
-                            std::int32_t min_distance, bool avoid_player_room, double ratio)
-{
-    if (std::uint32_t(dir) > 7u) {
-        if (info.flags73() & info::unitinf_t::edge_facing_bit)
-            dir = 3 + 2 * std::int32_t(place_random() & 1u);
-        else
-            dir = std::int32_t(uniform_below(place_random, 8));
-    }
-    if (unit::cell_given(cell)) return true;
-    auto list = collect_candidate_cells(min_distance, avoid_player_room, false, true, nullptr);
-    return pick_candidate_cell(info, cell, dir, list, ratio);
 }
 
 } // namespace halvex::battle

@@ -1,16 +1,49 @@
 #pragma once
 // Free-cell searches along the spiral around a cell, and the placement test they ask.
 #include "battle/unit/spawn_args.h"
+#include "battle/unit/unit.h"
 
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace halvex::battle {
 class system_t;
 namespace unit {
 class lower_t;
 }
+} // namespace halvex::battle
+namespace halvex::battle::logic {
+struct place_args_t;
+}
+namespace halvex::info {
+struct unitinf_t;
+}
+
+namespace halvex::battle {
+// Where things are put on the floor: the candidate cells for things put without a given cell
+// and the pick of one for an object's size and kind (candidates.cpp), and where a warp may
+// land (floor_cells.cpp). A cell coordinate of INT_MIN is unset.
+class floor_cells_t {
+public:
+    // The battle outlives its cells.
+    explicit floor_cells_t(system_t& battle) : battle_(battle) {}
+    floor_cells_t(const floor_cells_t&) = delete;
+    floor_cells_t& operator=(const floor_cells_t&) = delete;
+
+    std::vector<std::int32_t> collect_candidate_cells(std::int32_t min_distance, bool avoid_player_room, bool open_only,
+                                                      bool rooms_only, const unit::rect_t* excluded);
+    bool pick_candidate_cell(const info::unitinf_t& info, unit::cell_t& cell, std::int32_t& dir,
+                             std::vector<std::int32_t>& list, double ratio);
+    // Every carved cell of the floor in index order.
+    std::vector<unit::cell_t> floor_cells() const;
+    // The first cell of the free-cell spiral from the region's centre that lies in the region.
+    std::optional<unit::cell_t> free_cell_search(const unit::rect_t& region, const logic::place_args_t& args);
+
+private:
+    system_t& battle_;
+};
 } // namespace halvex::battle
 
 namespace halvex::battle::logic {

@@ -4,10 +4,10 @@
 
 namespace halvex::battle {
 
-std::vector<unit::cell_t> system_t::floor_cells() const
+std::vector<unit::cell_t> floor_cells_t::floor_cells() const
 {
     std::vector<unit::cell_t> cells;
-    const stratum::floor_t* floor = floor_holder.floor;
+    const stratum::floor_t* floor = battle_.floor_holder.floor;
     if (!floor || !floor->map) return cells;
     for (std::int32_t z = 0; z < floor->height; ++z)
         for (std::int32_t x = 0; x < floor->width; ++x) {
@@ -17,7 +17,7 @@ std::vector<unit::cell_t> system_t::floor_cells() const
     return cells;
 }
 
-std::optional<unit::cell_t> system_t::free_cell_search(const unit::rect_t& region, const logic::place_args_t& args)
+std::optional<unit::cell_t> floor_cells_t::free_cell_search(const unit::rect_t& region, const logic::place_args_t& args)
 {
     if (region[0] >= region[2] || region[1] >= region[3]) return std::nullopt;
     // The spiral walks ring by ring, so a square region around its centre is searched whole

@@ -11,6 +11,7 @@
 #include "battle/data/passives.h"
 #include "battle/info/record_lookups.h"
 #include "battle/info/tables.h"
+#include "battle/system/floor_awards.h"
 #include "battle/system/interface.h"
 #include "battle/system/population.h"
 #include "battle/system/system.h"
@@ -56,25 +57,25 @@ bool is_worn(const data::item_t& item)
 
 } // namespace
 
-void system_t::popup_kotodama(std::uint32_t id, bool show_log, stratum::grid_point_t cell)
+void floor_awards_t::popup_kotodama(std::uint32_t id, bool show_log, stratum::grid_point_t cell)
 {
-    auto& c = interface->primary_container;
-    c.push(interface->pop_image(id, cell));
+    auto& c = battle_.interface->primary_container;
+    c.push(battle_.interface->pop_image(id, cell));
     if (!show_log || id == 0) return;
-    c.push(interface->wait_time(log_delay));
+    c.push(battle_.interface->wait_time(log_delay));
     const log_line_t line = log_line_t(bt_text_plain(kotodama_line)).add_game_id(id);
-    c.push(interface->dynamic_log(battle_event_serial, line.to_string().str()));
+    c.push(battle_.interface->dynamic_log(battle_event_serial, line.to_string().str()));
 }
 
-void system_t::popup_youkon(std::int32_t amount, bool show_log, stratum::grid_point_t cell)
+void floor_awards_t::popup_youkon(std::int32_t amount, bool show_log, stratum::grid_point_t cell)
 {
-    auto& c = interface->primary_container;
-    c.push(interface->pop_plain_image(cell));
+    auto& c = battle_.interface->primary_container;
+    c.push(battle_.interface->pop_plain_image(cell));
     if (!show_log || amount <= 0) return;
     std::wstring text = bt_text_plain(amount == 1 ? one_youkon_line : youkon_line);
     if (amount != 1) text = bt_text_replace_tag(text, L"<num>", std::to_wstring(amount));
-    c.push(interface->wait_time(log_delay));
-    c.push(interface->dynamic_log(battle_event_serial, log_line_t(text).to_string().str()));
+    c.push(battle_.interface->wait_time(log_delay));
+    c.push(battle_.interface->dynamic_log(battle_event_serial, log_line_t(text).to_string().str()));
 }
 
 bool system_t::apply_floor_item_passives()
@@ -97,7 +98,7 @@ bool system_t::apply_floor_item_passives()
     auto& c = interface->primary_container;
     for_each_growing([&](const info::passiveinf_t& passive, data::item_t& item) {
         const double chance = is_worn(item) ? 0.0 : double(item.rot()) / 100.0;
-        if (!xorshift64_chance(item_random, chance)) return;
+        if (!xorshift64_chance(randoms.item_random, chance)) return;
         const info::unitinf_t* grown = info_table_find(passive.target());
         if (!grown) return;
         if (item.is_name_known()) {

@@ -8,7 +8,5 @@ class system_t;
 // The scripts finished setting up the battle's floor: the run takes the difficulty's reveal
 // flags, the floor's item passives apply, then the floor's start events run.
 void floor_set_up_by_scripts(system_t& battle);
-// The reward placement's award checks (floor_awards.cpp).
-void install_award_hooks();
 
 } // namespace halvex::battle

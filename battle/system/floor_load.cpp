@@ -216,25 +216,25 @@ bool system_t::load_floor_environment(const std::string& field_name, int detail,
 
 std::int32_t system_t::current_stage_rank()
 {
-    if (stage_rank != 0) return stage_rank;
-    stage_rank = 1;
+    if (stage_rank_ != 0) return stage_rank_;
+    stage_rank_ = 1;
     // Without a floor record the scripts are not asked.
-    if (!floor_state.record) return stage_rank;
+    if (!floor_state.record) return stage_rank_;
     LuaScriptHost* host = script_host();
     lua_State* L = host ? host->state() : nullptr;
-    if (!L) return stage_rank;
+    if (!L) return stage_rank_;
     const lua::call_t call(L, "BTL_GetStageRank",
                            static_cast<long long>(floor_record_view_t::dungeon(*floor_state.record)));
     if (call.ok() && call.result_count() >= 1 && lua_type(L, call.base()) == LUA_TNUMBER)
-        stage_rank = std::max<std::int32_t>(1, static_cast<std::int32_t>(lua_tointeger(L, call.base())));
-    return stage_rank;
+        stage_rank_ = std::max<std::int32_t>(1, static_cast<std::int32_t>(lua_tointeger(L, call.base())));
+    return stage_rank_;
 }
 
 void system_t::reset_floor_counters()
 {
-    picks = {};
+    population_.picks = {};
     // The next draw refills the races from the new floor's record.
-    if (races) races->entries.clear();
+    if (population_.races) population_.races->entries.clear();
 }
 
 } // namespace halvex::battle

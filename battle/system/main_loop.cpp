@@ -95,7 +95,7 @@ bool main_t::presenting() const
 
 bool main_t::turn_caught_up() const
 {
-    return turn_stamp && (*turn_stamp)[0] == system->turn_pc && (*turn_stamp)[1] == system->turn_en;
+    return turn_stamp && (*turn_stamp)[0] == system->turns.pc && (*turn_stamp)[1] == system->turns.en;
 }
 
 bool main_t::is_idle()
@@ -127,12 +127,6 @@ bool system_t::main_is_idle() const
 {
     const auto m = main.lock();
     return m && m->is_idle();
-}
-
-bool system_t::main_has_pending() const
-{
-    const auto m = main.lock();
-    return m && m->multi_step;
 }
 
 } // namespace halvex::battle

@@ -1,5 +1,5 @@
 // The party chain: the valets in the order they follow the player.
-#include "battle/system/system.h"
+#include "battle/system/party_chain.h"
 
 #include <algorithm>
 
@@ -18,7 +18,7 @@ unit::valet_unit_t* as_valet(unit::unit_t& u)
     return dynamic_cast<unit::valet_unit_t*>(&u);
 }
 
-chain_key_t key_of(unit::unit_t& u)
+chain_key_t own_key_of(unit::unit_t& u)
 {
     const auto* v = as_valet(u);
     return v ? chain_key_t{v->chain_key, v->out} : chain_key_t{};
@@ -28,7 +28,7 @@ chain_key_t key_of(unit::unit_t& u)
 void sort_for_chain(std::vector<std::shared_ptr<unit::unit_t>>& list)
 {
     std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
-        const auto ka = key_of(*a), kb = key_of(*b);
+        const auto ka = own_key_of(*a), kb = own_key_of(*b);
         if ((ka.sub != 0) != (kb.sub != 0)) return ka.sub == 0;
         return ka.order < kb.order;
     });
@@ -36,27 +36,27 @@ void sort_for_chain(std::vector<std::shared_ptr<unit::unit_t>>& list)
 
 } // namespace
 
-void system_t::link_into_chain(const std::shared_ptr<unit::unit_t>& unit)
+void party_chain_t::link_into_chain(const std::shared_ptr<unit::unit_t>& unit)
 {
     if (!unit) return;
-    depth_guard_t guard(chain_depth);
-    chain_key_t key = key_of(*unit);
-    if (party_chain.count(key)) key = {party_chain.rbegin()->first.order + 1, key.sub};
-    party_chain[key] = unit;
+    depth_guard_t guard(depth_);
+    chain_key_t key = own_key_of(*unit);
+    if (chain_.count(key)) key = {chain_.rbegin()->first.order + 1, key.sub};
+    chain_[key] = unit;
     if (auto* v = as_valet(*unit)) {
         v->chain_key = std::int32_t(key.order);
-        party_by_id[v->valet_id] = unit;
+        by_id_[v->valet_id] = unit;
     }
-    chain_keys[unit->id] = key;
+    keys_[unit->id] = key;
 }
 
-void system_t::add_to_chain(const std::shared_ptr<unit::unit_t>& unit)
+void party_chain_t::add_to_chain(const std::shared_ptr<unit::unit_t>& unit)
 {
     link_into_chain(unit);
     reorder_chain();
 }
 
-void system_t::add_all_to_chain(const std::vector<std::shared_ptr<unit::unit_t>>& list)
+void party_chain_t::add_all_to_chain(const std::vector<std::shared_ptr<unit::unit_t>>& list)
 {
     auto sorted = list;
     sorted.erase(std::remove(sorted.begin(), sorted.end(), nullptr), sorted.end());
@@ -66,10 +66,24 @@ void system_t::add_all_to_chain(const std::vector<std::shared_ptr<unit::unit_t>>
     reorder_chain();
 }
 
-void system_t::reorder_chain()
+void party_chain_t::place(chain_key_t key, const std::shared_ptr<unit::unit_t>& unit, std::int32_t member_id)
+{
+    chain_[key] = unit;
+    keys_[unit->id] = key;
+    by_id_[member_id] = unit;
+}
+
+void party_chain_t::clear()
+{
+    chain_.clear();
+    keys_.clear();
+    by_id_.clear();
+}
+
+void party_chain_t::reorder_chain()
 {
     // A walk in progress keeps its entries; the next change outside it reorders.
-    if (chain_depth > 0) return;
+    if (depth_ > 0) return;
     std::vector<std::shared_ptr<unit::unit_t>> live;
     walk_valets([&](const std::shared_ptr<unit::unit_t>& u) {
         live.push_back(u);
@@ -77,22 +91,20 @@ void system_t::reorder_chain()
     });
     auto sorted = live;
     sort_for_chain(sorted);
-    party_chain.clear();
-    chain_keys.clear();
-    party_by_id.clear();
+    clear();
     bool first = true;
     std::int32_t last = 0;
     for (const auto& u : sorted) {
-        chain_key_t key = key_of(*u);
+        chain_key_t key = own_key_of(*u);
         if (!first && key.order <= last) key.order = last + 1;
         first = false;
         last = key.order;
         if (auto* v = as_valet(*u)) {
             v->chain_key = key.order;
-            party_by_id[v->valet_id] = u;
+            by_id_[v->valet_id] = u;
         }
-        party_chain[key] = u;
-        chain_keys[u->id] = key;
+        chain_[key] = u;
+        keys_[u->id] = key;
     }
 }
 

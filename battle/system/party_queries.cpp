@@ -1,17 +1,16 @@
-// What the actions, the AI and the valets ask about the party chain and the floor's exits.
-#include "battle/system/system.h"
+// What the actions, the AI and the valets ask about the party chain.
+#include "battle/system/party_chain.h"
 
 #include <climits>
 #include <cstdlib>
 
 namespace halvex::battle {
 
-namespace {
 // Raises the chain depth while a walk runs; only the outermost walk prunes.
 class chain_walk_t {
 public:
-    explicit chain_walk_t(system_t& s) : s_(s), prune_(s.chain_depth == 0) { ++s_.chain_depth; }
-    ~chain_walk_t() { --s_.chain_depth; }
+    explicit chain_walk_t(party_chain_t& s) : s_(s), prune_(s.depth_ == 0) { ++s_.depth_; }
+    ~chain_walk_t() { --s_.depth_; }
     chain_walk_t(const chain_walk_t&) = delete;
     chain_walk_t& operator=(const chain_walk_t&) = delete;
     using iterator = std::map<chain_key_t, std::weak_ptr<unit::unit_t>>::iterator;
@@ -22,13 +21,13 @@ public:
     {
         auto u = it->second.lock();
         if (u) return u;
-        it = prune_ ? s_.party_chain.erase(it) : std::next(it);
+        it = prune_ ? s_.chain_.erase(it) : std::next(it);
         return nullptr;
     }
     // Visits live members in chain order until `f` answers true.
     template <class F> std::shared_ptr<unit::unit_t> find(F&& f)
     {
-        for (auto it = s_.party_chain.begin(); it != s_.party_chain.end();) {
+        for (auto it = s_.chain_.begin(); it != s_.chain_.end();) {
             auto u = take(it);
             if (!u) continue;
             if (f(u)) return u;
@@ -39,8 +38,8 @@ public:
     // The unit's entry: by its own chain key when that entry holds it, else by a scan.
     iterator position_of(const unit::unit_t& unit)
     {
-        auto& chain = s_.party_chain;
-        if (const auto key = s_.chain_keys.find(unit.id); key != s_.chain_keys.end()) {
+        auto& chain = s_.chain_;
+        if (const auto key = s_.keys_.find(unit.id); key != s_.keys_.end()) {
             const auto it = chain.find(key->second);
             if (it != chain.end() && it->second.lock().get() == &unit) return it;
         }
@@ -51,10 +50,11 @@ public:
     bool prune() const { return prune_; }
 
 private:
-    system_t& s_;
+    party_chain_t& s_;
     bool prune_;
 };
 
+namespace {
 bool adjacent(const unit::unit_t& a, const unit::unit_t& b)
 {
     return std::abs(a.area_[0] - b.area_[0]) <= 1 && std::abs(a.area_[1] - b.area_[1]) <= 1;
@@ -62,19 +62,19 @@ bool adjacent(const unit::unit_t& a, const unit::unit_t& b)
 } // namespace
 
 std::shared_ptr<unit::unit_t>
-system_t::walk_valets(const std::function<bool(const std::shared_ptr<unit::unit_t>&)>& body)
+party_chain_t::walk_valets(const std::function<bool(const std::shared_ptr<unit::unit_t>&)>& body)
 {
     return chain_walk_t(*this).find(body);
 }
 
 std::shared_ptr<unit::unit_t>
-system_t::walk_party(const std::function<bool(const std::shared_ptr<unit::unit_t>&)>& body)
+party_chain_t::walk_party(const std::function<bool(const std::shared_ptr<unit::unit_t>&)>& body)
 {
-    if (auto player = player_unit(); player && body(player)) return player;
+    if (auto player = world_.player_unit(); player && body(player)) return player;
     return walk_valets(body);
 }
 
-std::int32_t system_t::count_living_members()
+std::int32_t party_chain_t::count_living_members()
 {
     std::int32_t n = 0;
     walk_valets([&](const auto& u) {
@@ -84,26 +84,26 @@ std::int32_t system_t::count_living_members()
     return n;
 }
 
-bool system_t::has_member_in_chain(bool living_only)
+bool party_chain_t::has_member_in_chain(bool living_only)
 {
     return walk_valets([&](const auto& u) { return !living_only || u->has_hp(); }) != nullptr;
 }
 
-std::shared_ptr<unit::unit_t> system_t::find_member(std::int32_t member_id, bool living_only)
+std::shared_ptr<unit::unit_t> party_chain_t::find_member(std::int32_t member_id, bool living_only)
 {
     if (member_id == 0) return nullptr;
-    const auto it = party_by_id.find(member_id);
-    if (it == party_by_id.end()) return nullptr;
+    const auto it = by_id_.find(member_id);
+    if (it == by_id_.end()) return nullptr;
     auto u = it->second.lock();
     return u && (!living_only || u->has_hp()) ? u : nullptr;
 }
 
-bool system_t::has_member(std::int32_t member_id, bool living_only)
+bool party_chain_t::has_member(std::int32_t member_id, bool living_only)
 {
     return find_member(member_id, living_only) != nullptr;
 }
 
-std::vector<std::shared_ptr<unit::unit_t>> system_t::party_members(bool living_only)
+std::vector<std::shared_ptr<unit::unit_t>> party_chain_t::party_members(bool living_only)
 {
     std::vector<std::shared_ptr<unit::unit_t>> list;
     walk_valets([&](const auto& u) {
@@ -113,27 +113,33 @@ std::vector<std::shared_ptr<unit::unit_t>> system_t::party_members(bool living_o
     return list;
 }
 
-std::shared_ptr<unit::unit_t> system_t::first_living_member()
+std::shared_ptr<unit::unit_t> party_chain_t::first_living_member()
 {
     if (auto u = walk_valets([](const auto& m) { return m->has_hp(); })) return u;
-    auto player = player_unit();
+    auto player = world_.player_unit();
     return player && player->has_hp() ? player : nullptr;
 }
 
-chain_key_t system_t::chain_order(const unit::unit_t& unit) const
+std::optional<chain_key_t> party_chain_t::key_of(std::int32_t unit_id) const
+{
+    if (const auto it = keys_.find(unit_id); it != keys_.end()) return it->second;
+    return std::nullopt;
+}
+
+chain_key_t party_chain_t::chain_order(const unit::unit_t& unit) const
 {
     if (unit.flags & unit::player_flag) return {-1, 0};
     if (unit.flags & 0xFF)
-        if (const auto it = chain_keys.find(unit.id); it != chain_keys.end()) return it->second;
+        if (const auto it = keys_.find(unit.id); it != keys_.end()) return it->second;
     return {INT_MAX, 0};
 }
 
-std::shared_ptr<unit::unit_t> system_t::next_in_chain(const unit::unit_t& unit, bool living_only)
+std::shared_ptr<unit::unit_t> party_chain_t::next_in_chain(const unit::unit_t& unit, bool living_only)
 {
     chain_walk_t walk(*this);
     auto it = walk.position_of(unit);
-    if (it == party_chain.end()) return nullptr;
-    for (++it; it != party_chain.end();) {
+    if (it == chain_.end()) return nullptr;
+    for (++it; it != chain_.end();) {
         auto u = walk.take(it);
         if (!u) continue;
         if (!living_only || u->has_hp()) return u;
@@ -142,38 +148,39 @@ std::shared_ptr<unit::unit_t> system_t::next_in_chain(const unit::unit_t& unit, 
     return nullptr;
 }
 
-std::shared_ptr<unit::unit_t> system_t::previous_in_chain(const unit::unit_t& unit, bool player_alive_only,
-                                                          bool member_alive_only, bool use_override)
+std::shared_ptr<unit::unit_t> party_chain_t::previous_in_chain(const unit::unit_t& unit, bool player_alive_only,
+                                                               bool member_alive_only,
+                                                               const std::shared_ptr<unit::unit_t>& last_actor)
 {
     // The trigger unit leads first when it is a party unit other than the one asking.
-    if (use_override && last_actor && last_actor.get() != &unit && (!member_alive_only || last_actor->has_hp()) &&
-        (last_actor == player_unit() || chain_keys.contains(last_actor->id)))
+    if (last_actor && last_actor.get() != &unit && (!member_alive_only || last_actor->has_hp()) &&
+        (last_actor == world_.player_unit() || keys_.contains(last_actor->id)))
         return last_actor;
     {
         chain_walk_t walk(*this);
         auto it = walk.position_of(unit);
-        if (it != party_chain.end())
-            while (it != party_chain.begin()) {
+        if (it != chain_.end())
+            while (it != chain_.begin()) {
                 --it;
                 auto u = walk.take(it); // an erased entry leaves `it` on the entry after it
                 if (u && (!member_alive_only || u->has_hp())) return u;
             }
     }
-    auto player = player_unit();
+    auto player = world_.player_unit();
     if (!player) return nullptr;
     if (player_alive_only && !player->has_hp()) return nullptr;
     return player;
 }
 
-std::shared_ptr<unit::unit_t> system_t::first_in_chain(bool living_only)
+std::shared_ptr<unit::unit_t> party_chain_t::first_in_chain(bool living_only)
 {
     return walk_valets([&](const auto& u) { return !living_only || u->has_hp(); });
 }
 
-unit::unit_chain_t system_t::connected_chain(const unit::unit_t& unit)
+unit::unit_chain_t party_chain_t::connected_chain(const unit::unit_t& unit)
 {
     std::vector<std::shared_ptr<unit::unit_t>> list;
-    if (auto player = player_unit(); player && player->has_hp()) list.push_back(player);
+    if (auto player = world_.player_unit(); player && player->has_hp()) list.push_back(player);
     walk_valets([&](const auto& u) {
         if (u->has_hp()) list.push_back(u);
         return false;
@@ -188,27 +195,6 @@ unit::unit_chain_t system_t::connected_chain(const unit::unit_t& unit)
     while (last < list.size() && adjacent(*list[last - 1], *list[last]))
         ++last;
     return {std::vector(list.begin() + std::ptrdiff_t(first), list.begin() + std::ptrdiff_t(last)), int(at - first)};
-}
-
-floor_exit_t system_t::floor_exit(const floor_exit_t& def)
-{
-    floor_exit_t result = def;
-    lowers.refresh();
-    for (const lower_entry_t& entry : lowers.entries) {
-        auto trap = std::dynamic_pointer_cast<unit::ltrap_t>(entry.object);
-        if (!trap || !trap->current_race || trap->current_race->sub_kind() != 2) continue;
-        const std::uint32_t no = std::uint32_t(trap->no);
-        if (no == 0x80000001u) {
-            if (std::uint32_t(result.code) == 0x80000002u) continue;
-        } else if (no != 0x80000002u && no != 0x80000003u && no != 0x80000005u && no != 0x80000007u) {
-            continue;
-        }
-        result.kind = 4;
-        result.code = std::int32_t(no);
-        result.trap = trap;
-        if (no == 0x80000003u || no == 0x80000005u || no == 0x80000007u) break;
-    }
-    return result;
 }
 
 } // namespace halvex::battle

@@ -91,7 +91,7 @@ const info::deviltry_skill_list_t& system_t::unlocked_skill_list()
 
 void system_t::drop_departing_valets(data::id_set_t& active)
 {
-    walk_valets([&](const std::shared_ptr<unit::unit_t>& member) {
+    party_.walk_valets([&](const std::shared_ptr<unit::unit_t>& member) {
         if (member->race && member->has_passive(departing_passive)) active.erase(member->race->key());
         return false;
     });

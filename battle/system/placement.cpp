@@ -87,18 +87,12 @@ bool system_t::is_the_player(const unit::unit_t& unit)
     return get_player_unit().get() == &unit;
 }
 
-std::int32_t system_t::player_unit_id()
-{
-    const auto player = get_player_unit();
-    return player ? player->id : 0;
-}
-
 system_t::placement_result_t system_t::set_player(std::int32_t id, unit::cell_t cell, std::int32_t dir)
 {
     placement_result_t result;
     if (cell.x == INT_MIN || cell.z == INT_MIN) {
         // Peek at the placement generator: the same state always picks the same room.
-        xorshift64_t peek = place_random;
+        xorshift64_t peek = randoms.place_random;
         const std::uint32_t r = peek();
         const stratum::floor_t* f = floor_holder.floor;
         stratum::grid_rect_t room{0, 0, 0, 0};
@@ -171,7 +165,7 @@ system_t::installed_t system_t::install_player_unit(std::int32_t id, unit::cell_
         token = std::make_shared<std::int32_t>(0);
         c.push(interface->wait_token(token));
     }
-    const Interface::node_ptr node = c.push(make_unit_actor(player, mode));
+    const Interface::node_ptr node = c.push(actors_.make_unit_actor(player, mode));
     if (token) c.push(interface->fade_in_actor(player->id));
 
     if ((mode == 0 || mode == 2) && (info->behaviour_flags() & info::unitinf_t::reacting_bit)) {
@@ -231,7 +225,7 @@ system_t::bogey_result_t system_t::add_bogey_unit(std::int32_t id, int fade_sele
     if (!made) return {};
     bogey_result_t result;
     auto& c = interface->primary_container;
-    result.actor = c.push(make_unit_actor(made, mode));
+    result.actor = c.push(actors_.make_unit_actor(made, mode));
     c.push(interface->actor_block(player->id, made->id));
     if (mode != 1) result.fade = c.push(interface->bogey_fade(made->id, fade_selector));
     result.token = std::move(token);
@@ -261,7 +255,7 @@ void system_t::finish_player_placement(const Interface::node_ptr&,
         settle_player_conditions(player, true);
         present.insert(unit::race_view_t::id(player->race));
     }
-    walk_valets([&](const std::shared_ptr<unit::unit_t>& member) {
+    party_.walk_valets([&](const std::shared_ptr<unit::unit_t>& member) {
         settle_player_conditions(member, false);
         present.insert(unit::race_view_t::id(member->race));
         return false;

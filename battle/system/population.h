@@ -1,14 +1,18 @@
 #pragma once
 // The records of a floor's initial population (enemies, stops, traps, items, rewards) and of
-// its turn limit: what the system's operations of that family take and keep for one call.
-// The operations themselves are members of system_t (system.h).
+// its turn limit: what the system's operations of that family take and keep for one call, and
+// the floor's population that places them.
 #include "base/random.h"
 #include "battle/data/item.h"
 #include "battle/info/records.h"
 #include "battle/system/interface.h"
+#include "battle/unit/classes.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,7 +57,7 @@ struct stop_permissions_t {
     bool forbids(std::uint32_t id) const;
 };
 
-// The turn limit's state, as the system keeps it in its `miasma` members.
+// The slots of the turn limit's `miasma` state.
 enum miasma_slot : std::size_t {
     miasma_last_warning,   // elapsed count at which the last stage was raised
     miasma_next_threshold, // 0 not computed yet, 0x7FFFFFFF no further stage
@@ -68,6 +72,29 @@ struct turn_limit_context_t {
     std::int32_t elapsed = 0; // player turns minus uncounted turns
     bool quiet = false;       // a restore: no log lines, the miasma comes back
     std::int32_t stages = 0;  // btConfig 53
+};
+
+// The floor's turn limit: after configured numbers of elapsed turns a miasma rises in stages,
+// each with its warning in the battle log (none when a restore brings the stage back).
+class turn_limit_t {
+public:
+    // The battle outlives its turn limit.
+    explicit turn_limit_t(system_t& battle) : battle_(battle) {}
+    turn_limit_t(const turn_limit_t&) = delete;
+    turn_limit_t& operator=(const turn_limit_t&) = delete;
+
+    void check_turn_limit(bool quiet);
+    // After a restore: the stage the saved turn counts call for, without log lines.
+    void restore_turn_limit();
+
+    // By miasma_slot; kept with the battle's state record.
+    std::array<std::int32_t, 4> miasma{0, 0, 0, -1};
+    bool last_stage = false;
+
+private:
+    void raise_turn_limit_stage(turn_limit_context_t& context, std::int32_t stage);
+
+    system_t& battle_;
 };
 
 // The larger byte with `largest`; else the low byte, or uniform in [low, high] when low < high.
@@ -92,22 +119,97 @@ const info::unitinf_t* mutant_form_of(const info::unitinf_t& info);
 // The puppet a unit kind is shown with (actors.cpp).
 std::int32_t puppet_of(const info::unitinf_t* info);
 
-// The award checks a reward call asks once its items lie. Installed by battle/system's floor
-// awards (install_award_hooks), which battle/script calls when its bindings register.
-class award_hooks_t {
-public:
-    // The kotodama id a boss awards, 0 for none.
-    virtual std::int32_t kotodama_award(system_t& system, std::int32_t boss_id, bool boss) = 0;
-    // 0 for no youkon award, else the kind of award (2 reads the second reward byte).
-    virtual std::int32_t youkon_award(system_t& system, bool boss, bool second_chance) = 0;
-
-protected:
-    ~award_hooks_t() = default;
+// One of the floor's record picks: the offset drawn, once engaged.
+struct pick_t {
+    std::int32_t value = 0;
+    bool engaged = false;
 };
-// The caller keeps it alive; null removes it, and then no award is made (result 0).
-void set_award_hooks(award_hooks_t* hooks);
-// The installed checks, or null.
-award_hooks_t* award_hooks();
+
+// The floor's weighted races of wandering enemies.
+struct race_distributer_t {
+    xorshift64_t random;
+    double lower = 0.0, upper = 1.0, margin = 0.0;
+    struct entry_t {
+        double weight = 0.0;
+        std::int32_t race = 0;
+    };
+    std::vector<entry_t> entries;
+};
+struct race_pick_t {
+    std::int32_t race = 0;
+    const info::unitinf_t* info = nullptr;
+};
+
+// A unit the battle made, with its actor.
+struct spawned_t {
+    std::shared_ptr<unit::unit_t> unit;
+    Interface::node_ptr node;
+    // The lane the node went to (null without a node).
+    Interface::lane_t* lane = nullptr;
+};
+
+// The floor's initial population: enemies, stops, traps, items and rewards, drawn from the
+// reference floors' records. Cells given in script coordinates (add_any_unit, add_select_item)
+// are moved onto the grid here; INT_MIN stays unset.
+class floor_population_t {
+public:
+    // The battle outlives its population.
+    explicit floor_population_t(system_t& battle) : battle_(battle) {}
+    floor_population_t(const floor_population_t&) = delete;
+    floor_population_t& operator=(const floor_population_t&) = delete;
+
+    const info::floorinf_t* floor_record_at(std::int32_t offset);
+    // The reference floors of the four per-floor picks (items, stops and traps, rewards, awards).
+    const info::floorinf_t* item_reference_floor();
+    const info::floorinf_t* reference_floor();
+    const info::floorinf_t* reward_reference_floor();
+    const info::floorinf_t* award_reference_floor();
+    // Mode 0 ordinary, 1 the first enemy a mutant, 2 monster floor; count INT_MIN from the record.
+    bool add_initial_enemy(std::int32_t mode, std::int32_t count);
+    // An ordinary enemy with the disguise passive may start the floor disguised.
+    void start_disguised(const spawned_t& made);
+    void add_initial_stop(stop_context_t& context, count_range_t range, bool open_cells, bool rooms_only,
+                          bool listed_ids);
+    // Both stop passes of the reference floor (rooms, then passages); whether anything was placed.
+    bool add_initial_stops();
+    // Fills `percent` of the room cells with the weighted ids (a weight below 1 adds nothing).
+    void add_initial_stop_sp(double percent, const std::map<std::int32_t, double>& weights);
+    std::int32_t add_any_unit(std::int32_t info_id, std::int32_t x, std::int32_t z, std::int32_t dir,
+                              std::int32_t value, std::int32_t flags);
+    bool add_initial_traps(bool largest, bool exclusion);
+    std::int32_t add_initial_trap(const info::floorinf_t* record, std::int32_t count, bool exclusion, bool fixed_traps,
+                                  bool effect_filter, std::shared_ptr<void> token);
+    bool add_initial_item(bool largest);
+    // Leaves item_random and reward_randoms as it found them.
+    std::int32_t add_reward_item(unit::cell_t cell, std::int32_t dir, std::int32_t boss_id, bool flag, float rate);
+    bool add_select_item(std::int32_t x, std::int32_t z);
+
+    // The races of the floor and the wandering enemies drawn from them (races.cpp).
+    race_distributer_t& race_distributer();
+    race_pick_t draw_race();
+    // Without a cell (x INT_MIN) the enemies stand in rooms at least 6 cells from the player.
+    std::vector<std::shared_ptr<unit::unit_t>>
+    spawn_wandering_enemies(unit::cell_t cell, std::int32_t dir, std::int32_t count, bool force, double mutant_chance);
+
+    // The record picks of the four reference floors; a new floor forgets them.
+    std::array<pick_t, 4> picks{};
+    // Set by the run's script; a restore may bring back any non-zero value.
+    std::uint8_t reserve_zako = 0;
+    std::int32_t reserve_mutant = 0;
+    // Made on first use; kept with the battle's state record.
+    std::unique_ptr<race_distributer_t> races;
+
+private:
+    race_pick_t race_variant(std::int32_t race);
+    spawned_t place_initial_enemy(unit::cell_t cell, initial_enemy_context_t& context, double ratio);
+    bool draw_mutant(initial_enemy_context_t& context, std::int32_t race);
+    bool choose_place(const info::unitinf_t& info, unit::cell_t& cell, std::int32_t& dir, std::int32_t min_distance,
+                      bool avoid_player_room, double ratio);
+
+    system_t& battle_;
+    // The wet stops' weight factor of the reference floor; NaN until first needed.
+    double stop_factor_ = std::nan("");
+};
 
 // The special items of the initial items and of the bonus rewards.
 inline constexpr std::int32_t bonus_item_ids[8] = {0x06300001, 0x06300002, 0x06300003, 0x06300004,

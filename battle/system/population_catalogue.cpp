@@ -83,17 +83,17 @@ floor_lines_t populate(const info::floorinf_t& record)
         return result;
     }
     phase_recorder_t recorder(*b);
-    b->add_initial_enemy(0, INT_MIN);
+    b->population().add_initial_enemy(0, INT_MIN);
     recorder.record("enemy", result.lines);
-    b->add_initial_stops();
+    b->population().add_initial_stops();
     recorder.record("stop", result.lines);
-    b->add_initial_traps(false, false);
+    b->population().add_initial_traps(false, false);
     recorder.record("trap", result.lines);
-    b->add_initial_item(false);
+    b->population().add_initial_item(false);
     recorder.record("item", result.lines);
     // Around the player: an unset cell would start from the first room's size alone.
     const auto area = b->get_player_unit()->area();
-    b->add_reward_item({area[0], area[1]}, 4, 0, false, 1.0f);
+    b->population().add_reward_item({area[0], area[1]}, 4, 0, false, 1.0f);
     recorder.record("reward", result.lines);
     btl_release();
     return result;

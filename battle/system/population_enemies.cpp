@@ -46,12 +46,12 @@ constexpr int unlimited_turns = 0x7FFFFFFF;
 
 } // namespace
 
-bool system_t::add_initial_enemy(std::int32_t mode, std::int32_t count)
+bool floor_population_t::add_initial_enemy(std::int32_t mode, std::int32_t count)
 {
-    const stratum::floor_t* f = floor_holder.floor;
+    const stratum::floor_t* f = battle_.floor_holder.floor;
     if (count == INT_MIN) {
-        if (floor_state.record)
-            count = draw_count(floor_state.record->enemy_range(), population_random);
+        if (battle_.floor_state.record)
+            count = draw_count(battle_.floor_state.record->enemy_range(), battle_.randoms.population_random);
         else
             count = std::max(f ? f->room_count - 1 : 0, 1);
     }
@@ -62,7 +62,7 @@ bool system_t::add_initial_enemy(std::int32_t mode, std::int32_t count)
     if (capped) count = std::max(f->cell_count, 1);
 
     initial_enemy_context_t context;
-    context.system = this;
+    context.system = &battle_;
     context.count = count;
     if (mode == 1) {
         context.forced_mutants = 1;
@@ -76,7 +76,7 @@ bool system_t::add_initial_enemy(std::int32_t mode, std::int32_t count)
     }
     if (mode == 2) {
         const std::int32_t distance = data::signed_variable_at(monster_request_variable) != 0 ? 3 : 1;
-        context.cells = collect_candidate_cells(distance, false, false, false, nullptr);
+        context.cells = battle_.cells().collect_candidate_cells(distance, false, false, false, nullptr);
         context.cells_made = true;
     }
 
@@ -93,16 +93,17 @@ bool system_t::add_initial_enemy(std::int32_t mode, std::int32_t count)
     return placed > 0;
 }
 
-system_t::spawned_t system_t::place_initial_enemy(unit::cell_t cell, initial_enemy_context_t& context, double ratio)
+system_t::spawned_t floor_population_t::place_initial_enemy(unit::cell_t cell, initial_enemy_context_t& context,
+                                                            double ratio)
 {
     const race_pick_t race = draw_race();
     if (!race.info) return {};
-    const stratum::floor_t* f = floor_holder.floor;
+    const stratum::floor_t* f = battle_.floor_holder.floor;
     if (!f) return {};
     std::int32_t dir = 4;
     if (unit::cell_given(cell)) {
         logic::place_args_t args;
-        args.system = this;
+        args.system = &battle_;
         args.kind_id = race.info->key();
         args.size = unit::race_view_t::footprint(race.info);
         const auto found = logic::best_neighbour_cell(cell, 4, args, 0, std::nullopt);
@@ -110,25 +111,25 @@ system_t::spawned_t system_t::place_initial_enemy(unit::cell_t cell, initial_ene
             const std::int32_t toward = logic::direction_from_vector(cell.x - found.cell.x, cell.z - found.cell.z);
             if (toward >= 0) dir = toward;
             const bool mutant = draw_mutant(context, race.race);
-            return add_enemy_unit(race.info, found.cell, dir, 1, INT_MIN, false, mutant, false);
+            return battle_.add_enemy_unit(race.info, found.cell, dir, 1, INT_MIN, false, mutant, false);
         }
         if (!context.cells_made) {
-            context.cells = collect_candidate_cells(0, false, false, false, nullptr);
+            context.cells = battle_.cells().collect_candidate_cells(0, false, false, false, nullptr);
             context.cells_made = true;
         }
     } else if (!context.cells_made) {
-        context.cells = collect_candidate_cells(enemy_distance, false, false, true, nullptr);
+        context.cells = battle_.cells().collect_candidate_cells(enemy_distance, false, false, true, nullptr);
         context.cells_made = true;
     }
     unit::cell_t at{INT_MIN, INT_MIN};
-    if (!pick_candidate_cell(*race.info, at, dir, context.cells, ratio)) return {};
+    if (!battle_.cells().pick_candidate_cell(*race.info, at, dir, context.cells, ratio)) return {};
     const bool mutant = draw_mutant(context, race.race);
-    spawned_t made = add_enemy_unit(race.info, at, dir, 1, INT_MIN, false, mutant, false);
+    spawned_t made = battle_.add_enemy_unit(race.info, at, dir, 1, INT_MIN, false, mutant, false);
     if (made.unit) remove_last_cell(context.cells, at.x + at.z * f->width);
     return made;
 }
 
-void system_t::start_disguised(const spawned_t& made)
+void floor_population_t::start_disguised(const spawned_t& made)
 {
     auto* enemy = dynamic_cast<unit::enemy_unit_t*>(made.unit.get());
     if (!enemy || !made.node) return;
@@ -146,14 +147,14 @@ void system_t::start_disguised(const spawned_t& made)
     enemy->set_race(form, false);
 
     // The actor shows the form: its puppet and the name under it.
-    auto& facade = *interface;
+    auto& facade = *battle_.interface;
     // Where the actor went (the primary lane when it has none).
     Interface::lane_t& c = made.lane ? *made.lane : facade.primary_container;
     c.push(facade.reload_puppet(enemy->id, puppet_of(form), 1.0f, 0));
     c.push(facade.set_footer_text(enemy->id, bt_text_get(1, form->key()).str()));
 }
 
-bool system_t::draw_mutant(initial_enemy_context_t& context, std::int32_t race)
+bool floor_population_t::draw_mutant(initial_enemy_context_t& context, std::int32_t race)
 {
     if (context.forced_mutants > 0) {
         --context.forced_mutants;
@@ -164,7 +165,7 @@ bool system_t::draw_mutant(initial_enemy_context_t& context, std::int32_t race)
     if (!valets.count(race)) return false;
     context.mutant_armed = false;
 
-    const double level = floor_state.level;
+    const double level = battle_.floor_state.level;
     const double far_real = bt_config_get_real(118, 6.0), near_real = bt_config_get_real(117, 12.0);
     const std::int32_t from = bt_config_get_int(115, 1), to = bt_config_get_int(116, 55);
     const double t = from == to ? 1.0 : (level - from) / double(to - from);
@@ -180,8 +181,8 @@ bool system_t::draw_mutant(initial_enemy_context_t& context, std::int32_t race)
     return true;
 }
 
-std::int32_t system_t::add_any_unit(std::int32_t info_id, std::int32_t x, std::int32_t z, std::int32_t dir,
-                                    std::int32_t value, std::int32_t flags)
+std::int32_t floor_population_t::add_any_unit(std::int32_t info_id, std::int32_t x, std::int32_t z, std::int32_t dir,
+                                              std::int32_t value, std::int32_t flags)
 {
     const info::unitinf_t* info = info_table_find(info_id);
     if (!info) return 0;
@@ -195,7 +196,7 @@ std::int32_t system_t::add_any_unit(std::int32_t info_id, std::int32_t x, std::i
     if (kind >= 3 && kind <= 5) {
         const std::int32_t trap_type = info->sub_kind();
         const bool exit_like = trap_type >= 2 && trap_type <= 4;
-        distance = !exit_like || floor_type_of(floor_state.word) == type_monster ? 6 : 0;
+        distance = !exit_like || floor_type_of(battle_.floor_state.word) == type_monster ? 6 : 0;
         avoid_player_room = exit_like;
     }
     for (;; --distance) {
@@ -210,11 +211,25 @@ std::int32_t system_t::add_any_unit(std::int32_t info_id, std::int32_t x, std::i
     }
     if (kind == 0 || kind == 2) return 0;
     if (kind == 1) {
-        const spawned_t made = add_enemy_unit(info, cell, dir, 1, value, flags & 1, flags & 2, false);
+        const spawned_t made = battle_.add_enemy_unit(info, cell, dir, 1, value, flags & 1, flags & 2, false);
         return made.unit ? made.unit->id : 0;
     }
-    const lower_spawned_t made = add_floor_object(info, cell, value, flags, nullptr, false);
+    const system_t::lower_spawned_t made = battle_.add_floor_object(info, cell, value, flags, nullptr, false);
     return made.object ? made.object->id : 0;
+}
+
+bool floor_population_t::choose_place(const info::unitinf_t& info, unit::cell_t& cell, std::int32_t& dir,
+                                      std::int32_t min_distance, bool avoid_player_room, double ratio)
+{
+    if (std::uint32_t(dir) > 7u) {
+        if (info.flags73() & info::unitinf_t::edge_facing_bit)
+            dir = 3 + 2 * std::int32_t(battle_.randoms.place_random() & 1u);
+        else
+            dir = std::int32_t(uniform_below(battle_.randoms.place_random, 8));
+    }
+    if (unit::cell_given(cell)) return true;
+    auto list = battle_.cells().collect_candidate_cells(min_distance, avoid_player_room, false, true, nullptr);
+    return battle_.cells().pick_candidate_cell(info, cell, dir, list, ratio);
 }
 
 } // namespace halvex::battle

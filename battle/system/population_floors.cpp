@@ -1,7 +1,6 @@
 // The floors a population is drawn from: records some floors away from the current one, by
 // the difficulty's offsets, each kept in its per-floor pick; and the small shared pieces of the
 // population calls.
-#include "base/seams.h"
 #include "battle/info/tables.h"
 #include "battle/system/floor_load.h"
 #include "battle/system/system.h"
@@ -62,21 +61,6 @@ void remove_last_cell(std::vector<std::int32_t>& cells, std::int32_t cell)
         cells.erase(std::next(it).base());
 }
 
-namespace {
-award_hooks_t* installed_award_hooks = nullptr;
-} // namespace
-
-void set_award_hooks(award_hooks_t* hooks)
-{
-    seams::note("set_award_hooks", hooks);
-    installed_award_hooks = hooks;
-}
-
-award_hooks_t* award_hooks()
-{
-    return installed_award_hooks;
-}
-
 stop_permissions_t stop_permissions_t::from_bits(std::uint8_t bits)
 {
     stop_permissions_t p;
@@ -93,9 +77,9 @@ bool stop_permissions_t::forbids(std::uint32_t id) const
     return false;
 }
 
-const info::floorinf_t* system_t::floor_record_at(std::int32_t offset)
+const info::floorinf_t* floor_population_t::floor_record_at(std::int32_t offset)
 {
-    const info::floorinf_t* current = floor_state.record;
+    const info::floorinf_t* current = battle_.floor_state.record;
     if (offset == 0 || !current) return current;
     const std::int32_t serial = floor_record_view_t::serial(*current);
     const std::int32_t step = offset > 0 ? -1 : 1;
@@ -112,7 +96,7 @@ namespace {
 const info::floorinf_t* pick_record(system_t& s, pick_t& pick, std::int32_t offset)
 {
     if (!pick.engaged) {
-        const info::floorinf_t* r = s.floor_record_at(offset);
+        const info::floorinf_t* r = s.population().floor_record_at(offset);
         pick.value = r ? floor_record_view_t::serial(*r) : 0;
         pick.engaged = true;
     }
@@ -124,29 +108,32 @@ const info::floorinf_t* pick_record(system_t& s, pick_t& pick, std::int32_t offs
 
 } // namespace
 
-const info::floorinf_t* system_t::item_reference_floor()
+const info::floorinf_t* floor_population_t::item_reference_floor()
 {
-    const std::size_t column = dungeon_column(floor_state.record);
-    const std::int32_t floor_number = std::int32_t(floor_state.word & 0xFFFFu);
-    return pick_record(*this, picks[pick_items], item_floor_offset(difficulty, floor_number, column));
+    const std::size_t column = dungeon_column(battle_.floor_state.record);
+    const std::int32_t floor_number = std::int32_t(battle_.floor_state.word & 0xFFFFu);
+    return pick_record(battle_, picks[pick_items], item_floor_offset(battle_.difficulty, floor_number, column));
 }
 
-const info::floorinf_t* system_t::reference_floor()
+const info::floorinf_t* floor_population_t::reference_floor()
 {
-    const std::size_t column = dungeon_column(floor_state.record);
-    return pick_record(*this, picks[pick_stops], difficulty ? difficulty->stop_floor_offset(column) : 0);
+    const std::size_t column = dungeon_column(battle_.floor_state.record);
+    return pick_record(battle_, picks[pick_stops],
+                       battle_.difficulty ? battle_.difficulty->stop_floor_offset(column) : 0);
 }
 
-const info::floorinf_t* system_t::reward_reference_floor()
+const info::floorinf_t* floor_population_t::reward_reference_floor()
 {
-    const std::size_t column = dungeon_column(floor_state.record);
-    return pick_record(*this, picks[pick_rewards], difficulty ? difficulty->reward_floor_offset(column) : 0);
+    const std::size_t column = dungeon_column(battle_.floor_state.record);
+    return pick_record(battle_, picks[pick_rewards],
+                       battle_.difficulty ? battle_.difficulty->reward_floor_offset(column) : 0);
 }
 
-const info::floorinf_t* system_t::award_reference_floor()
+const info::floorinf_t* floor_population_t::award_reference_floor()
 {
-    const std::size_t column = dungeon_column(floor_state.record);
-    return pick_record(*this, picks[pick_awards], difficulty ? difficulty->award_floor_offset(column) : 0);
+    const std::size_t column = dungeon_column(battle_.floor_state.record);
+    return pick_record(battle_, picks[pick_awards],
+                       battle_.difficulty ? battle_.difficulty->award_floor_offset(column) : 0);
 }
 
 } // namespace halvex::battle

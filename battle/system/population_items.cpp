@@ -109,27 +109,27 @@ data::item_t new_floor_item(const info::unitinf_t& info, int naming_mode)
     return item;
 }
 
-bool system_t::add_initial_traps(bool largest, bool exclusion)
+bool floor_population_t::add_initial_traps(bool largest, bool exclusion)
 {
     const info::floorinf_t* record = reference_floor();
     if (!record) return false;
-    const std::int32_t count = draw_count(record->trap_range(), population_random, largest);
+    const std::int32_t count = draw_count(record->trap_range(), battle_.randoms.population_random, largest);
     return add_initial_trap(record, count, exclusion, true, false, nullptr) > 0;
 }
 
-std::int32_t system_t::add_initial_trap(const info::floorinf_t* record, std::int32_t count, bool exclusion,
-                                        bool fixed_traps, bool effect_filter, std::shared_ptr<void> token)
+std::int32_t floor_population_t::add_initial_trap(const info::floorinf_t* record, std::int32_t count, bool exclusion,
+                                                  bool fixed_traps, bool effect_filter, std::shared_ptr<void> token)
 {
     if (!record) record = reference_floor();
     if (!record) return 0;
-    std::vector<std::int32_t> cells = collect_candidate_cells(1, false, false, true, nullptr);
-    const std::int32_t d = difficulty_value(difficulty);
-    const std::int32_t level = floor_state.level;
+    std::vector<std::int32_t> cells = battle_.cells().collect_candidate_cells(1, false, false, true, nullptr);
+    const std::int32_t d = difficulty_value(battle_.difficulty);
+    const std::int32_t level = battle_.floor_state.level;
 
     std::vector<weighted_info_t> weighted;
     for (const auto& c : info::collect_dropped_records_for_traps(data::game_mode(), level, d).candidates)
         if (const info::unitinf_t* info = dropped_info(c.id)) weighted.push_back({c.weight, info});
-    if (exclusion || floor_type_of(floor_state.word) != type_normal)
+    if (exclusion || floor_type_of(battle_.floor_state.word) != type_normal)
         std::erase_if(weighted, [](const weighted_info_t& w) {
             return w.info->type() == 4 && (w.info->sub_kind() == 3 || w.info->sub_kind() == 4);
         });
@@ -144,8 +144,8 @@ std::int32_t system_t::add_initial_trap(const info::floorinf_t* record, std::int
     const auto place = [&](const info::unitinf_t* info) {
         unit::cell_t at{INT_MIN, INT_MIN};
         std::int32_t dir = 4;
-        if (!pick_candidate_cell(*info, at, dir, cells, 0.0)) return;
-        if (!add_floor_object(info, at, 0, 0, token, false).object) return;
+        if (!battle_.cells().pick_candidate_cell(*info, at, dir, cells, 0.0)) return;
+        if (!battle_.add_floor_object(info, at, 0, 0, token, false).object) return;
         ++placed;
         if ((info->item_flags() & trap_unique_bit) && !uniques_removed) {
             std::erase_if(weighted, [](const weighted_info_t& w) { return w.info->item_flags() & trap_unique_bit; });
@@ -156,43 +156,43 @@ std::int32_t system_t::add_initial_trap(const info::floorinf_t* record, std::int
         for (std::uint32_t id : info::floor_trap_ids(data::game_mode(), d, level))
             if (const info::unitinf_t* info = dropped_info(id)) place(info);
     for (std::int32_t i = 0; i < count; ++i) {
-        const weighted_info_t* picked = pick_weighted_if_any(population_random, weighted);
+        const weighted_info_t* picked = pick_weighted_if_any(battle_.randoms.population_random, weighted);
         if (!picked) break;
         place(picked->info);
     }
     return placed;
 }
 
-bool system_t::add_initial_item(bool largest)
+bool floor_population_t::add_initial_item(bool largest)
 {
     const info::floorinf_t* record = item_reference_floor();
     if (!record) return false;
     std::array<std::int32_t, categories> counts{};
     for (int c = 0; c < categories; ++c) {
         const count_range_t range = record->item_range(c);
-        counts[std::size_t(c)] = std::max(draw_count(range, item_random, largest), 0);
+        counts[std::size_t(c)] = std::max(draw_count(range, battle_.randoms.item_random, largest), 0);
     }
     if (!largest) {
         if (counts[0] <= 0) return false;
-        const std::int32_t number = std::int32_t(floor_state.word & 0xFFFFu);
-        const bool early = number >= 1 && number <= 3 && floor_type_of(floor_state.word) == type_normal;
-        balance_counts(counts, population_random, early);
+        const std::int32_t number = std::int32_t(battle_.floor_state.word & 0xFFFFu);
+        const bool early = number >= 1 && number <= 3 && floor_type_of(battle_.floor_state.word) == type_normal;
+        balance_counts(counts, battle_.randoms.population_random, early);
     }
 
-    std::vector<std::int32_t> cells = collect_candidate_cells(1, false, false, true, nullptr);
-    const std::int32_t d = difficulty_value(difficulty);
-    const std::int32_t level = floor_state.level;
+    std::vector<std::int32_t> cells = battle_.cells().collect_candidate_cells(1, false, false, true, nullptr);
+    const std::int32_t d = difficulty_value(battle_.difficulty);
+    const std::int32_t level = battle_.floor_state.level;
     bool made = false;
     const auto place = [&](const info::unitinf_t* info, int naming_mode) {
         unit::cell_t at{INT_MIN, INT_MIN};
         std::int32_t dir = 4;
-        if (!pick_candidate_cell(*info, at, dir, cells, 0.0)) return;
+        if (!battle_.cells().pick_candidate_cell(*info, at, dir, cells, 0.0)) return;
         data::item_t item = new_floor_item(*info, naming_mode);
         if (!data::is_stackable_type(info->type()))
-            item.roll_equipment(*record, reward_randoms, d, 0, 0);
+            item.roll_equipment(*record, battle_.randoms.reward_randoms, d, 0, 0);
         else
-            item.decide_name_state(reward_randoms, 0, 0);
-        if (add_floor_item(info, at, 0, item, nullptr).object) made = true;
+            item.decide_name_state(battle_.randoms.reward_randoms, 0, 0);
+        if (battle_.add_floor_item(info, at, 0, item, nullptr).object) made = true;
     };
 
     const std::size_t column = dungeon_column(record);
@@ -205,9 +205,10 @@ bool system_t::add_initial_item(bool largest)
     } specials[] = {{&info::difficultyinf_t::bonus_item_chance, chances[0], bonus_item_ids, 8},
                     {&info::difficultyinf_t::rare_item_chance, chances[1], rare_item_ids, 2}};
     for (const auto& s : specials) {
-        const double p = difficulty ? (difficulty->*s.chance)(column) : 0.0;
+        const double p = battle_.difficulty ? (battle_.difficulty->*s.chance)(column) : 0.0;
         if (!(p > 0.0) || !chance_on_state(s.state, p)) continue;
-        if (const info::unitinf_t* info = info_table_find(s.ids[uniform_below(item_random, s.n)])) place(info, 0);
+        if (const info::unitinf_t* info = info_table_find(s.ids[uniform_below(battle_.randoms.item_random, s.n)]))
+            place(info, 0);
     }
 
     for (std::uint32_t id : info::floor_item_ids(data::game_mode(), d, level))
@@ -228,14 +229,15 @@ bool system_t::add_initial_item(bool largest)
     }
     for (int c = 1; c < categories; ++c)
         for (std::int32_t n = 0; n < counts[std::size_t(c)]; ++n) {
-            const weighted_info_t* picked = pick_weighted_if_any(item_random, by_category[std::size_t(c)]);
+            const weighted_info_t* picked =
+                pick_weighted_if_any(battle_.randoms.item_random, by_category[std::size_t(c)]);
             if (!picked) break;
             place(picked->info, 0);
         }
     return made;
 }
 
-bool system_t::add_select_item(std::int32_t x, std::int32_t z)
+bool floor_population_t::add_select_item(std::int32_t x, std::int32_t z)
 {
     const data::item_t* selected = data::selected_item();
     if (!selected) return false;
@@ -244,7 +246,7 @@ bool system_t::add_select_item(std::int32_t x, std::int32_t z)
     unit::cell_t cell{x == INT_MIN ? INT_MIN : x + 2, z == INT_MIN ? INT_MIN : z + 2};
     std::int32_t dir = 4;
     if (!choose_place(*info, cell, dir, 1, false, 0.0)) return false;
-    return add_floor_item(info, cell, 0, *selected, nullptr).object != nullptr;
+    return battle_.add_floor_item(info, cell, 0, *selected, nullptr).object != nullptr;
 }
 
 } // namespace halvex::battle

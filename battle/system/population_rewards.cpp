@@ -66,11 +66,11 @@ int slot_of(const info::unitinf_t& info, std::int32_t party_size)
 
 // Keeps the generators a reward call touches as they were.
 struct generators_kept_t {
-    explicit generators_kept_t(system_t& s) : s(s), item(s.item_random), rewards(s.reward_randoms) {}
+    explicit generators_kept_t(system_t& s) : s(s), item(s.randoms.item_random), rewards(s.randoms.reward_randoms) {}
     ~generators_kept_t()
     {
-        s.item_random = item;
-        s.reward_randoms = rewards;
+        s.randoms.item_random = item;
+        s.randoms.reward_randoms = rewards;
     }
     system_t& s;
     xorshift64_t item;
@@ -79,10 +79,11 @@ struct generators_kept_t {
 
 } // namespace
 
-std::int32_t system_t::add_reward_item(unit::cell_t cell, std::int32_t dir, std::int32_t boss_id, bool flag, float rate)
+std::int32_t floor_population_t::add_reward_item(unit::cell_t cell, std::int32_t dir, std::int32_t boss_id, bool flag,
+                                                 float rate)
 {
-    const generators_kept_t kept(*this);
-    const stratum::floor_t* f = floor_holder.floor;
+    const generators_kept_t kept(battle_);
+    const stratum::floor_t* f = battle_.floor_holder.floor;
     unit::cell_t origin = cell;
     if (cell.x == INT_MIN || cell.z == INT_MIN) {
         // The first room's half size, as the room rectangle stores it (not offset by the room).
@@ -103,13 +104,13 @@ std::int32_t system_t::add_reward_item(unit::cell_t cell, std::int32_t dir, std:
         return false;
     };
     const info::floorinf_t* item_floor = item_reference_floor();
-    const std::int32_t level = item_floor ? floor_record_view_t::level(*item_floor) : floor_state.level;
-    const std::int32_t d = difficulty_value(difficulty);
+    const std::int32_t level = item_floor ? floor_record_view_t::level(*item_floor) : battle_.floor_state.level;
+    const std::int32_t d = difficulty_value(battle_.difficulty);
     const auto offer = [&](const info::droppedinf_t& r) {
         // Entry kinds 2, 3, 4 and 6 may become rewards.
         const std::int32_t kind = r.entry_kind();
         if (kind != 2 && kind != 3 && kind != 4 && kind != 6) return;
-        if (!chance64(item_random, info::interpolate_segments(r, level))) return;
+        if (!chance64(battle_.randoms.item_random, info::interpolate_segments(r, level))) return;
         const info::unitinf_t* info = dropped_info(r.id());
         if (!info || (flag && (info->trap_flags() & no_reward_bit))) return;
         const int slot = slot_of(*info, party_size);
@@ -129,25 +130,25 @@ std::int32_t system_t::add_reward_item(unit::cell_t cell, std::int32_t dir, std:
     }
 
     logic::place_args_t args;
-    args.system = this;
+    args.system = &battle_;
     args.mode = logic::place_mode::object;
-    const info::floorinf_t* current = floor_state.record;
+    const info::floorinf_t* current = battle_.floor_state.record;
     const auto lay = [&](const info::unitinf_t& info, int naming_mode) {
         args.mode = info.type();
         const auto found = logic::first_free_cell(origin, dir, args);
         if (!found.found) return false;
         data::item_t item = new_floor_item(info, naming_mode);
         data::mark_item_state(item.id);
-        item.init_reward(current, reward_randoms, &d, data::item_stack_init(&info));
-        const lower_spawned_t made = add_floor_item(&info, found.cell, 0, item, nullptr);
+        item.init_reward(current, battle_.randoms.reward_randoms, &d, data::item_stack_init(&info));
+        const system_t::lower_spawned_t made = battle_.add_floor_item(&info, found.cell, 0, item, nullptr);
         if (!made.object) return false;
-        auto& c = interface->current_container;
+        auto& c = battle_.interface->current_container;
         const std::int32_t id = made.object->id;
-        c.push(interface->set_position(id, 2.0f));
-        c.push(interface->watch_unit(id, nullptr));
-        c.push(interface->wait_time(0.0));
-        c.push(interface->subside(id, 1.0));
-        c.push(interface->set_footer_text(made.object->id, data::item_long_name(item, true).str()));
+        c.push(battle_.interface->set_position(id, 2.0f));
+        c.push(battle_.interface->watch_unit(id, nullptr));
+        c.push(battle_.interface->wait_time(0.0));
+        c.push(battle_.interface->subside(id, 1.0));
+        c.push(battle_.interface->set_footer_text(made.object->id, data::item_long_name(item, true).str()));
         return true;
     };
     for (std::size_t slot : plan.order) {
@@ -160,7 +161,7 @@ std::int32_t system_t::add_reward_item(unit::cell_t cell, std::int32_t dir, std:
     }
 
     if (rate >= FLT_EPSILON && current) {
-        double q = difficulty ? difficulty->bonus_reward_rate(dungeon_column(current)) : 0.0;
+        double q = battle_.difficulty ? battle_.difficulty->bonus_reward_rate(dungeon_column(current)) : 0.0;
         std::int32_t bonus = 0;
         if (q > 0.9999) {
             const double whole = std::floor(q + 0.00015);
@@ -168,20 +169,20 @@ std::int32_t system_t::add_reward_item(unit::cell_t cell, std::int32_t dir, std:
             q -= whole;
         }
         if (q > 0.0) {
-            if (chance64(item_random, q)) ++bonus;
+            if (chance64(battle_.randoms.item_random, q)) ++bonus;
         } else {
-            item_random();
+            battle_.randoms.item_random();
         }
         for (std::int32_t i = 0; i < bonus; ++i)
-            if (const info::unitinf_t* info = info_table_find(bonus_item_ids[uniform_below(item_random, 8)]))
+            if (const info::unitinf_t* info =
+                    info_table_find(bonus_item_ids[uniform_below(battle_.randoms.item_random, 8)]))
                 lay(*info, 2);
     }
 
     if (boss_id == 0) return 0;
-    award_hooks_t* hooks = award_hooks();
-    if (!hooks) return 0;
-    if (const std::int32_t kotodama = hooks->kotodama_award(*this, boss_id, true)) return (kotodama >> 20) & 0xF;
-    const std::int32_t award = hooks->youkon_award(*this, true, false);
+    if (const std::int32_t kotodama = std::int32_t(battle_.awards().kotodama_award(boss_id, true)))
+        return (kotodama >> 20) & 0xF;
+    const std::int32_t award = battle_.awards().youkon_award(true, false);
     if (award == 0) return 0;
     std::int32_t count = 1;
     if (const info::floorinf_t* r = reward_reference_floor()) {

@@ -53,23 +53,23 @@ double race_factor(const info::floorinf_t* record)
 
 } // namespace
 
-void system_t::add_initial_stop(stop_context_t& context, count_range_t range, bool open_cells, bool rooms_only,
-                                bool listed_ids)
+void floor_population_t::add_initial_stop(stop_context_t& context, count_range_t range, bool open_cells,
+                                          bool rooms_only, bool listed_ids)
 {
-    std::int32_t count = draw_count(range, population_random);
+    std::int32_t count = draw_count(range, battle_.randoms.population_random);
     if (!listed_ids && count < 1) return;
 
-    const bool suppressed = (floor_weather.flags & floor_wet_bit) || field_effects.poison_rain;
+    const bool suppressed = (battle_.floor_weather.flags & floor_wet_bit) || battle_.field_effects.poison_rain;
     stop_permissions_t permissions;
-    if (floor_state.record)
-        if (const auto field = terrain_at(*floor_state.record))
+    if (battle_.floor_state.record)
+        if (const auto field = terrain_at(*battle_.floor_state.record))
             permissions = stop_permissions_t::from_bits(field->stop_bits());
     // Passages never hold 1013, 1014 or 1015.
     if (!rooms_only) permissions.allowed[1] = permissions.allowed[2] = permissions.allowed[3] = 0;
     if (suppressed) permissions.allowed[1] = 0;
 
-    const std::int32_t d = difficulty_value(difficulty);
-    const std::int32_t level = floor_state.level;
+    const std::int32_t d = difficulty_value(battle_.difficulty);
+    const std::int32_t level = battle_.floor_state.level;
     stop_lists_t lists;
     if (listed_ids)
         for (std::uint32_t id : info::floor_stop_ids(data::game_mode(), d, level, -1))
@@ -81,12 +81,12 @@ void system_t::add_initial_stop(stop_context_t& context, count_range_t range, bo
     for (const auto& c : weighted.candidates)
         total += c.weight;
     if (!suppressed) {
-        if (std::isnan(stop_factor)) stop_factor = race_factor(floor_state.record);
+        if (std::isnan(stop_factor_)) stop_factor_ = race_factor(battle_.floor_state.record);
         bool changed = false;
         double changed_total = 0.0;
         for (auto& c : weighted.candidates) {
-            if (is_wet_stop(c.id) && stop_factor != 1.0) {
-                c.weight *= stop_factor;
+            if (is_wet_stop(c.id) && stop_factor_ != 1.0) {
+                c.weight *= stop_factor_;
                 changed = true;
             }
             changed_total += c.weight;
@@ -96,33 +96,34 @@ void system_t::add_initial_stop(stop_context_t& context, count_range_t range, bo
     }
     // An empty list, or one without weight, draws nothing.
     for (std::int32_t i = 0; i < count; ++i) {
-        const auto* picked = pick_weighted_if_any(population_random, weighted.candidates);
+        const auto* picked = pick_weighted_if_any(battle_.randoms.population_random, weighted.candidates);
         if (!picked) break;
         lists.add(picked->id);
     }
     if (lists.enemies.empty() && lists.objects.empty()) return;
 
-    std::vector<std::int32_t> cells = collect_candidate_cells(1, false, open_cells, rooms_only, nullptr);
+    std::vector<std::int32_t> cells =
+        battle_.cells().collect_candidate_cells(1, false, open_cells, rooms_only, nullptr);
     for (const info::unitinf_t* info : lists.enemies) {
         unit::cell_t at{INT_MIN, INT_MIN};
         std::int32_t dir = 4;
-        if (!pick_candidate_cell(*info, at, dir, cells, 0.0)) continue;
-        if (add_enemy_unit(info, at, 4, 1, INT_MIN, false, false, false).unit) context.placed = true;
+        if (!battle_.cells().pick_candidate_cell(*info, at, dir, cells, 0.0)) continue;
+        if (battle_.add_enemy_unit(info, at, 4, 1, INT_MIN, false, false, false).unit) context.placed = true;
     }
     for (const info::unitinf_t* info : lists.objects) {
         unit::cell_t at{INT_MIN, INT_MIN};
         std::int32_t dir = 4;
-        if (!pick_candidate_cell(*info, at, dir, cells, 0.0)) continue;
-        if (add_floor_object(info, at, 0, 0, nullptr, false).object) context.placed = true;
+        if (!battle_.cells().pick_candidate_cell(*info, at, dir, cells, 0.0)) continue;
+        if (battle_.add_floor_object(info, at, 0, 0, nullptr, false).object) context.placed = true;
     }
 }
 
-bool system_t::add_initial_stops()
+bool floor_population_t::add_initial_stops()
 {
     const info::floorinf_t* record = reference_floor();
     if (!record) return false;
     stop_context_t context;
-    context.system = this;
+    context.system = &battle_;
     const data::game_mode_t& mode = data::game_mode();
     context.mode_level = mode.maze_rank > 0 ? mode.mode_value : 0;
     add_initial_stop(context, record->room_stops(), false, true, false);
@@ -130,7 +131,7 @@ bool system_t::add_initial_stops()
     return context.placed;
 }
 
-void system_t::add_initial_stop_sp(double percent, const std::map<std::int32_t, double>& weights)
+void floor_population_t::add_initial_stop_sp(double percent, const std::map<std::int32_t, double>& weights)
 {
     if (!(percent > 0.0)) return;
     std::vector<std::pair<const info::unitinf_t*, double>> kinds;
@@ -139,7 +140,7 @@ void system_t::add_initial_stop_sp(double percent, const std::map<std::int32_t, 
         if (const info::unitinf_t* info = info_table_find(id)) kinds.push_back({info, std::trunc(weight)});
     }
     if (kinds.empty()) return;
-    std::vector<std::int32_t> cells = collect_candidate_cells(1, false, false, true, nullptr);
+    std::vector<std::int32_t> cells = battle_.cells().collect_candidate_cells(1, false, false, true, nullptr);
     // The attempts never reach past twice the cells: a script's huge weight adds no more copies.
     const std::size_t cap = 2 * cells.size() + 1;
     std::vector<const info::unitinf_t*> list;
@@ -148,11 +149,11 @@ void system_t::add_initial_stop_sp(double percent, const std::map<std::int32_t, 
             list.push_back(info);
     // Covered cells first: the picker takes from the back, so the free ones go first.
     std::vector<char> covered(cells.size(), 0);
-    const stratum::floor_t* f = floor_holder.floor;
+    const stratum::floor_t* f = battle_.floor_holder.floor;
     if (f && f->width > 0)
         for (std::size_t i = 0; i < cells.size(); ++i) {
             const std::int32_t x = cells[i] % f->width, z = cells[i] / f->width;
-            for (const auto& [uid, u] : units) {
+            for (const auto& [uid, u] : battle_.units) {
                 if (!u) continue;
                 const auto r = u->area();
                 if (x >= r[0] && x < r[2] && z >= r[1] && z < r[3]) {
@@ -175,8 +176,8 @@ void system_t::add_initial_stop_sp(double percent, const std::map<std::int32_t, 
         const info::unitinf_t* info = list[std::size_t(j) % list.size()];
         unit::cell_t at{INT_MIN, INT_MIN};
         std::int32_t dir = 4;
-        if (!pick_candidate_cell(*info, at, dir, cells, 0.0)) continue;
-        if (!add_floor_object(info, at, 0, 0, nullptr, false).object) continue;
+        if (!battle_.cells().pick_candidate_cell(*info, at, dir, cells, 0.0)) continue;
+        if (!battle_.add_floor_object(info, at, 0, 0, nullptr, false).object) continue;
         if (f) remove_last_cell(cells, at.x + at.z * f->width);
         --target;
     }

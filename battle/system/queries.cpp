@@ -199,35 +199,46 @@ std::shared_ptr<unit::unit_t> system_t::player_unit() const
     return nullptr;
 }
 
-bool system_t::any_marked_enemy_alive()
+std::shared_ptr<unit::unit_t> system_t::next_in_chain(const unit::unit_t& unit, bool living_only)
 {
-    while (!marked_enemies.empty()) {
-        const auto u = marked_enemies.back().lock();
-        if (u && u->hp() >= 1.0) return true;
-        marked_enemies.pop_back();
+    return party_.next_in_chain(unit, living_only);
+}
+
+std::shared_ptr<unit::unit_t> system_t::previous_in_chain(const unit::unit_t& unit, bool player_alive_only,
+                                                          bool member_alive_only, bool use_override)
+{
+    return party_.previous_in_chain(unit, player_alive_only, member_alive_only, use_override ? last_actor : nullptr);
+}
+
+std::shared_ptr<unit::unit_t> system_t::first_in_chain(bool living_only)
+{
+    return party_.first_in_chain(living_only);
+}
+
+unit::unit_chain_t system_t::connected_chain(const unit::unit_t& unit)
+{
+    return party_.connected_chain(unit);
+}
+
+floor_exit_t system_t::floor_exit(const floor_exit_t& def)
+{
+    floor_exit_t result = def;
+    lowers.refresh();
+    for (const lower_entry_t& entry : lowers.entries) {
+        auto trap = std::dynamic_pointer_cast<unit::ltrap_t>(entry.object);
+        if (!trap || !trap->current_race || trap->current_race->sub_kind() != 2) continue;
+        const std::uint32_t no = std::uint32_t(trap->no);
+        if (no == 0x80000001u) {
+            if (std::uint32_t(result.code) == 0x80000002u) continue;
+        } else if (no != 0x80000002u && no != 0x80000003u && no != 0x80000005u && no != 0x80000007u) {
+            continue;
+        }
+        result.kind = 4;
+        result.code = std::int32_t(no);
+        result.trap = trap;
+        if (no == 0x80000003u || no == 0x80000005u || no == 0x80000007u) break;
     }
-    return false;
-}
-
-std::int32_t system_t::tp_amount(double base, bool marked) const
-{
-    double v = base;
-    if (marked) v *= bt_config_get_real(52, 1.0);
-    if (miasma[3] >= 0) v *= bt_config_get_real(56 + 3 * miasma[3], 1.0);
-    // The TP factor of the difficulty record.
-    const double factor = difficulty ? difficulty->tp_factor() : 1.0;
-    return static_cast<std::int32_t>(factor * v + 0.5);
-}
-
-std::int32_t system_t::tp_for_event(std::int32_t kind)
-{
-    const bool marked = kind == 0x31 || kind == 0x32 ? false : any_marked_enemy_alive();
-    return tp_amount(bt_config_get_int(kind, 1), marked);
-}
-
-std::int32_t system_t::tp_for_change()
-{
-    return tp_amount(1, any_marked_enemy_alive());
+    return result;
 }
 
 } // namespace halvex::battle

@@ -46,18 +46,18 @@ bool variant_coin()
 
 } // namespace
 
-system_t::race_distributer_t& system_t::race_distributer()
+race_distributer_t& floor_population_t::race_distributer()
 {
     if (!races) {
         races = std::make_unique<race_distributer_t>();
-        races->random = seeded_generator(seed, 1, 19);
+        races->random = seeded_generator(battle_.seed, 1, 19);
     }
     race_distributer_t& d = *races;
-    if (!d.entries.empty() || !floor_state.record) return d;
+    if (!d.entries.empty() || !battle_.floor_state.record) return d;
     const info::floorinf_t* header = info::find_floorinf(race_header_key);
     if (!header) return d;
     for (int k = 0; k < race_columns; ++k) {
-        const float w = floor_state.record->weight(k);
+        const float w = battle_.floor_state.record->weight(k);
         if (w > 0.0f) d.entries.push_back({double(w), std::int32_t(header->weight(k))});
     }
     const std::size_t n = d.entries.size();
@@ -81,7 +81,7 @@ system_t::race_distributer_t& system_t::race_distributer()
     return d;
 }
 
-system_t::race_pick_t system_t::draw_race()
+race_pick_t floor_population_t::draw_race()
 {
     race_distributer_t& d = race_distributer();
     double x = d.lower + d.random.canonical() * (d.upper - d.lower);
@@ -96,7 +96,7 @@ system_t::race_pick_t system_t::draw_race()
     return race_variant(race);
 }
 
-system_t::race_pick_t system_t::race_variant(std::int32_t race)
+race_pick_t floor_population_t::race_variant(std::int32_t race)
 {
     const info::unitinf_t* info = race ? info_table_find(race) : nullptr;
     if (info && (info->flags74() & info::unitinf_t::variant_bit)) {
@@ -106,18 +106,19 @@ system_t::race_pick_t system_t::race_variant(std::int32_t race)
     return {race, info};
 }
 
-std::vector<std::shared_ptr<unit::unit_t>> system_t::spawn_wandering_enemies(unit::cell_t cell, std::int32_t dir,
-                                                                             std::int32_t count, bool force,
-                                                                             double mutant_chance)
+std::vector<std::shared_ptr<unit::unit_t>> floor_population_t::spawn_wandering_enemies(unit::cell_t cell,
+                                                                                       std::int32_t dir,
+                                                                                       std::int32_t count, bool force,
+                                                                                       double mutant_chance)
 {
     std::vector<std::shared_ptr<unit::unit_t>> made;
     if (!reserve_zako && !force) return made;
-    const stratum::floor_t* f = floor_holder.floor;
+    const stratum::floor_t* f = battle_.floor_holder.floor;
     if (!f) return made;
     if (!force) {
         // Counted once a batch: the living enemies against the rooms' share.
         std::int32_t living = 0;
-        for (const auto& [id, u] : units)
+        for (const auto& [id, u] : battle_.units)
             if (u && (u->flags & (unit::enemy_flag | unit::enemy_mutant_flag)) && !u->is_inert() && u->has_hp())
                 ++living;
         const double limit = std::nearbyint(bt_config_get_real(88, 1.0) * f->room_count);
@@ -132,7 +133,7 @@ std::vector<std::shared_ptr<unit::unit_t>> system_t::spawn_wandering_enemies(uni
         std::int32_t facing = dir;
         if (unit::cell_given(cell)) {
             logic::place_args_t args;
-            args.system = this;
+            args.system = &battle_;
             args.kind_id = race.info->key();
             args.size = unit::race_view_t::footprint(race.info);
             const auto found = logic::best_neighbour_cell(cell, std::clamp(dir, 0, 8), args, 0, std::nullopt);
@@ -141,22 +142,22 @@ std::vector<std::shared_ptr<unit::unit_t>> system_t::spawn_wandering_enemies(uni
                 const std::int32_t toward = logic::direction_from_vector(cell.x - at.x, cell.z - at.z);
                 if (toward >= 0) facing = toward;
             } else if (!listed) {
-                list = collect_candidate_cells(0, false, false, false, nullptr);
+                list = battle_.cells().collect_candidate_cells(0, false, false, false, nullptr);
                 listed = true;
             }
         } else if (!listed) {
-            list = collect_candidate_cells(wandering_distance, false, false, true, nullptr);
+            list = battle_.cells().collect_candidate_cells(wandering_distance, false, false, true, nullptr);
             listed = true;
         }
         if (at.x == INT_MIN) {
             facing = 4;
-            if (!pick_candidate_cell(*race.info, at, facing, list, wandering_balance)) continue;
+            if (!battle_.cells().pick_candidate_cell(*race.info, at, facing, list, wandering_balance)) continue;
             const std::int32_t index = at.x + at.z * f->width;
             if (const auto it = std::find(list.rbegin(), list.rend(), index); it != list.rend())
                 list.erase(std::next(it).base());
         }
         const bool mutant = xorshift32_chance(data::dungeon_run_record()->edit().seed[4], mutant_chance);
-        const spawned_t enemy = add_enemy_unit(race.info, at, facing, 1, INT_MIN, false, mutant, true);
+        const spawned_t enemy = battle_.add_enemy_unit(race.info, at, facing, 1, INT_MIN, false, mutant, true);
         if (enemy.unit) made.push_back(enemy.unit);
     }
     return made;

@@ -3,15 +3,21 @@
 // names a voice table key, and one of those found plays.
 #include "battle/unit/unit.h"
 
-#include <functional>
-
 namespace halvex::battle {
 
 // Nothing for an empty list.
 void play_reaction_voice(const unit::reactions_t& entries, float volume);
 
-// Tests hear the voices here; an empty function plays them again.
-using reaction_voice_player_t = std::function<void(const unit::reactions_t&, float volume)>;
-void set_reaction_voice_player(reaction_voice_player_t player);
+// Where the chosen voices play: the sound module's voices unless another is installed (tests
+// hear them here).
+class reaction_voice_player_t {
+public:
+    virtual void play(const unit::reactions_t& entries, float volume) = 0;
+
+protected:
+    ~reaction_voice_player_t() = default;
+};
+// The caller keeps it alive; null puts the sound module's voices back.
+void set_reaction_voice_player(reaction_voice_player_t* player);
 
 } // namespace halvex::battle

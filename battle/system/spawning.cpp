@@ -16,7 +16,6 @@ namespace halvex::battle {
 namespace {
 
 constexpr std::int32_t mutant_form_passive = 49;
-constexpr std::int32_t lower_cache_info = 1015;
 
 std::uint32_t turn_left(std::uint32_t v, std::uint32_t n)
 {
@@ -86,12 +85,11 @@ system_t::spawned_t system_t::add_enemy_unit(const info::unitinf_t* info, unit::
     if (!enemy) return {};
     units[enemy->id] = enemy;
     enemy->register_hider();
-    if (unit::race_view_t::behaviour(info) & unit::race_view_t::inert_bit) enemy_cache.reset();
 
     spawned_t result{enemy, nullptr};
     if (!no_actor) {
-        result.node = make_enemy_actor(enemy, token != nullptr);
-        if (result.node) result.lane = &actor_lane(token != nullptr);
+        result.node = actors_.make_enemy_actor(enemy, token != nullptr);
+        if (result.node) result.lane = &actors_.actor_lane(token != nullptr);
         if (token) {
             auto& c = interface->current_container;
             c.push(interface->fade_callback(enemy->id, fade));
@@ -99,7 +97,7 @@ system_t::spawned_t system_t::add_enemy_unit(const info::unitinf_t* info, unit::
             if (result.node) result.lane = &c;
         }
     }
-    if (enemy->flags & unit::boss_flag) marked_enemies.push_back(enemy);
+    if (enemy->flags & unit::boss_flag) awards_.marked_enemies.push_back(enemy);
     return result;
 }
 
@@ -107,7 +105,7 @@ bool system_t::can_add_valet(std::int32_t valet_id)
 {
     for (const auto& [id, u] : units)
         if (u && (u->flags & unit::valet_flag) && unit::race_view_t::id(u->race) == valet_id) return false;
-    if (const auto it = party_by_id.find(valet_id); it != party_by_id.end() && !it->second.expired()) return false;
+    if (party_.has_member(valet_id, false)) return false;
     return get_player_unit() && info_table_find(valet_id);
 }
 
@@ -137,18 +135,19 @@ system_t::spawned_t system_t::add_valet_unit(std::int32_t valet_id, std::int32_t
     }
 
     unit::valet_spawn_args_t args(this, unit_id_counter, info, at, dir, unit::valet_flag, seed.data());
-    args.chain_key = party_chain.empty() ? 0 : party_chain.rbegin()->first.order + 1;
+    const auto& chain = party_.entries();
+    args.chain_key = chain.empty() ? 0 : chain.rbegin()->first.order + 1;
     args.out = out;
     args.member_value = member_value;
     auto valet = unit::make_valet(args);
     if (!valet) return {};
     valet->store_hp(DBL_MAX);
     valet->keep_persistent_conditions();
-    link_into_chain(valet);
+    party_.link_into_chain(valet);
     units[valet->id] = valet;
     valet->register_hider();
 
-    spawned_t result{valet, make_party_actor(valet)};
+    spawned_t result{valet, actors_.make_party_actor(valet)};
     auto& c = interface->current_container;
     if (watch_token) {
         c.push(interface->watch_unit(valet->id, watch_token));
@@ -174,8 +173,7 @@ system_t::lower_spawned_t system_t::add_floor_object(const info::unitinf_t* info
     if (ext_override != 0)
         if (auto* trap = dynamic_cast<unit::ltrap_t*>(object.get()))
             trap->ext = trap->current_race && (trap->current_race->item_flags() & 0x01) && ext_override <= 0;
-    if (info->key() == lower_cache_info) lower_cache.reset();
-    lower_spawned_t result{object, make_lower_actor_pushed(object, to_second)};
+    lower_spawned_t result{object, actors_.make_lower_actor_pushed(object, to_second)};
     if (token) result.node = push_token_fade(*interface, object->id, std::move(token));
     return result;
 }
@@ -198,7 +196,7 @@ system_t::lower_spawned_t system_t::add_floor_item(const info::unitinf_t* info, 
     auto object = unit::make_litem(unit::litem_spawn_args_t(this, unit_id_counter, item, cell));
     if (!object) return {};
     lowers.add(object);
-    lower_spawned_t result{object, make_item_actor(object)};
+    lower_spawned_t result{object, actors_.make_item_actor(object)};
     if (token) result.node = push_token_fade(*interface, object->id, std::move(token));
     return result;
 }

@@ -114,12 +114,8 @@ system_t::system_t(bool fresh, bool mp_restored)
     : core::stepping::core_t(weak_from_this(), std::make_shared<scene_hook_t>()), core::has_adv_t(host_state(),
                                                                                                   host_script_name()),
       difficulty(info::find_difficultyinf(std::int32_t(get_script_variable("Difficulty")))), seed(derive_battle_seed()),
-      field_effects(difficulty), interface(Interface::make_interface()), place_random(seeded_generator(seed, 0, 3)),
-      population_random(seeded_generator(seed, 30, 13)), place_random_b(seeded_generator(seed, 16, 11)),
-      first_placement(!fresh), mp_restored(mp_restored), item_random(seeded_generator(seed, 2, 5)),
-      reward_randoms{{seeded_generator(seed, 16, 7), seeded_generator(seed, 16, 11), seeded_generator(seed, 16, 13),
-                      seeded_generator(seed, 16, 17)}},
-      loop_random(seeded_generator(seed, 22, 17)), fresh(fresh)
+      randoms(seed), field_effects(difficulty), interface(Interface::make_interface()), first_placement(!fresh),
+      mp_restored(mp_restored), fresh(fresh)
 {
     if (lua_State* L = lua_state()) lua_gc(L, LUA_GCCOLLECT, 0);
     battle_event_serial = 1;
@@ -127,8 +123,8 @@ system_t::system_t(bool fresh, bool mp_restored)
     dungeon_step_input() = {};
     floor_state.mode = dungeon_mode(data::signed_variable_at(12));
     skill_list_cache.key = party_change_counter - 1;
-    keep(unit_token);
-    keep(run_token);
+    keep(unit_token_);
+    keep(run_token_);
     interface->script_events = &script_events;
     Interface::make_implement(*this, this, &script_events, &floor_holder, *interface);
     auto script_runner = std::make_shared<script_event_runner_t>(script_events);
@@ -199,7 +195,7 @@ void system_t::run()
 {
     main_t::on_initialized(*this);
     initialized = true;
-    run_token.reset();
+    run_token_.reset();
     if (step_config.boost_allowed) {
         step_config.boost = true;
         step_config.boost_interval = 0.25;
@@ -230,7 +226,7 @@ void system_t::run()
 void system_t::start_main_loop(const std::weak_ptr<unit::unit_t>& player)
 {
     if (main.lock()) return;
-    if (const auto p = player.lock()) main = main_t::create(*this, p, &loop_turn);
+    if (const auto p = player.lock()) main = main_t::create(*this, p, &turns.loop);
 }
 
 void system_t::store_backup()

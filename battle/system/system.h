@@ -7,12 +7,16 @@
 #include "base/random.h"
 #include "battle/data/item_generation.h"
 #include "battle/floor/floor.h"
+#include "battle/system/actors.h"
 #include "battle/system/battle_seed.h"
 #include "battle/system/battle_state.h"
 #include "battle/system/camera_holder.h"
+#include "battle/system/cell_search.h"
+#include "battle/system/floor_awards.h"
 #include "battle/system/interface.h"
 #include "battle/system/lower_index.h"
 #include "battle/system/main_loop.h"
+#include "battle/system/party_chain.h"
 #include "battle/system/pending_skills.h"
 #include "battle/system/per_battle.h"
 #include "battle/system/population.h"
@@ -45,7 +49,6 @@ struct place_args_t;
 
 namespace halvex::battle {
 
-// Floor-wide effects and marker bits.
 // A use an action queued for later (a counter-attack, a support or onlooker skill), run by the
 // turn driver after that action as a use of its own. The units are weak references: one gone
 // by then makes no use.
@@ -57,6 +60,7 @@ struct reaction_t {
 };
 using reaction_queue_t = std::deque<std::unique_ptr<reaction_t>>;
 
+// Floor-wide effects and marker bits.
 struct field_effects_t {
     // Contribution 1 gets bits 0x01-0x40 when bit 0 of the difficulty's flag byte is set.
     explicit field_effects_t(const info::difficultyinf_t* difficulty);
@@ -133,11 +137,14 @@ struct layout_request_t {
     std::string field_name;
 };
 
-// A member's place in the party chain: ordered by `order`, then `sub`.
-struct chain_key_t {
-    std::int32_t order = 0;
-    std::uint8_t sub = 0;
-    friend auto operator<=>(const chain_key_t&, const chain_key_t&) = default;
+// The battle's turn counters: the player's, the elapsed, the enemies' and the time-warp turns,
+// and the main loop's turn pair.
+struct turn_counters_t {
+    turn_pair_t loop{0, 0};
+    std::int32_t pc = 1, ex = 0, en = 1, tw = 0;
+    // The elapsed count when the turn limit last looked.
+    std::int32_t ex_snapshot = 0;
+    bool first = true;
 };
 
 // The exit a floor offers (kind -1: none).
@@ -147,11 +154,6 @@ struct floor_exit_t {
     std::int32_t value = 0;
     std::uint8_t byte = 0;
     std::shared_ptr<unit::ltrap_t> trap;
-};
-
-struct pick_t {
-    std::int32_t value = 0;
-    bool engaged = false;
 };
 
 class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
@@ -168,7 +170,7 @@ public:
     // The run is active while the battle process holds this battle; items found then draw
     // from its reward generators.
     bool run_active() const override;
-    data::item_generators_t& generators() override { return reward_randoms; }
+    data::item_generators_t& generators() override { return randoms.reward_randoms; }
 
     // 1.0 while the main node waits for the player and "BtlSkipEnable" is 0, else 5.0;
     // waiting lets the pending turn end go.
@@ -184,8 +186,20 @@ public:
     // The opening; then the main loop once it has played.
     void run();
     void start_main_loop(const std::weak_ptr<unit::unit_t>& player);
-    // Keeps the floor's models in the Lua global "btl_backuped_resource".
-    void store_backup();
+
+    // The parts of the battle that keep their own state, each handed the battle.
+    // The actors of units and floor objects (actors.h).
+    battle_actors_t& actors() { return actors_; }
+    // Where things are put on the floor (cell_search.h).
+    floor_cells_t& cells() { return cells_; }
+    // The awards of defeated units and rewards (floor_awards.h).
+    floor_awards_t& awards() { return awards_; }
+    // The valets behind the player (party_chain.h).
+    party_chain_t& party() { return party_; }
+    // The floor's initial population and wandering enemies (population.h).
+    floor_population_t& population() { return population_; }
+    // The miasma of the floor's turn limit (population.h).
+    turn_limit_t& turn_limit() { return turn_limit_; }
 
     // Floor loading (floor_load.cpp).
     bool load_stratum(bool flag);
@@ -195,24 +209,6 @@ public:
     std::int32_t current_stage_rank();
     void reset_floor_counters();
 
-    // Actors (actors.cpp).
-    Interface::node_ptr make_unit_actor(const std::shared_ptr<unit::unit_t>& unit, int mode);
-    Interface::node_ptr make_lower_actor(const std::shared_ptr<unit::object_t>& object, int mode);
-    std::shared_ptr<Interface::unit_actor_init_t> unit_actor_init(const unit::unit_t& unit) const;
-    std::shared_ptr<Interface::unit_actor_init_t> lower_actor_init(const unit::object_t& object) const;
-    void setup_unit_actor(const Interface::node_ptr& node, const std::shared_ptr<unit::unit_t>& unit, int mode);
-    void setup_lower_actor(const Interface::node_ptr& node, const unit::object_t& object, int mode);
-    void refresh_sight(const Interface::node_ptr& node, int mode);
-    // The makers of the factories' callers: the node pushed while the battle is set up into
-    // the primary container, afterwards into the second one when asked, else the current one.
-    // Where new actors go: the primary lane before the battle has started, then the secondary
-    // or the current one.
-    Interface::lane_t& actor_lane(bool to_second);
-    Interface::node_ptr make_party_actor(const std::shared_ptr<unit::unit_t>& unit);
-    Interface::node_ptr make_enemy_actor(const std::shared_ptr<unit::unit_t>& unit, bool to_second);
-    Interface::node_ptr make_lower_actor_pushed(const std::shared_ptr<unit::object_t>& object, bool to_second);
-    Interface::node_ptr make_item_actor(const std::shared_ptr<unit::object_t>& item);
-
     // The party's unlocked skills, the departing valets, the act playback's actor orders and
     // the enemy HP gauge (party_skills.cpp).
     struct skill_list_cache_t {
@@ -221,8 +217,6 @@ public:
         std::shared_ptr<const info::deviltry_skill_list_t> list;
     } skill_list_cache;
     const info::deviltry_skill_list_t& unlocked_skill_list();
-    // Valets with passive 131 leave the active set when the battle ends.
-    void drop_departing_valets(data::id_set_t& active);
     void show_enemy_hp(const unit::unit_t& enemy, Interface::lane_t& context);
 
     // Queries (queries.cpp).
@@ -230,40 +224,23 @@ public:
     bool has_player_unit() const { return !player_cache.expired() || player_unit(); }
     // False without a live main node.
     bool main_is_idle() const;
-    bool main_has_pending() const;
     // What the units ask of the floor (queries.cpp).
     bool keeps_alive() const override;
     std::int32_t floor_sight() const override { return field_effects.sight; }
     bool accelerated_hunger() const override { return floor_weather.flags & 0x04; }
     bool anacoustic_field() const override { return field_effects.anacoustic != nullptr; }
     bool poison_rain_field() const override { return field_effects.poison_rain != nullptr; }
-    std::int32_t rank_of_stage() const override { return stage_rank; }
-    xorshift64_t& drop_random() override { return item_random; }
+    std::int32_t rank_of_stage() const override { return stage_rank_; }
+    xorshift64_t& drop_random() override { return randoms.item_random; }
     const stratum::floor_t* floor_grid() const override { return floor_holder.floor; }
     std::uint32_t type_of_floor() const override { return floor_type_of(floor_state.word); }
     std::int32_t level_of_floor() const override { return floor_state.level; }
-    std::int32_t player_turns() const override { return turn_pc; }
-    std::int32_t enemy_turns() const override { return turn_en; }
+    std::int32_t player_turns() const override { return turns.pc; }
+    std::int32_t enemy_turns() const override { return turns.en; }
     std::shared_ptr<unit::player_unit_t> player_character() override { return get_player_unit(); }
     bool is_the_player(const unit::unit_t& unit) override;
-    bool any_marked_enemy_alive();
-    std::int32_t tp_amount(double base, bool marked) const;
-    std::int32_t tp_for_event(std::int32_t kind);
-    std::int32_t tp_for_change();
 
-    // Candidate cells (candidates.cpp). A cell coordinate of INT_MIN is unset.
-    std::vector<std::int32_t> collect_candidate_cells(std::int32_t min_distance, bool avoid_player_room, bool open_only,
-                                                      bool rooms_only, const unit::rect_t* excluded);
-    bool pick_candidate_cell(const info::unitinf_t& info, unit::cell_t& cell, std::int32_t& dir,
-                             std::vector<std::int32_t>& list, double ratio);
-    bool choose_place(const info::unitinf_t& info, unit::cell_t& cell, std::int32_t& dir, std::int32_t min_distance,
-                      bool avoid_player_room, double ratio);
-    // Where a warp may land (floor_cells.cpp): every carved cell of the floor in index order;
-    // the first cell of the free-cell spiral from the region's centre that lies in the region.
-    std::vector<unit::cell_t> floor_cells() const;
-    std::optional<unit::cell_t> free_cell_search(const unit::rect_t& region, const logic::place_args_t& args);
-
-    // Placement of the player, the valets and the bogey (placement.cpp, party_chain.cpp).
+    // Placement of the player, the valets and the bogey (placement.cpp).
     struct placement_result_t {
         bool ok = false;
         Interface::node_ptr node;
@@ -285,44 +262,25 @@ public:
     // Fade selector: 0 fade in, 1 fade with options, else a plain fade; mode 1 makes no fade.
     bogey_result_t add_bogey_unit(std::int32_t id, int fade_selector, std::shared_ptr<void> token, int mode);
     std::shared_ptr<unit::player_unit_t> get_player_unit();
-    std::int32_t player_unit_id();
     // Whether the player holds passives 152 and 153; kept until the player's level record
     // changes or another player is installed.
     const std::array<bool, 2>& player_flags_152_153();
     // The player's own reaction of this kind when its kind speaks: {its kind id, 0, kind}.
     unit::reactions_t player_reactions(std::int32_t kind);
-    void remove_other_players(const std::shared_ptr<unit::unit_t>& kept);
     void finish_player_placement(const Interface::node_ptr& node,
                                  const std::map<std::shared_ptr<unit::unit_t>, Interface::node_ptr>& valets_placed);
     void settle_player_conditions(const std::shared_ptr<unit::unit_t>& unit, bool apply);
     void show_player_entry(const std::shared_ptr<unit::player_unit_t>& player);
-    void refresh_valet_panel();
     void preload_valet_puppets();
-    // Walks the live valets in chain order until `body` answers true, and answers that valet
-    // (null when the walk ran out). Only the outermost walk erases the entries of vanished
-    // valets; a nested walk steps over them.
-    std::shared_ptr<unit::unit_t> walk_valets(const std::function<bool(const std::shared_ptr<unit::unit_t>&)>& body);
-    // The same walk over the whole party: the player first, then the valets.
-    std::shared_ptr<unit::unit_t> walk_party(const std::function<bool(const std::shared_ptr<unit::unit_t>&)>& body);
-    void link_into_chain(const std::shared_ptr<unit::unit_t>& unit);
-    void add_to_chain(const std::shared_ptr<unit::unit_t>& unit);
-    void add_all_to_chain(const std::vector<std::shared_ptr<unit::unit_t>>& list);
-    void reorder_chain();
 
-    // Spawning (spawning.cpp, races.cpp).
-    struct spawned_t {
-        std::shared_ptr<unit::unit_t> unit;
-        Interface::node_ptr node;
-        // The lane the node went to (null without a node).
-        Interface::lane_t* lane = nullptr;
-    };
+    // Spawning (spawning.cpp).
+    using spawned_t = battle::spawned_t;
     spawned_t add_enemy_unit(const info::unitinf_t* info, unit::cell_t cell, std::int32_t dir, int level_mode,
                              std::int32_t level, bool boss, bool mutant, bool no_actor,
                              std::shared_ptr<void> token = nullptr, std::uint8_t fade = 0, std::int32_t extra = 0);
     spawned_t add_valet_unit(std::int32_t valet_id, std::int32_t member_value, bool out, bool keep_direction,
                              std::shared_ptr<void> fade_token, const unit::cell_t* origin,
                              std::shared_ptr<void> watch_token, const unit::cell_t* cell);
-    bool can_add_valet(std::int32_t valet_id);
     struct lower_spawned_t {
         std::shared_ptr<unit::lower_t> object;
         Interface::node_ptr node;
@@ -331,72 +289,8 @@ public:
                                      std::int32_t ext_override, std::shared_ptr<void> token, bool to_second);
     lower_spawned_t add_floor_item(const info::unitinf_t* info, unit::cell_t cell, int reason, data::item_t item,
                                    std::shared_ptr<void> token);
-    struct race_distributer_t {
-        xorshift64_t random;
-        double lower = 0.0, upper = 1.0, margin = 0.0;
-        struct entry_t {
-            double weight = 0.0;
-            std::int32_t race = 0;
-        };
-        std::vector<entry_t> entries;
-    };
-    race_distributer_t& race_distributer();
-    struct race_pick_t {
-        std::int32_t race = 0;
-        const info::unitinf_t* info = nullptr;
-    };
-    race_pick_t draw_race();
-    race_pick_t race_variant(std::int32_t race);
-    // Without a cell (x INT_MIN) the enemies stand in rooms at least 6 cells from the player.
-    std::vector<std::shared_ptr<unit::unit_t>>
-    spawn_wandering_enemies(unit::cell_t cell, std::int32_t dir, std::int32_t count, bool force, double mutant_chance);
 
-    // Initial population (population_enemies.cpp, population_stops.cpp, population_items.cpp,
-    // population_rewards.cpp). Cells given in script coordinates (add_any_unit, add_select_item)
-    // are moved onto the grid here; INT_MIN stays unset.
-    const info::floorinf_t* floor_record_at(std::int32_t offset);
-    // The reference floors of the four per-floor picks (items, stops and traps, rewards, awards).
-    const info::floorinf_t* item_reference_floor();
-    const info::floorinf_t* reference_floor();
-    const info::floorinf_t* reward_reference_floor();
-    const info::floorinf_t* award_reference_floor();
-    // Mode 0 ordinary, 1 the first enemy a mutant, 2 monster floor; count INT_MIN from the record.
-    bool add_initial_enemy(std::int32_t mode, std::int32_t count);
-    spawned_t place_initial_enemy(unit::cell_t cell, initial_enemy_context_t& context, double ratio);
-    bool draw_mutant(initial_enemy_context_t& context, std::int32_t race);
-    // An ordinary enemy with the disguise passive may start the floor disguised.
-    void start_disguised(const spawned_t& made);
-    void add_initial_stop(stop_context_t& context, count_range_t range, bool open_cells, bool rooms_only,
-                          bool listed_ids);
-    // Both stop passes of the reference floor (rooms, then passages); whether anything was placed.
-    bool add_initial_stops();
-    // Fills `percent` of the room cells with the weighted ids (a weight below 1 adds nothing).
-    void add_initial_stop_sp(double percent, const std::map<std::int32_t, double>& weights);
-    std::int32_t add_any_unit(std::int32_t info_id, std::int32_t x, std::int32_t z, std::int32_t dir,
-                              std::int32_t value, std::int32_t flags);
-    bool add_initial_traps(bool largest, bool exclusion);
-    std::int32_t add_initial_trap(const info::floorinf_t* record, std::int32_t count, bool exclusion, bool fixed_traps,
-                                  bool effect_filter, std::shared_ptr<void> token);
-    bool add_initial_item(bool largest);
-    // Leaves item_random and reward_randoms as it found them.
-    std::int32_t add_reward_item(unit::cell_t cell, std::int32_t dir, std::int32_t boss_id, bool flag, float rate);
-    bool add_select_item(std::int32_t x, std::int32_t z);
-
-    // The turn limit (turn_limit.cpp); its state lies in `miasma` (see miasma_slot).
-    void check_turn_limit(bool quiet);
-    void raise_turn_limit_stage(turn_limit_context_t& context, std::int32_t stage);
-    // After a restore: the stage the saved turn counts call for, without log lines.
-    void restore_turn_limit();
-
-    // Party queries (party_queries.cpp). Only the outermost walk of the chain erases expired
-    // entries, so a query made from inside another walk never erases under it.
-    std::int32_t count_living_members();
-    bool has_member_in_chain(bool living_only);
-    bool has_member(std::int32_t member_id, bool living_only);
-    std::shared_ptr<unit::unit_t> find_member(std::int32_t member_id, bool living_only);
-    std::vector<std::shared_ptr<unit::unit_t>> party_members(bool living_only);
-    std::shared_ptr<unit::unit_t> first_living_member();
-    chain_key_t chain_order(const unit::unit_t& unit) const;
+    // The chain's questions of the units, answered by the party chain.
     std::shared_ptr<unit::unit_t> next_in_chain(const unit::unit_t& unit, bool living_only) override;
     std::shared_ptr<unit::unit_t> previous_in_chain(const unit::unit_t& unit, bool player_alive_only,
                                                     bool member_alive_only, bool use_override) override;
@@ -405,18 +299,8 @@ public:
     // Walks the floor objects in index order for exit traps.
     floor_exit_t floor_exit(const floor_exit_t& def);
 
-    // Floor events, popups and camera looks (floor_events.cpp, floor_awards.cpp,
-    // floor_looks.cpp); everything shown goes into the facade's primary container.
-    void popup_kotodama(std::uint32_t id, bool show_log, stratum::grid_point_t cell);
-    void popup_youkon(std::int32_t amount, bool show_log, stratum::grid_point_t cell);
-    // The kotodama game id a defeated unit of this kind awards, or 0.
-    std::uint32_t kotodama_award(std::int32_t kind_id, bool boss);
-    // 0 none, 1 a minor enemy's award, 2 a boss's.
-    std::int32_t youkon_award(bool boss, bool second_chance);
-    std::int32_t youkon_award_amount(std::int32_t award);
-    std::int32_t youriki_award(std::int32_t valet_id, const unit::unit_t& unit, bool second_chance);
-    // Whether the unit is the last living one of its kind (a boss counts as one of its own).
-    bool last_of_kind(const unit::unit_t& unit);
+    // Floor events and camera looks (floor_events.cpp, floor_looks.cpp); everything shown goes
+    // into the facade's primary container.
     // The growth and ripening of the carried items that have a growth passive (none on a floor
     // of accelerated hunger); whether an item grew into another.
     bool apply_floor_item_passives();
@@ -432,6 +316,9 @@ public:
 
     const info::difficultyinf_t* difficulty = nullptr;
     battle_seed_t seed{};
+    // The battle's generators, started from the seed; the reward set is also the generator set
+    // of item generation during the run.
+    battle_generators_t randoms;
     field_effects_t field_effects;
     stratum::floor_slot_t floor_holder;
     std::int32_t unit_id_counter = 1;
@@ -452,56 +339,21 @@ public:
     // the player (the turn end's presentation fills it later). Released by the speed factor,
     // a const query of the core.
     mutable std::shared_ptr<void> pending_turn_end;
-    xorshift64_t place_random, population_random, place_random_b;
-    std::shared_ptr<std::int32_t> unit_token = std::make_shared<std::int32_t>(0);
-    std::shared_ptr<std::int32_t> run_token = std::make_shared<std::int32_t>(0);
     bool first_placement;
     bool mp_restored;
-    std::array<std::int32_t, 4> miasma{0, 0, 0, -1};
-    bool miasma_last_stage = false;
-    std::set<std::int32_t> lyki_ids, lyriki_ids;
-    std::int32_t stage_rank = 0;
     std::array<std::uint8_t, 2> run_state{0, 0};
-    std::array<pick_t, 4> picks{};
     std::map<std::int32_t, std::shared_ptr<unit::unit_t>> units;
     lower_index_t lowers;
-    xorshift64_t item_random;
-    // Also the generator set of item generation during the run.
-    data::item_generators_t reward_randoms;
-    xorshift64_t loop_random;
-    turn_pair_t loop_turn{0, 0};
-    std::int32_t turn_pc = 1, turn_ex = 0, turn_en = 1, turn_tw = 0;
+    turn_counters_t turns;
     std::int32_t player_start_cell = -1;
     std::int32_t win_event_state = 0;
-    std::uint8_t reserve_zako = 0; // a restore may bring back any non-zero value
-    std::int32_t reserve_mutant = 0;
     bool fresh;
-    std::array<bool, 6> award_switches{true, true, true, true, true, true};
-    enum award_switch : std::size_t {
-        zako_kotodama_award,
-        boss_kotodama_award,
-        zako_youkon_award,
-        boss_youkon_award,
-        zako_youriki_award,
-        boss_youriki_award,
-    };
     bool save_disabled = false;
-    std::int32_t turn_ex_snapshot = 0;
-    bool first_turn = true;
-    // The party chain: the valets behind the player, by chain key.
-    std::map<chain_key_t, std::weak_ptr<unit::unit_t>> party_chain;
-    std::int32_t chain_depth = 0;
-    std::map<std::int32_t, chain_key_t> chain_keys;                  // by unit id
-    std::map<std::int32_t, std::weak_ptr<unit::unit_t>> party_by_id; // by member id
-    std::uint32_t player_flags_key = 0;                              // 0: stale
+    std::uint32_t player_flags_key = 0; // 0: stale
     std::array<bool, 2> player_flags{false, false};
-    std::unique_ptr<race_distributer_t> races;
-    std::shared_ptr<void> enemy_cache, lower_cache;
-    std::vector<std::weak_ptr<unit::unit_t>> marked_enemies;
     // The unit whose use ended last, when that use counts as its own action.
     std::shared_ptr<unit::unit_t> last_actor;
     std::shared_ptr<void> look_hold;
-    double stop_factor = std::nan("");
     // Set once the battle's set-up has ended (the opening ran).
     bool initialized = false;
     // Set while a floor is prepared; the floor start presentation runs once and lets it go.
@@ -523,6 +375,24 @@ public:
     template <class T> const T& per_battle() const { return const_cast<system_t*>(this)->per_battle<T>(); }
 
 private:
+    // Steps of the public operations above.
+    bool can_add_valet(std::int32_t valet_id);
+    // Valets with passive 131 leave the active set when the battle ends.
+    void drop_departing_valets(data::id_set_t& active);
+    void refresh_valet_panel();
+    void remove_other_players(const std::shared_ptr<unit::unit_t>& kept);
+    // Keeps the floor's models in the Lua global "btl_backuped_resource".
+    void store_backup();
+    party_chain_t party_{*this};
+    floor_awards_t awards_{*this};
+    floor_population_t population_{*this};
+    turn_limit_t turn_limit_{*this};
+    battle_actors_t actors_{*this};
+    floor_cells_t cells_{*this};
+    std::shared_ptr<std::int32_t> unit_token_ = std::make_shared<std::int32_t>(0);
+    std::shared_ptr<std::int32_t> run_token_ = std::make_shared<std::int32_t>(0);
+    std::int32_t stage_rank_ = 0;
+
     std::vector<std::unique_ptr<per_battle_state_t>> per_battle_;
 };
 

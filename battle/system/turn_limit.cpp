@@ -21,11 +21,12 @@ std::int32_t stage_threshold(std::int32_t stage)
 
 } // namespace
 
-void system_t::check_turn_limit(bool quiet)
+void turn_limit_t::check_turn_limit(bool quiet)
 {
-    turn_ex_snapshot = turn_ex;
-    if (floor_type_of(floor_state.word) == type_rest) return;
-    turn_limit_context_t context{this, turn_ex - turn_tw, quiet, bt_config_get_int(stage_count_id, 0)};
+    battle_.turns.ex_snapshot = battle_.turns.ex;
+    if (floor_type_of(battle_.floor_state.word) == type_rest) return;
+    turn_limit_context_t context{&battle_, battle_.turns.ex - battle_.turns.tw, quiet,
+                                 bt_config_get_int(stage_count_id, 0)};
     std::int32_t& next_threshold = miasma[miasma_next_threshold];
     if (next_threshold != 0) {
         if (next_threshold <= context.elapsed && next_threshold < no_further_stage)
@@ -48,22 +49,22 @@ void system_t::check_turn_limit(bool quiet)
     }
 }
 
-void system_t::raise_turn_limit_stage(turn_limit_context_t& context, std::int32_t stage)
+void turn_limit_t::raise_turn_limit_stage(turn_limit_context_t& context, std::int32_t stage)
 {
     miasma[miasma_next_threshold] = 0;
     miasma[miasma_last_warning] = context.elapsed;
     if (!context.quiet) {
         const std::string text = to_multibyte(bt_text_plain(warning_text_id + stage), 65001);
-        interface->primary_container.push(interface->dynamic_log(battle_event_serial, text));
+        battle_.interface->primary_container.push(battle_.interface->dynamic_log(battle_event_serial, text));
     }
-    interface->primary_container.push(interface->show_miasma(stage, context.quiet));
-    miasma_last_stage = context.stages != 0 && stage + 1 >= context.stages;
+    battle_.interface->primary_container.push(battle_.interface->show_miasma(stage, context.quiet));
+    last_stage = context.stages != 0 && stage + 1 >= context.stages;
     miasma[miasma_current_stage] = stage;
 }
 
-void system_t::restore_turn_limit()
+void turn_limit_t::restore_turn_limit()
 {
-    turn_ex_snapshot = turn_ex;
+    battle_.turns.ex_snapshot = battle_.turns.ex;
     miasma[miasma_last_warning] = 0;
     check_turn_limit(true);
 }

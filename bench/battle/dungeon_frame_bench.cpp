@@ -240,7 +240,8 @@ private:
         attack_ = ::find_skillinf_by_key(plain_attack);
         if (!attack_) return fail("no plain attack in the sample skills"), false;
         const auto wanted = std::int32_t(units_wanted - int(b.units.size()));
-        const auto made = b.spawn_wandering_enemies({player->area_[0], player->area_[1]}, 4, wanted, true, 0.0);
+        const auto made =
+            b.population().spawn_wandering_enemies({player->area_[0], player->area_[1]}, 4, wanted, true, 0.0);
         act::order_list_t orders;
         for (const auto& u : made) {
             auto order = std::make_shared<act::add_unit_actor_t>(u);

@@ -120,12 +120,12 @@ void BM_CandidatesAndTenBalancedPicks(benchmark::State& state)
     }
     std::size_t cells = 0, picked = 0;
     for (auto _ : state) {
-        auto list = b->collect_candidate_cells(6, false, false, true, nullptr);
+        auto list = b->cells().collect_candidate_cells(6, false, false, true, nullptr);
         cells = list.size();
         for (int i = 0; i < 10; ++i) {
             unit::cell_t cell{INT_MIN, INT_MIN};
             std::int32_t dir = 4;
-            picked += b->pick_candidate_cell(*slime, cell, dir, list, 1.0);
+            picked += b->cells().pick_candidate_cell(*slime, cell, dir, list, 1.0);
         }
     }
     state.counters["rooms"] = double(b->floor_holder.floor->room_count);
@@ -147,18 +147,18 @@ void BM_WanderingSpawn(benchmark::State& state)
     const int count = int(state.range(0));
     const auto b = battle_on_ten_rooms();
     b->floor_state.record = halvex::info::find_floorinf(11);
-    b->reserve_zako = true;
+    b->population().reserve_zako = true;
     const auto player = b->get_player_unit();
     std::size_t made = 0;
     double spawning = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        made += b->spawn_wandering_enemies({INT_MIN, INT_MIN}, 4, count, true, 0.0).size();
+        made += b->population().spawn_wandering_enemies({INT_MIN, INT_MIN}, 4, count, true, 0.0).size();
         spawning += bench::seconds_since(start);
         state.PauseTiming();
         b->units.clear();
         b->units[player->id] = player;
-        b->marked_enemies.clear();
+        b->awards().marked_enemies.clear();
         state.ResumeTiming();
     }
     state.counters["enemies"] = benchmark::Counter(double(made), benchmark::Counter::kAvgIterations);

@@ -63,10 +63,10 @@ void BM_PopulateTheTenRoomFloor(benchmark::State& state)
         const auto b = battle_on_rooms(builder);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        b->add_initial_enemy(0, INT_MIN);
-        b->add_initial_stops();
-        b->add_initial_traps(false, false);
-        b->add_initial_item(false);
+        b->population().add_initial_enemy(0, INT_MIN);
+        b->population().add_initial_stops();
+        b->population().add_initial_traps(false, false);
+        b->population().add_initial_item(false);
         populating += bench::seconds_since(start);
         state.PauseTiming();
         units += b->units.size();

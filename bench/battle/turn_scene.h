@@ -47,11 +47,11 @@ struct scene_t {
         b->floor_state.record = halvex::info::find_floorinf(sample_floor);
         b->floor_state.level = 1;
         b->floor_state.word = 1;
-        b->reserve_zako = false; // the number of units stays as made
+        b->population().reserve_zako = false; // the number of units stays as made
         if (!b->floor_state.record || !b->set_player(player_kind, {INT_MIN, INT_MIN}, 4).ok) return;
         player = b->get_player_unit();
-        b->spawn_wandering_enemies({INT_MIN, INT_MIN}, 4, units - int(b->units.size()), true, 0.0);
-        const std::vector<std::int32_t> cells = b->collect_candidate_cells(0, false, true, false, nullptr);
+        b->population().spawn_wandering_enemies({INT_MIN, INT_MIN}, 4, units - int(b->units.size()), true, 0.0);
+        const std::vector<std::int32_t> cells = b->cells().collect_candidate_cells(0, false, true, false, nullptr);
         for (int i = 0; i < objects && std::size_t(i) < cells.size(); ++i) {
             const auto p = halvex::stratum::cell_point(std::uint32_t(cells[cells.size() - 1 - std::size_t(i)]));
             b->add_floor_object(info_table_find(object_kinds[i % 2]), {p.x, p.z}, 0, 0, nullptr, false);

@@ -49,7 +49,7 @@ party_t party_on_ten_rooms()
             unit::valet_spawn_args_t(p.battle.get(), p.battle->unit_id_counter, valet_info, cell, 4, 0x0002, seeds));
         v->area_ = {cell.x, cell.z, cell.x + 1, cell.z + 1};
         p.battle->units[v->id] = v;
-        p.battle->link_into_chain(v);
+        p.battle->party().link_into_chain(v);
         p.members.push_back(v);
     }
     for (const auto& m : p.members)
@@ -91,7 +91,7 @@ void BM_PartyWarpOfFive(benchmark::State& state)
             p.members[i]->area_ = p.start[i];
         landed += warp_party(p, row);
     }
-    state.counters["cells"] = double(p.battle->floor_cells().size());
+    state.counters["cells"] = double(p.battle->cells().floor_cells().size());
     state.counters["landed"] = benchmark::Counter(double(landed), benchmark::Counter::kAvgIterations);
     btl_release();
 }

@@ -68,8 +68,8 @@ std::unique_ptr<advance_conditions_result_t> advance_player(unit::player_unit_t&
     advance_unit_conditions(player, *result);
     result->detect_bits_before = 0;
     if (system) {
-        ++system->turn_ex;
-        if (stopped) ++system->turn_tw;
+        ++system->turns.ex;
+        if (stopped) ++system->turns.tw;
     }
     data::set_signed_variable(player_advance_variable,
                               std::int32_t(std::uint32_t(data::signed_variable_at(player_advance_variable)) + 1u));

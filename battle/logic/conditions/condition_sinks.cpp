@@ -31,11 +31,15 @@ constexpr std::int32_t form_aura_kind = 5, state_aura_kind = 2;
 // The conditions a unit brings onto the floor that its entry presents.
 constexpr std::int32_t entry_form_condition = 0x24000011, entry_charm_condition = 0x24000012;
 
-condition_neighbours_t& installed()
-{
-    static condition_neighbours_t neighbours;
-    return neighbours;
-}
+class no_neighbours_t final : public condition_neighbours_t {
+public:
+    bool withdraw_valet(act::order_list_t&, unit::unit_t&, const unit::unit_t*) override { return false; }
+    bool withdraw_enemy(act::order_list_t&, unit::unit_t&, const unit::unit_t*) override { return false; }
+    void player_move(act::order_list_t&, unit::unit_t&, std::int32_t, std::int32_t, bool, bool) override {}
+    void npc_move(act::order_list_t&, unit::unit_t&, std::int32_t, std::int32_t, bool) override {}
+};
+no_neighbours_t no_neighbours;
+seams::slot_t<condition_neighbours_t> installed(no_neighbours);
 
 act::unit_id_t id_of(const unit::unit_t& unit)
 {
@@ -194,16 +198,16 @@ private:
 
     void view() override
     {
-        if (!dynamic_cast<unit::player_unit_t*>(&unit_) || !installed().player_move) return;
+        if (!dynamic_cast<unit::player_unit_t*>(&unit_)) return;
         const std::int32_t cell = unit_cell_index(unit_);
-        installed().player_move(list_, unit_, cell, cell, false, true);
+        installed->player_move(list_, unit_, cell, cell, false, true);
     }
 
     void hug(unit::unit_t& partner, bool ended) override
     {
-        if (dynamic_cast<unit::npc_unit_t*>(&partner) && installed().npc_move) {
+        if (dynamic_cast<unit::npc_unit_t*>(&partner)) {
             const std::int32_t cell = unit_cell_index(partner);
-            installed().npc_move(list_, partner, cell, cell, true);
+            installed->npc_move(list_, partner, cell, cell, true);
         }
         if (!ended) return;
         auto order = std::make_shared<act::end_hug_t>();
@@ -233,9 +237,9 @@ private:
 
     bool withdraw() override
     {
-        const condition_neighbours_t& n = installed();
-        const std::function<bool()> valet = [&] { return n.withdraw_valet && n.withdraw_valet(list_, unit_, other_); };
-        const std::function<bool()> enemy = [&] { return n.withdraw_enemy && n.withdraw_enemy(list_, unit_, other_); };
+        condition_neighbours_t& n = *installed;
+        const std::function<bool()> valet = [&] { return n.withdraw_valet(list_, unit_, other_); };
+        const std::function<bool()> enemy = [&] { return n.withdraw_enemy(list_, unit_, other_); };
         return unit_after_step_t{unit_, valet, enemy}();
     }
 
@@ -365,10 +369,9 @@ std::function<void()> make_entry_orders(unit::unit_t& unit, const std::vector<st
 
 } // namespace
 
-void set_condition_neighbours(condition_neighbours_t neighbours)
+void set_condition_neighbours(condition_neighbours_t* neighbours)
 {
-    seams::note("set_condition_neighbours", neighbours);
-    installed() = std::move(neighbours);
+    installed.install("set_condition_neighbours", neighbours);
 }
 
 void make_unit_action_orders_cb(act::order_list_t& list, unit::unit_t& unit, const condition_ids_t& before,

@@ -20,18 +20,22 @@ class fighter_t;
 
 // What the turn sink needs of later parts: taking a valet or an enemy off the floor (true when
 // it left) and the move presentations of the player and of a non-player unit on their own
-// cells. An empty member withdraws nothing and shows no move.
-struct condition_neighbours_t {
-    using withdraw_t = std::function<bool(act::order_list_t& list, unit::unit_t& unit, const unit::unit_t* other)>;
-    withdraw_t withdraw_valet, withdraw_enemy;
-    std::function<void(act::order_list_t& list, unit::unit_t& player, std::int32_t new_cell, std::int32_t old_cell,
-                       bool flag_a, bool flag_b)>
-        player_move;
-    std::function<void(act::order_list_t& list, unit::unit_t& unit, std::int32_t new_cell, std::int32_t old_cell,
-                       bool flag)>
-        npc_move;
+// cells.
+class condition_neighbours_t {
+public:
+    virtual bool withdraw_valet(act::order_list_t& list, unit::unit_t& unit, const unit::unit_t* other) = 0;
+    virtual bool withdraw_enemy(act::order_list_t& list, unit::unit_t& unit, const unit::unit_t* other) = 0;
+    virtual void player_move(act::order_list_t& list, unit::unit_t& player, std::int32_t new_cell,
+                             std::int32_t old_cell, bool flag_a, bool flag_b) = 0;
+    virtual void npc_move(act::order_list_t& list, unit::unit_t& unit, std::int32_t new_cell, std::int32_t old_cell,
+                          bool flag) = 0;
+
+protected:
+    ~condition_neighbours_t() = default;
 };
-void set_condition_neighbours(condition_neighbours_t neighbours);
+// The caller keeps it alive; null puts the stand-in back, which withdraws nothing and shows no
+// move.
+void set_condition_neighbours(condition_neighbours_t* neighbours);
 
 // Between turns: appends to `list`. `other`, the unit that caused the change (may be null),
 // only chooses how the orders are bound.

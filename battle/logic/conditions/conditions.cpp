@@ -49,11 +49,17 @@ constexpr std::array<line_entry_t, 27> line_table{{
     {0x24000023, 281, 0}, {0x24000032, 324, 0},
 }};
 
-condition_sink_t& sink()
-{
-    static condition_sink_t installed;
-    return installed;
-}
+// The use's own action sink: the unit's action suborders.
+class suborders_condition_sink_t final : public condition_sink_t {
+public:
+    void change(act::action_t& act, unit::unit_t& unit, const condition_ids_t& before, const condition_ids_t& now,
+                const condition_ids_t& touched) override
+    {
+        make_unit_action_suborders_cb(act, unit, before, now, touched);
+    }
+};
+suborders_condition_sink_t suborders_condition_sink;
+seams::slot_t<condition_sink_t> sink(suborders_condition_sink);
 
 bool is_player_class(const unit::unit_t& u)
 {
@@ -244,19 +250,15 @@ condition_line_t condition_log_line(const info::conditioninf_t& condition, bool 
     return out;
 }
 
-void set_condition_sink(condition_sink_t s)
+void set_condition_sink(condition_sink_t* s)
 {
-    seams::note("set_condition_sink", s);
-    sink() = std::move(s);
+    sink.install("set_condition_sink", s);
 }
 
 void record_condition_change(act::action_t& act, unit::unit_t& unit, const condition_ids_t& before,
                              const condition_ids_t& now, const condition_ids_t& touched)
 {
-    if (sink())
-        sink()(act, unit, before, now, touched);
-    else
-        make_unit_action_suborders_cb(act, unit, before, now, touched);
+    sink->change(act, unit, before, now, touched);
 }
 
 void show_condition_change(act::action_t& act, act::unit_t& shown, fighter_t& target,

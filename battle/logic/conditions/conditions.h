@@ -86,10 +86,16 @@ condition_line_t condition_log_line(const info::conditioninf_t& condition, bool 
 // Where the presentation of a condition change goes: the ids held before and now, and the ids
 // the change touched (the condition and the rivals it removes, when it logged a line), whose
 // ends need no line of their own.
-using condition_sink_t = std::function<void(act::action_t& act, unit::unit_t& unit, const condition_ids_t& before,
-                                            const condition_ids_t& now, const condition_ids_t& touched)>;
-// Tests watch the changes here; empty puts the use's action sink back.
-void set_condition_sink(condition_sink_t sink);
+class condition_sink_t {
+public:
+    virtual void change(act::action_t& act, unit::unit_t& unit, const condition_ids_t& before,
+                        const condition_ids_t& now, const condition_ids_t& touched) = 0;
+
+protected:
+    ~condition_sink_t() = default;
+};
+// Tests watch the changes here. The caller keeps it alive; null puts the use's action sink back.
+void set_condition_sink(condition_sink_t* sink);
 // Hands one unit's condition change inside a use to the installed sink.
 void record_condition_change(act::action_t& act, unit::unit_t& unit, const condition_ids_t& before,
                              const condition_ids_t& now, const condition_ids_t& touched);

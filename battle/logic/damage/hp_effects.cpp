@@ -40,11 +40,33 @@ constexpr double pop_step_seconds = 0.25;
 
 using effect_map_t = std::map<std::int32_t, double>;
 
-hp_effect_hooks_t& hooks()
-{
-    static hp_effect_hooks_t installed = default_hp_effect_hooks();
-    return installed;
-}
+// The battle's own: the attack computation, the floor clean-up, the run record's sources and the
+// camera's viewport.
+class battle_hp_effect_hooks_t final : public hp_effect_hooks_t {
+public:
+    attack_outcome_t attack(fighter_t& user, fighter_t& target, const info::skillinf_t& skill,
+                            const info::unitinf_t* object) override
+    {
+        return compute_turn_attack(user, target, skill, object);
+    }
+    void clear_floor_after_boss(act::order_list_t& list, unit::unit_t& boss, const unit::unit_t* other,
+                                double delay) override
+    {
+        if (system_t* system = battle_of(boss)) logic::clear_floor_after_boss(*system, list, boss, other, delay);
+    }
+    void defeated(act::order_list_t&, unit::unit_t&, const unit::unit_t*, const hp_tally_t&) override {}
+    killer_t poison_source() override { return run_poison_source(); }
+    killer_t hug_source() override { return run_hug_source(); }
+    bool on_screen(const unit::unit_t& unit) override
+    {
+        const system_t* system = battle_of(unit);
+        if (!system || !system->interface) return false;
+        const unit::rect_t a = unit.area();
+        return system->interface->on_screen(stratum::rect_center_world({a[0], a[1], a[2], a[3]}));
+    }
+};
+battle_hp_effect_hooks_t battle_hp_effect_hooks;
+seams::slot_t<hp_effect_hooks_t> hooks(battle_hp_effect_hooks);
 
 std::uint32_t floor_flags(const unit::unit_t& unit)
 {
@@ -75,16 +97,11 @@ void ensure_hp_ref(hp_tally_t& tally, const unit::unit_t& unit)
     if (std::isnan(tally.hp_ref)) tally.hp_ref = unit.max_hp();
 }
 
-killer_t source_of(const std::function<killer_t()>& hook)
-{
-    return hook ? hook() : killer_t{};
-}
-
 attack_outcome_t run_attack(fighter_t& user, fighter_t& target, std::int32_t skill_id)
 {
     const info::skillinf_t* skill = find_skillinf_by_key(skill_id);
-    if (!skill || skill->kind() != attack_kind || !hooks().attack) return {};
-    return hooks().attack(user, target, *skill, nullptr);
+    if (!skill || skill->kind() != attack_kind) return {};
+    return hooks->attack(user, target, *skill, nullptr);
 }
 
 killer_t killer_of(const data::condition_source_t& source)
@@ -166,7 +183,11 @@ void collect_floor_effects(unit::unit_t& unit, effect_map_t& damage)
     lower_index_t::objects_t objects;
     system->lowers.collect_in_rect(unit.area(), objects);
     double hp = 0.0;
-    const trap_damage_filter_t strikes{unit, hp, hooks().attack};
+    const attack_computation_t attack = [](fighter_t& user, fighter_t& target, const info::skillinf_t& skill,
+                                           const info::unitinf_t* object) {
+        return hooks->attack(user, target, skill, object);
+    };
+    const trap_damage_filter_t strikes{unit, hp, attack};
     for (const std::shared_ptr<unit::lower_t>& object : objects)
         if (object && strikes(*object)) {
             damage[hazard_key] += hp;
@@ -207,14 +228,14 @@ double sum_except(const effect_map_t& map, std::initializer_list<std::int32_t> k
 void announce_hp_changes(hp_line_maker_t& maker, const effect_map_t& heal, const effect_map_t& damage)
 {
     const killer_t none;
-    const killer_t hug_source = source_of(hooks().hug_source);
+    const killer_t hug_source = hooks->hug_source();
     emit_damage_lines(maker, 209, 5, none, sum_of(damage, mirror_key));
     emit_heal_lines(maker, 26, sum_except(heal, {poison, sleep, aura_key}));
     emit_heal_lines(maker, 207, sum_of(heal, poison));
     emit_heal_lines(maker, 171, sum_of(heal, sleep));
     emit_heal_lines(maker, 0, sum_of(heal, aura_key));
     emit_damage_lines(maker, 23, 3, none, sum_except(damage, {mirror_key, poison, hug, hazard_key}));
-    emit_damage_lines(maker, 24, 1, source_of(hooks().poison_source), sum_of(damage, poison));
+    emit_damage_lines(maker, 24, 1, hooks->poison_source(), sum_of(damage, poison));
     emit_damage_lines(maker, 197, hug_source.empty() ? 1 : 0, hug_source, sum_of(damage, hug));
     emit_damage_lines(maker, 211, 5, none, sum_of(damage, hazard_key));
 }
@@ -273,31 +294,11 @@ void record_death(act::order_list_t& list, unit::unit_t& unit, hp_tally_t& tally
     anime->bind(id, other);
     anime->parallel = false;
     list.push_back(std::move(anime));
-    if ((hostile_byte(unit) & hostile_boss_bit) && hooks().clear_floor_after_boss)
-        hooks().clear_floor_after_boss(list, unit, other, tally.delay);
-    if (hooks().defeated) hooks().defeated(list, unit, other, tally);
+    if (hostile_byte(unit) & hostile_boss_bit) hooks->clear_floor_after_boss(list, unit, other, tally.delay);
+    hooks->defeated(list, unit, other, tally);
 }
 
 } // namespace
-
-hp_effect_hooks_t default_hp_effect_hooks()
-{
-    hp_effect_hooks_t h;
-    h.attack = compute_turn_attack;
-    h.poison_source = [] { return killer_of(data::dungeon_run_record()->ensure_decoded().poison_source); };
-    h.hug_source = [] { return killer_of(data::dungeon_run_record()->ensure_decoded().hug_source); };
-    h.on_screen = [](const unit::unit_t& unit) {
-        const system_t* system = battle_of(unit);
-        if (!system || !system->interface) return false;
-        const unit::rect_t a = unit.area();
-        return system->interface->on_screen(stratum::rect_center_world({a[0], a[1], a[2], a[3]}));
-    };
-    h.clear_floor_after_boss = [](act::order_list_t& list, unit::unit_t& boss, const unit::unit_t* other,
-                                  double delay) {
-        if (system_t* system = battle_of(boss)) clear_floor_after_boss(*system, list, boss, other, delay);
-    };
-    return h;
-}
 
 void queue_passive_reactions(unit::unit_t& unit, std::int32_t passive_id)
 {
@@ -305,10 +306,19 @@ void queue_passive_reactions(unit::unit_t& unit, std::int32_t passive_id)
     if (battle_of(unit)) any_passive_matches(unit, passive_id, passive::zone_entry_t{nullptr, unit});
 }
 
-void set_hp_effect_hooks(hp_effect_hooks_t h)
+killer_t run_poison_source()
 {
-    seams::note("set_hp_effect_hooks", h);
-    hooks() = std::move(h);
+    return killer_of(data::dungeon_run_record()->ensure_decoded().poison_source);
+}
+
+killer_t run_hug_source()
+{
+    return killer_of(data::dungeon_run_record()->ensure_decoded().hug_source);
+}
+
+void set_hp_effect_hooks(hp_effect_hooks_t* h)
+{
+    hooks.install("set_hp_effect_hooks", h);
 }
 
 std::int32_t& regen_accumulator(unit::unit_t& unit)
@@ -373,7 +383,7 @@ void emit_damage_lines(hp_line_maker_t& maker, std::int32_t text_id, std::int32_
         maker.list.push_back(std::move(mirror));
         tally.delay = std::max(tally.delay, 0.5);
     } else if (text_id == 211) {
-        if (hooks().on_screen && hooks().on_screen(unit))
+        if (hooks->on_screen(unit))
             maker.list.push_back(act::make_se_speak_for(maker.other, unit, "sb024", unit.reactions(12, false)));
     } else if (text_id == 197) {
         maker.list.push_back(act::make_se_speak_for(maker.other, unit, "sc016", unit.reactions(12, false)));

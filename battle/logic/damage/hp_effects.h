@@ -46,30 +46,35 @@ struct attack_outcome_t {
     double dealt = 0.0;
 };
 
-// What other parts of the battle fill in; each empty hook answers neutrally.
-struct hp_effect_hooks_t {
-    // The attack computation of a skill; empty: a miss. When a floor object strikes, `object`
-    // is its info and `user` the target's own record, as for a trap.
-    std::function<attack_outcome_t(fighter_t& user, fighter_t& target, const info::skillinf_t& skill,
-                                   const info::unitinf_t* object)>
-        attack;
-    // The floor clean-up after the last boss fell (by default the clean-up itself).
-    std::function<void(act::order_list_t& list, unit::unit_t& boss, const unit::unit_t* other, double delay)>
-        clear_floor_after_boss;
-    // The defeat results of a unit these effects killed; empty by default, since the upkeeps
-    // settle the defeats they cause.
-    std::function<void(act::order_list_t& list, unit::unit_t& unit, const unit::unit_t* other, const hp_tally_t& tally)>
-        defeated;
-    // The run record's poison and hug sources; empty: none.
-    std::function<killer_t()> poison_source, hug_source;
-    // Whether the unit's centre lies inside the camera's viewport; empty: off screen.
-    std::function<bool(const unit::unit_t& unit)> on_screen;
+// What other parts of the battle do for these effects.
+class hp_effect_hooks_t {
+public:
+    // The attack computation of a skill. When a floor object strikes, `object` is its info and
+    // `user` the target's own record, as for a trap.
+    virtual attack_outcome_t attack(fighter_t& user, fighter_t& target, const info::skillinf_t& skill,
+                                    const info::unitinf_t* object) = 0;
+    // The floor clean-up after the last boss fell.
+    virtual void clear_floor_after_boss(act::order_list_t& list, unit::unit_t& boss, const unit::unit_t* other,
+                                        double delay) = 0;
+    // The defeat results of a unit these effects killed.
+    virtual void defeated(act::order_list_t& list, unit::unit_t& unit, const unit::unit_t* other,
+                          const hp_tally_t& tally) = 0;
+    // The run record's poison and hug sources.
+    virtual killer_t poison_source() = 0;
+    virtual killer_t hug_source() = 0;
+    // Whether the unit's centre lies inside the camera's viewport.
+    virtual bool on_screen(const unit::unit_t& unit) = 0;
+
+protected:
+    ~hp_effect_hooks_t() = default;
 };
-// The hooks the battle runs with: the attack computation, the floor clean-up and the run
-// record's sources; off screen for the cue.
-hp_effect_hooks_t default_hp_effect_hooks();
-// Replaces every hook; `default_hp_effect_hooks()` puts the battle's own back.
-void set_hp_effect_hooks(hp_effect_hooks_t hooks);
+// The caller keeps it alive; null puts the battle's own back: the attack computation, the
+// floor clean-up, the run record's sources and the camera's viewport, and no defeat results,
+// since the upkeeps settle the defeats they cause.
+void set_hp_effect_hooks(hp_effect_hooks_t* hooks);
+// The run record's poison and hug sources, as the battle's own hooks answer them.
+killer_t run_poison_source();
+killer_t run_hug_source();
 
 // Flags of collect_turn_hp_effects.
 inline constexpr std::uint32_t hp_from_passives = 1, hp_from_floor_objects = 2;

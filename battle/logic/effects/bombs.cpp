@@ -105,7 +105,7 @@ bool take_bomb_t::before_compute(const targets_t&)
     const std::int32_t width = system->floor_holder.floor->width;
     const std::int32_t count = system->floor_holder.floor->cell_count;
     std::map<std::int32_t, cells_t> groups;
-    for (const std::int32_t index : system->collect_candidate_cells(0, false, false, true, nullptr)) {
+    for (const std::int32_t index : system->cells().collect_candidate_cells(0, false, false, true, nullptr)) {
         // An index off the grid has no cell to measure from: it is no candidate.
         if (index < 0 || index >= count || width <= 0) continue;
         const unit::cell_t c{index % width, index / width};

@@ -166,8 +166,8 @@ bool add_trap_fr_t::before_compute(const targets_t&)
     if (!self || !dynamic_cast<unit::npc_unit_t*>(self) || !system || !effect || !act) return true;
     const info::unitinf_t* kind = info_table_find(effect->param(0));
     if (!kind) return true;
-    xorshift64_t g = system->population_random;
-    system->population_random.discard(1);
+    xorshift64_t g = system->randoms.population_random;
+    system->randoms.population_random.discard(1);
     room_cells_t free = room_cells(g);
     const stratum::floor_t* floor = system->floor_holder.floor;
     const bool all_shown = floor && (floor->environment_flags & 1u);
@@ -199,8 +199,8 @@ bool add_trap_ex_t::before_compute(const targets_t&)
         if (const info::unitinf_t* kind = info_table_find(std::int32_t(c.id))) kinds.push_back({c.weight, kind});
     if (kinds.empty()) return false;
     const double total = sum_weights(kinds);
-    xorshift64_t g = system->population_random;
-    system->population_random.discard(1);
+    xorshift64_t g = system->randoms.population_random;
+    system->randoms.population_random.discard(1);
     const double ratio = info::bt_param_real(record, "area-ratio", 0.25);
     room_cells_t free = room_cells(g);
     const double wanted = std::nearbyint(double(free.cells.size()) * ratio);

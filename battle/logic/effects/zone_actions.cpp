@@ -54,8 +54,8 @@ void log_named_line(act::action_t& act, std::int32_t text_id, const unit::unit_t
 
 struct fragment_store_t {
     std::multimap<double, message_fragment_t> fragments; // by the time they were made
-    std::function<double()> clock;
-    double now() const { return clock ? clock() : now_seconds(); }
+    fragment_clock_t* clock = nullptr;
+    double now() const { return clock ? clock->now() : now_seconds(); }
 };
 fragment_store_t& fragment_store()
 {
@@ -150,7 +150,8 @@ bool add_zone_t::apply(act::subject_t& subject, fighter_t& target)
 bool req_step_t::apply(act::subject_t&, fighter_t& target)
 {
     // The steal, take and appraise actions keep their two taken flags in `result_g`.
-    if (target.result_g != 0 && user && system && !system->any_marked_enemy_alive()) user->step_requested = true;
+    if (target.result_g != 0 && user && system && !system->awards().any_marked_enemy_alive())
+        user->step_requested = true;
     return true;
 }
 
@@ -245,10 +246,10 @@ void forget_message_fragments()
     fragment_store().fragments.clear();
 }
 
-void set_fragment_clock(std::function<double()> clock)
+void set_fragment_clock(fragment_clock_t* clock)
 {
     seams::note("set_fragment_clock", clock);
-    fragment_store().clock = std::move(clock);
+    fragment_store().clock = clock;
 }
 
 void register_fragment_reset()

@@ -8,7 +8,6 @@
 #include "battle/text/bt_text.h"
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace halvex::data {
@@ -79,8 +78,17 @@ void remember_fragment(message_fragment_t fragment);
 std::vector<message_fragment_t> message_fragments();
 // Forgets every fragment; a new game starts with none.
 void forget_message_fragments();
-// The clock fragments are stamped with, in seconds; an empty function puts `now_seconds` back.
-void set_fragment_clock(std::function<double()> clock);
+// The clock fragments are stamped with, in seconds. Installed by tests only; the program keeps
+// now_seconds.
+class fragment_clock_t {
+public:
+    virtual double now() = 0;
+
+protected:
+    ~fragment_clock_t() = default;
+};
+// The caller keeps it alive; null puts now_seconds back.
+void set_fragment_clock(fragment_clock_t* clock);
 // Registers `forget_message_fragments` with the data model's reset.
 void register_fragment_reset();
 

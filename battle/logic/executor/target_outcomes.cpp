@@ -127,7 +127,7 @@ bool counter_skills(outcome_context_t& c, fighter_t& target)
 void onlookers(outcome_context_t& c, unit::unit_t& tu)
 {
     battle::system_t& system = *c.system;
-    const std::int32_t turn = system.turn_pc;
+    const std::int32_t turn = system.turns.pc;
     if (logic::logic_state(system).attack_mark.first != turn || (ally_byte(c.user) == 0) != (ally_byte(tu) == 0))
         logic::logic_state(system).attack_mark = {turn, c.user.id};
     const auto player = system.get_player_unit();

@@ -118,11 +118,11 @@ data::item_t generated_item(system_t& system, const info::unitinf_t& info)
     const std::int32_t difficulty = difficulty_value(system.difficulty);
     if (type == 6 || type == 10 || type == 11) {
         item.count = std::max(1, data::item_stack_init(&info));
-        item.decide_name_state(system.reward_randoms, 0, 0);
-    } else if (const info::floorinf_t* rule = system.item_reference_floor()) {
-        item.roll_equipment(*rule, system.reward_randoms, difficulty, 0, 0);
+        item.decide_name_state(system.randoms.reward_randoms, 0, 0);
+    } else if (const info::floorinf_t* rule = system.population().item_reference_floor()) {
+        item.roll_equipment(*rule, system.randoms.reward_randoms, difficulty, 0, 0);
     } else {
-        item.decide_name_state(system.reward_randoms, 0, 0);
+        item.decide_name_state(system.randoms.reward_randoms, 0, 0);
     }
     return item;
 }
@@ -146,7 +146,7 @@ data::item_t drawn_category_item(system_t& system)
 // One of the configured items (btConfig 121 to 136), as its kind makes it.
 data::item_t configured_item(system_t& system)
 {
-    const info::unitinf_t* info = info_table_find(data::pick_weighted_config_value(system.item_random, false));
+    const info::unitinf_t* info = info_table_find(data::pick_weighted_config_value(system.randoms.item_random, false));
     if (!info || info->type() < 6 || info->type() > 11) return {};
     return data::item_t::make(info, 0);
 }

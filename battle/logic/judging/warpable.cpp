@@ -118,7 +118,7 @@ bool warpable_t::can_warp(unit::unit_t& u) const
         if (!state->kind_placements.contains(kind) || state->kind_serial == ai->party_mark_b) return false;
     }
     auto* system = battle_of(u);
-    const std::int32_t reach = system ? system->count_living_members() : 0;
+    const std::int32_t reach = system ? system->party().count_living_members() : 0;
     const std::int32_t distance = std::max(std::abs(t->area_[0] - u.area_[0]), std::abs(t->area_[1] - u.area_[1]));
     if (distance > reach) return false;
     return std::none_of(std::begin(unwarpable_conditions), std::end(unwarpable_conditions),

@@ -15,8 +15,8 @@ bool passed_over(const unit::unit_t& mover, const unit::unit_t& other)
     if (controller && controller->busy) return false;
     if (dynamic_cast<const unit::npc_unit_t*>(&other))
         if (const auto* ai = dynamic_cast<const ai_t*>(controller); ai && ai->held) return false;
-    const auto* system = battle_of(mover);
-    return system && turn_order_before(system->chain_order(mover), system->chain_order(other));
+    auto* system = battle_of(mover);
+    return system && turn_order_before(system->party().chain_order(mover), system->party().chain_order(other));
 }
 
 } // namespace

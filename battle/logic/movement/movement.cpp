@@ -28,7 +28,16 @@
 namespace halvex::battle::logic {
 namespace {
 
-aura_check_t aura_check_hook;
+// The marker part's check, in the unit's battle.
+class marker_aura_check_t final : public aura_check_t {
+public:
+    void check(unit::unit_t& u, log_t& controller, const std::function<void(bool)>& changed) override
+    {
+        if (battle::system_t* system = battle_of(u)) check_aura_change(*system, u, controller, changed);
+    }
+};
+marker_aura_check_t marker_aura_check;
+seams::slot_t<aura_check_t> aura_check_hook(marker_aura_check);
 
 constexpr std::int32_t encounter_distance = 5;
 
@@ -69,10 +78,7 @@ bool is_disguised(const unit::unit_t& u)
 void check_aura(unit::unit_t& u, log_t& controller, const std::function<void(bool)>& aura)
 {
     if (!aura) return;
-    if (aura_check_hook)
-        aura_check_hook(u, controller, aura);
-    else if (battle::system_t* system = battle_of(u))
-        check_aura_change(*system, u, controller, aura);
+    aura_check_hook->check(u, controller, aura);
 }
 
 // Step 5 of both cores: the turn's first move starts a fresh history.
@@ -285,10 +291,9 @@ facing_t choose_facing(const unit::unit_t& unit, const unit::unit_t& target, con
     return {nullptr, d};
 }
 
-void set_aura_check(aura_check_t check)
+void set_aura_check(aura_check_t* check)
 {
-    seams::note("set_aura_check", check);
-    aura_check_hook = std::move(check);
+    aura_check_hook.install("set_aura_check", check);
 }
 
 void player_move_core(unit::unit_t& player, std::int32_t new_cell, std::int32_t old_cell, const unit::sight_t& sight,
@@ -308,7 +313,7 @@ void player_move_core(unit::unit_t& player, std::int32_t new_cell, std::int32_t 
         floor->mark_cell(p, sight.blind ? 0 : 1);
     }
     if (!ctl || !system) return;
-    record_history(*ctl, system->turn_pc, new_cell, old_cell);
+    record_history(*ctl, system->turns.pc, new_cell, old_cell);
 
     const std::int32_t old_room = room_of(floor, old_cell);
     if (room == -1 && moved && old_room != -1 && in_room_cells(floor, old_room, new_cell)) ctl->move_value = new_cell;
@@ -366,7 +371,7 @@ void npc_move_core(unit::unit_t& unit, std::int32_t new_cell, std::int32_t old_c
             if (u && u.get() != &unit && current_info(*u).fixed_hp() && rect_overlaps(u->area(), unit.area()))
                 queue_stepped_over(u->id);
     if (!ai) return;
-    record_history(*ai, system->turn_en, new_cell, old_cell);
+    record_history(*ai, system->turns.en, new_cell, old_cell);
 
     if ((ally_byte(unit) & 0x02))
         if (const auto* chained = dynamic_cast<const unit::has_unit_chain_t*>(&unit))

@@ -80,9 +80,15 @@ facing_t choose_facing(const unit::unit_t& unit, const unit::unit_t& target, con
 
 // The aura check: calls `changed` with the new state when the unit's aura changes. The
 // marker part's `check_aura_change` unless another is installed (tests).
-using aura_check_t =
-    std::function<void(unit::unit_t& unit, log_t& controller, const std::function<void(bool on)>& changed)>;
-void set_aura_check(aura_check_t check);
+class aura_check_t {
+public:
+    virtual void check(unit::unit_t& unit, log_t& controller, const std::function<void(bool on)>& changed) = 0;
+
+protected:
+    ~aura_check_t() = default;
+};
+// The caller keeps it alive; null puts the marker part's check back.
+void set_aura_check(aura_check_t* check);
 
 // The shared steps of a player's move from `old_cell` to `new_cell`: the aura, the room seen,
 // the radar, the history, the room-exit cell, the enemies left behind remembering the room,

@@ -80,7 +80,7 @@ area_t shown_area(const act::action_t& act, const unit::unit_t& u)
 void push_back_valets(action_t& action, const unit::unit_t& player, grid_cell_t step, std::int32_t steps)
 {
     const grid_cell_t end = cell_of(player);
-    action.system->walk_valets([&](const std::shared_ptr<unit::unit_t>& valet) {
+    action.system->party().walk_valets([&](const std::shared_ptr<unit::unit_t>& valet) {
         if (!valet || cell_of(*valet) != end) return false;
         grid_cell_t c = end;
         for (std::int32_t i = 0; i < steps; ++i) {
@@ -139,7 +139,8 @@ bool is_immovable(const unit::unit_t& u)
 
 bool any_valet_at(system_t& system, grid_cell_t cell)
 {
-    return system.walk_valets([&](const std::shared_ptr<unit::unit_t>& v) { return v && covers(*v, cell); }) != nullptr;
+    return system.party().walk_valets([&](const std::shared_ptr<unit::unit_t>& v) { return v && covers(*v, cell); }) !=
+           nullptr;
 }
 
 namespace {
@@ -163,7 +164,7 @@ std::optional<line_t> line_ahead(action_t& action, const unit::unit_t& u, const 
 
 std::shared_ptr<unit::unit_t> first_live_valet_at(system_t& system, grid_cell_t cell)
 {
-    return system.walk_valets(
+    return system.party().walk_valets(
         [&](const std::shared_ptr<unit::unit_t>& v) { return v && v->hp() >= 1.0 && covers(*v, cell); });
 }
 

@@ -388,7 +388,7 @@ void repos_valet_t::after_compute(const targets_t&, std::int32_t)
     if (!system) return;
     for (const auto& [id, u] : system->units)
         if (u && (ally_byte(*u) & 0x02))
-            if (log_t* controller = u->logic()) controller->stamp_turn = system->turn_en;
+            if (log_t* controller = u->logic()) controller->stamp_turn = system->turns.en;
     data::dungeon_run_record()->edit().flag1 = true;
 }
 

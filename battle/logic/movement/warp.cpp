@@ -166,7 +166,7 @@ bool land_beside_party(warp_t& action, act::subject_t& subject, fighter_t& targe
 
 std::vector<unit::cell_t> mode_candidates(battle::system_t& system, std::int32_t mode)
 {
-    if (mode == warp_t::floor_mode) return system.floor_cells();
+    if (mode == warp_t::floor_mode) return system.cells().floor_cells();
     std::vector<unit::cell_t> cells;
     if (mode != warp_t::trap_mode) return cells;
     system.lowers.refresh();
@@ -203,8 +203,8 @@ unit::cell_t choose_cell(battle::system_t& system, const std::vector<unit::cell_
     }
     const unit::rect_t a = u.area_;
     const place_args_t args = args_for(&system, u);
-    if (const auto c = system.free_cell_search({a[0] - 3, a[1] - 3, a[2] + 3, a[3] + 3}, args)) return *c;
-    if (const auto c = system.free_cell_search(a, args)) return *c;
+    if (const auto c = system.cells().free_cell_search({a[0] - 3, a[1] - 3, a[2] + 3, a[3] + 3}, args)) return *c;
+    if (const auto c = system.cells().free_cell_search(a, args)) return *c;
     return top_left_cell(u);
 }
 
@@ -355,7 +355,7 @@ void warp_rank_next(rank_map_t& ranks, std::int32_t& counter, const unit::unit_t
 
 void party_chain_collect(battle::system_t& system, std::set<std::shared_ptr<unit::unit_t>>& set)
 {
-    system.walk_valets([&](const std::shared_ptr<unit::unit_t>& u) {
+    system.party().walk_valets([&](const std::shared_ptr<unit::unit_t>& u) {
         warp_add_if_alive(set, u);
         return false;
     });
@@ -363,7 +363,7 @@ void party_chain_collect(battle::system_t& system, std::set<std::shared_ptr<unit
 
 void party_chain_rank(battle::system_t& system, rank_map_t& ranks, std::int32_t& counter)
 {
-    system.walk_valets([&](const std::shared_ptr<unit::unit_t>& u) {
+    system.party().walk_valets([&](const std::shared_ptr<unit::unit_t>& u) {
         warp_rank_next(ranks, counter, *u);
         return false;
     });
@@ -371,7 +371,7 @@ void party_chain_rank(battle::system_t& system, rank_map_t& ranks, std::int32_t&
 
 void party_chain_lift(battle::system_t& system, lift_map_t& lifted)
 {
-    system.walk_valets([&](const std::shared_ptr<unit::unit_t>& u) {
+    system.party().walk_valets([&](const std::shared_ptr<unit::unit_t>& u) {
         warp_lift_unit(lifted, u);
         return false;
     });

@@ -49,13 +49,7 @@ constexpr std::uint8_t droppable_bit = 0x08;                           // item b
 constexpr std::int32_t bonus_bit = 0x0400, hostile_first_bit = 0x0100; // of the side flags
 constexpr std::int32_t special_ally_bits = 0x0C;                       // player-side bits 2 and 3
 
-const defeat_hooks_t no_hooks{};
-const defeat_hooks_t* installed_hooks = nullptr;
-
-const defeat_hooks_t& defeat_hooks()
-{
-    return installed_hooks ? *installed_hooks : no_hooks;
-}
+seams::slot_t<defeat_hooks_t> installed_hooks;
 
 bool no_reward(const unit::unit_t& unit)
 {
@@ -229,10 +223,9 @@ std::vector<act::text_t> condition_lines(const unit::unit_t& cursed,
 
 } // namespace
 
-void set_defeat_hooks(const defeat_hooks_t* hooks)
+void set_defeat_hooks(defeat_hooks_t* hooks)
 {
-    seams::note("set_defeat_hooks", hooks);
-    installed_hooks = hooks;
+    installed_hooks.install("set_defeat_hooks", hooks);
 }
 
 const info::unitinf_t* pick_drop(const std::vector<drop_entry_t>& list, double total, double u)
@@ -294,7 +287,7 @@ void grant_experience(system_t& system, unit::unit_t* killer, unit::unit_t& defe
     const data::id_set_t active = data::game_records().avalet.ensure_decoded();
     for (const auto& [id, record] : data::game_records().dvalet.ensure_decoded()) {
         if (!active.contains(id)) continue;
-        if (const std::shared_ptr<unit::unit_t> valet = system.find_member(id, false))
+        if (const std::shared_ptr<unit::unit_t> valet = system.party().find_member(id, false))
             gain_like_player(*valet, defeated, valet_amount, callbacks, first);
         else
             gain_off_floor(id, valet_amount, reserve);
@@ -313,13 +306,13 @@ void grant_youriki(system_t& system, unit::unit_t& defeated, const defeat_callba
             if (info && !(info->flags73() & dp_bound_bit)) rollers.push_back(id);
         }
     } else {
-        for (const std::shared_ptr<unit::unit_t>& valet : system.party_members(true))
+        for (const std::shared_ptr<unit::unit_t>& valet : system.party().party_members(true))
             rollers.push_back(valet_race_of(*valet));
     }
     for (std::int32_t id : rollers) {
         std::int64_t sum = 0;
         for (std::int32_t i = 0; i < rolls; ++i)
-            sum += youriki_amount(system, system.youriki_award(id, defeated, false));
+            sum += youriki_amount(system, system.awards().youriki_award(id, defeated, false));
         const std::int32_t total = std::int32_t(std::min<std::int64_t>(sum, INT32_MAX));
         if (total <= 0) continue;
         callbacks.on_youriki(id, defeated, total);
@@ -410,7 +403,7 @@ void defeat_results(unit::unit_t* killer, unit::unit_t& defeated, const info::sk
         const bool counts_dp = !skill || !skill->flag2(info::skillinf_t::no_dp_bit);
         if (counts_dp && hostile_byte(defeated) && (!killer || friendly(killer)) && !no_reward(defeated)) {
             const std::int32_t event = (defeated.flags & (bonus_bit | special_ally_bits)) ? 49 : (first_kill ? 50 : 48);
-            if (const std::int32_t amount = system->tp_for_event(event)) callbacks.on_dp(amount);
+            if (const std::int32_t amount = system->awards().tp_for_event(event)) callbacks.on_dp(amount);
         }
 
         drop_carried(*system, defeated, callbacks);
@@ -418,16 +411,16 @@ void defeat_results(unit::unit_t* killer, unit::unit_t& defeated, const info::sk
         const ai_t* ai = ai_of(defeated);
         if (!(ai && ai->placed)) {
             if (defeated.flags & (hostile_first_bit | bonus_bit | special_ally_bits))
-                if (defeat_hooks().record_floor_event) {
+                if (defeat_hooks_t* hooks = installed_hooks.get()) {
                     const std::shared_ptr<unit::unit_t> player = system->player_unit();
-                    defeat_hooks().record_floor_event(*system, defeated, cell_index_of(player ? *player : defeated));
+                    hooks->record_floor_event(*system, defeated, cell_index_of(player ? *player : defeated));
                 }
             if (!current_info(defeated).no_bonus_pass()) {
                 drop_carried(*system, defeated, callbacks);
                 const std::size_t column = dungeon_column(system->floor_state.record);
                 const double chance = system->difficulty ? system->difficulty->bonus_item_chance(column) : 0.0;
-                if ((defeated.flags & bonus_bit) && xorshift64_chance(system->item_random, chance))
-                    drop_new_item(*system, defeated, pick_bonus_item(system->item_random), callbacks);
+                if ((defeated.flags & bonus_bit) && xorshift64_chance(system->randoms.item_random, chance))
+                    drop_new_item(*system, defeated, pick_bonus_item(system->randoms.item_random), callbacks);
             }
         }
     }
@@ -507,11 +500,12 @@ void settle_defeated_units(act::action_t& action, unit::unit_t* killer, unit::un
         if (value > 0.0) grant_experience(*system, killer, defeated, value, callbacks);
     }
     if (hostile_byte(defeated) && !data::game_records().avalet.ensure_decoded().empty())
-        if (const std::int32_t amount = system->tp_for_event(51); amount > 0) emit_show_dp(action, *system, amount);
+        if (const std::int32_t amount = system->awards().tp_for_event(51); amount > 0)
+            emit_show_dp(action, *system, amount);
     if (friendly(killer)) {
-        if (defeat_hooks().record_floor_event) {
+        if (defeat_hooks_t* hooks = installed_hooks.get()) {
             const std::shared_ptr<unit::unit_t> player = system->player_unit();
-            defeat_hooks().record_floor_event(*system, defeated, cell_index_of(player ? *player : defeated));
+            hooks->record_floor_event(*system, defeated, cell_index_of(player ? *player : defeated));
         }
         grant_youriki(*system, defeated, callbacks);
         collect_carried_money(defeated, callbacks);
@@ -526,7 +520,7 @@ void record_player_defeat(system_t& system, const unit::unit_t* killer, const un
     if (data::game_records().result.ensure_decoded().result != -1) return;
     data::battle_result_t& record = data::game_records().result.edit();
     record.result = 3;
-    record.flag = system.any_marked_enemy_alive();
+    record.flag = system.awards().any_marked_enemy_alive();
     std::uint32_t second = system.field_effects.mirrored ? 2 : 0;
 
     std::uint32_t bits = 0;

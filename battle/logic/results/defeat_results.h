@@ -59,13 +59,17 @@ struct defeat_callbacks_t {
     std::function<void(std::int32_t, std::int32_t, std::int32_t)> on_valet_turn; // passed through
 };
 
-// What parts of the battle built elsewhere fill in; each default does nothing.
-struct defeat_hooks_t {
+// What parts of the battle built elsewhere fill in; without them nothing is recorded.
+class defeat_hooks_t {
+public:
     // The floor events record a defeat at a cell index (the floor events fill this).
-    std::function<void(system_t&, const unit::unit_t&, std::int32_t cell)> record_floor_event;
+    virtual void record_floor_event(system_t& system, const unit::unit_t& unit, std::int32_t cell) = 0;
+
+protected:
+    ~defeat_hooks_t() = default;
 };
-// The caller keeps the hooks alive; null puts the defaults back.
-void set_defeat_hooks(const defeat_hooks_t* hooks);
+// The caller keeps the hooks alive; null records nothing.
+void set_defeat_hooks(defeat_hooks_t* hooks);
 
 // A weighted entry of a drop list. The total is passed apart: it may weigh an entry
 // differently from its own weight.

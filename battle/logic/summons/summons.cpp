@@ -155,7 +155,7 @@ unit_list_t spawn_near_area(system_t& system, std::int32_t count, const unit::re
                             double mutant_chance)
 {
     // The wandering spawn places near a cell, faces it, and falls back to the floor's cells.
-    return system.spawn_wandering_enemies({area[0], area[1]}, dir, count, true, mutant_chance);
+    return system.population().spawn_wandering_enemies({area[0], area[1]}, dir, count, true, mutant_chance);
 }
 
 bool present_new_units(act::action_t& action, const unit_list_t& units, bool keep_ai_flags, std::int32_t style,
@@ -271,7 +271,7 @@ std::vector<const info::unitinf_t*> e_summon_t::candidates()
             return pick_kind(g, info::bt_param_deliverables(record, std::min(std::size_t(i), n - 1)));
         });
     }
-    return draw_kinds(wanted, [&](std::int32_t) { return system->draw_race().info; });
+    return draw_kinds(wanted, [&](std::int32_t) { return system->population().draw_race().info; });
 }
 
 bool e_summon_t::apply(act::subject_t& subject, fighter_t& target)
@@ -283,7 +283,7 @@ bool e_summon_t::apply(act::subject_t& subject, fighter_t& target)
 
     unit_list_t anchors;
     if (auto player = system->get_player_unit()) anchors.push_back(player);
-    for (auto& valet : system->party_members(false))
+    for (auto& valet : system->party().party_members(false))
         anchors.push_back(valet);
     std::vector<placed_cell_t> cells = anchor_ring_cells(*system, anchors, effect->param(4), *list.front());
     if (cells.empty()) cells = fallback_cells(*user->unit, anchors);
@@ -384,7 +384,7 @@ bool y_summon_t::apply(act::subject_t& subject, fighter_t& target)
     }
     const std::int32_t wanted = effect->param(0);
     std::vector<const info::unitinf_t*> found = listed_kinds(effect->param(1));
-    if (found.empty()) found = draw_kinds(wanted, [&](std::int32_t) { return system->draw_race().info; });
+    if (found.empty()) found = draw_kinds(wanted, [&](std::int32_t) { return system->population().draw_race().info; });
     if (found.empty()) return false;
     unit::unit_t& summoner = *user->unit;
     const std::vector<placed_cell_t> ring = front_ring(summoner.area(), summoner.dir);
@@ -544,7 +544,7 @@ bool summon_t::before_compute(const targets_t&)
         refuse_summons(*act, kind);
         return false;
     }
-    unit_list_t valets = system->party_members(false);
+    unit_list_t valets = system->party().party_members(false);
     withdraw_in_action(*system, *act, valets, false);
     std::vector<std::unique_ptr<fighter_t>> made;
     const unit::rect_t area = user->unit->area();
@@ -558,7 +558,7 @@ bool summon_t::before_compute(const targets_t&)
 bool s_summon_t::before_compute(const targets_t&)
 {
     if (!system || !act || !user || !user->unit) return false;
-    unit_list_t valets = system->party_members(false);
+    unit_list_t valets = system->party().party_members(false);
     const auto dismissed = [](const auto& v) {
         return v->has_hp() && (dp_bound_unit(*v) || v->has_passive(summon_calling_passive));
     };
@@ -629,7 +629,7 @@ bool s_summon_t::before_compute(const targets_t&)
 std::vector<std::int32_t> r_summon_t::candidates(system_t& system, xorshift32_t& stream)
 {
     std::set<std::int32_t> on_floor;
-    for (const auto& v : system.party_members(false))
+    for (const auto& v : system.party().party_members(false))
         if (v->race) on_floor.insert(v->race->key());
     std::vector<std::int32_t> list;
     std::map<std::int32_t, std::vector<weighted_t<std::int32_t>>> groups;

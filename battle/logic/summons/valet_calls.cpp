@@ -100,7 +100,7 @@ placed_valet_t place_valet(system_t& system, std::int32_t kind_id, std::int32_t 
     if (kind_id == 0 || !data::valet_level_record_of(kind_id)) return {};
     unit::cell_t anchor_cell;
     if (!position)
-        if (const std::shared_ptr<unit::unit_t> anchor = system.first_living_member()) {
+        if (const std::shared_ptr<unit::unit_t> anchor = system.party().first_living_member()) {
             anchor_cell = {anchor->area()[0], anchor->area()[1]};
             position = &anchor_cell;
         }
@@ -286,19 +286,29 @@ void withdraw_in_action(system_t& system, act::action_t& action, std::vector<std
     }
 }
 
+namespace {
+// Only the withdrawals are known yet; the move presentations show nothing.
+class withdrawals_t final : public condition_neighbours_t {
+public:
+    bool withdraw_valet(act::order_list_t& orders, unit::unit_t& unit, const unit::unit_t*) override
+    {
+        auto* system = battle_of(unit);
+        return system && logic::withdraw_valet(orders, unit, *system);
+    }
+    bool withdraw_enemy(act::order_list_t& orders, unit::unit_t& unit, const unit::unit_t*) override
+    {
+        auto* system = battle_of(unit);
+        return system && logic::withdraw_enemy(orders, unit, *system);
+    }
+    void player_move(act::order_list_t&, unit::unit_t&, std::int32_t, std::int32_t, bool, bool) override {}
+    void npc_move(act::order_list_t&, unit::unit_t&, std::int32_t, std::int32_t, bool) override {}
+};
+withdrawals_t withdrawals;
+} // namespace
+
 void install_withdrawals()
 {
-    // Only the withdrawals are known yet; the move presentations stay empty.
-    condition_neighbours_t neighbours;
-    const auto through = [](bool (*withdraw)(act::order_list_t&, unit::unit_t&, system_t&)) {
-        return [withdraw](act::order_list_t& orders, unit::unit_t& unit, const unit::unit_t*) {
-            auto* system = battle_of(unit);
-            return system && withdraw(orders, unit, *system);
-        };
-    };
-    neighbours.withdraw_valet = through(&withdraw_valet);
-    neighbours.withdraw_enemy = through(&withdraw_enemy);
-    set_condition_neighbours(std::move(neighbours));
+    set_condition_neighbours(&withdrawals);
 }
 
 } // namespace halvex::battle::logic

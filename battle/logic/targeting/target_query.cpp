@@ -77,7 +77,7 @@ cell_list_t valet_cells(battle::system_t* system, bool living_only)
 {
     cell_list_t cells;
     if (!system) return cells;
-    system->walk_valets([&](const unit_ptr& v) {
+    system->party().walk_valets([&](const unit_ptr& v) {
         if (v && (!living_only || v->has_hp())) cells.push_back({v->area()[0], v->area()[1]});
         return false;
     });

@@ -100,7 +100,7 @@ std::int32_t available_valets(system_t& system)
 {
     std::set<std::pair<bool, std::int32_t>> counted;
     for (const auto& [id, record] : data::game_records().dvalet.ensure_decoded()) {
-        if (record.info_flag != 0 || system.has_member(id, false)) continue;
+        if (record.info_flag != 0 || system.party().has_member(id, false)) continue;
         const info::unitinf_t* info = info_table_find(id);
         const bool family = info && (info->flags74() & info::unitinf_t::spoofer_bit);
         // Round down to a multiple of 10 for negative ids too.
@@ -112,8 +112,8 @@ std::int32_t available_valets(system_t& system)
 
 bool valets_allow(system_t& system, const info::skillinf_t& record)
 {
-    const bool valet_ready =
-        record.range_id() == valet_query_range ? !system.party_members(true).empty() : system.has_member_in_chain(true);
+    const bool valet_ready = record.range_id() == valet_query_range ? !system.party().party_members(true).empty()
+                                                                    : system.party().has_member_in_chain(true);
     if (!valet_ready) return false;
     const bool summons = any_row_of(record, [](const info::skillinf_t& r) { return r.kind() == summon_kind; });
     if (!summons) return true;

@@ -37,12 +37,12 @@ bool living_dp_bound(const unit::unit_t& v)
 
 bool any_valet(system_t& system, const std::function<bool(const unit::unit_t&)>& test)
 {
-    return system.walk_valets([&](const unit_ref_t& v) { return v && test(*v); }) != nullptr;
+    return system.party().walk_valets([&](const unit_ref_t& v) { return v && test(*v); }) != nullptr;
 }
 
 void each_valet(system_t& system, const std::function<void(const unit_ref_t&)>& step)
 {
-    system.walk_valets([&](const unit_ref_t& v) {
+    system.party().walk_valets([&](const unit_ref_t& v) {
         if (v) step(v);
         return false;
     });

@@ -84,10 +84,10 @@ bool in_reach(const unit::unit_t& unit, const unit::unit_t& other, std::int32_t 
 
 bool seen_by_party(system_t& system, const unit::unit_t& enemy, const unit::unit_t* player, std::int32_t cell)
 {
-    if (!player && !system.has_member_in_chain(false)) return false;
+    if (!player && !system.party().has_member_in_chain(false)) return false;
     const unit::sight_t sight = enemy.sight();
     if (player && in_reach(enemy, *player, cell, sight)) return true;
-    return system.walk_valets([&](const std::shared_ptr<unit::unit_t>& valet) {
+    return system.party().walk_valets([&](const std::shared_ptr<unit::unit_t>& valet) {
         return valet && in_reach(enemy, *valet, cell, sight);
     }) != nullptr;
 }
@@ -218,7 +218,7 @@ bool step_disguise(unit::unit_t& enemy, act::order_list_t& list, const unit::uni
     const disguise_context_t context{enemy, list, other};
     const auto player = system->get_player_unit();
     if (player && grown_areas_meet(player->area(), enemy.area()) && end_disguise(context)) return false;
-    const auto ended = system->walk_valets(
+    const auto ended = system->party().walk_valets(
         [&](const std::shared_ptr<unit::unit_t>& valet) { return valet && end_disguise_if_adjacent(context, *valet); });
     return ended == nullptr;
 }

@@ -73,7 +73,8 @@ std::int32_t scaled_rate(const system_t& system, std::int32_t rate, double facto
 std::int32_t hunger_rate(system_t& system, const unit::unit_t& player)
 {
     hunger_rate_walk_t walk{bt_config_get_int(101, 20)};
-    system.walk_valets([&](const std::shared_ptr<unit::unit_t>& valet) { return add_valet_hunger_rate(walk, *valet); });
+    system.party().walk_valets(
+        [&](const std::shared_ptr<unit::unit_t>& valet) { return add_valet_hunger_rate(walk, *valet); });
     std::int32_t rate = walk.rate;
     if (walk.found) rate = clamped_to_i32(std::int64_t(rate) + bt_config_get_int(102, 10));
     rate = add_hunger_passives(player, rate);
@@ -208,8 +209,8 @@ void player_turn_upkeep(unit::unit_t& unit, act::order_list_t& list, const unit:
     hp_tally_t tally;
     collect_turn_hp_effects(*player, list, other, tally, hp_from_passives | hp_from_floor_objects, false);
 
-    if (seen && system->has_member_in_chain(true) && !drain.changed)
-        gain_dp_orders(*player, list, system->tp_for_change(), other);
+    if (seen && system->party().has_member_in_chain(true) && !drain.changed)
+        gain_dp_orders(*player, list, system->awards().tp_for_change(), other);
 
     std::int32_t& sacrifice = system->field_effects.mirrored;
     if (sacrifice < 0) {
@@ -244,7 +245,7 @@ void step_trap_generation(unit::unit_t& player, act::order_list_t& list, const u
         if (next != 0) data::passive_14_counter(run->edit()) = 0;
         return;
     }
-    if (next > system->turn_pc) return;
+    if (next > system->turns.pc) return;
     std::int32_t count = 0;
     for (const lower_entry_t& e : system->lowers.entries)
         if (e.object && e.object->race && e.object->race->type() == 4) ++count;
@@ -263,12 +264,12 @@ void step_trap_generation(unit::unit_t& player, act::order_list_t& list, const u
     if (total > 0 && next != 0) {
         // The traps stay hidden until the discard order plays and lets the token go.
         const auto token = std::make_shared<std::int32_t>(0);
-        system->add_initial_trap(nullptr, total, true, false, true, token);
+        system->population().add_initial_trap(nullptr, total, true, false, true, token);
         auto discard = act::make_discard(token);
         if (other) discard->bind(player.id, other);
         list.push_back(std::move(discard));
     }
-    const std::int64_t due = std::int64_t(system->turn_pc) + std::max(1, interval);
+    const std::int64_t due = std::int64_t(system->turns.pc) + std::max(1, interval);
     data::passive_14_counter(run->edit()) = std::max(1, clamped_to_i32(due));
 }
 

@@ -53,7 +53,7 @@ protected:
             args.chain_key = i + 1;
             list.push_back(halvex::battle::unit::make_valet(args));
         }
-        b->add_all_to_chain(list);
+        b->party().add_all_to_chain(list);
         return list;
     }
     // A level-1 enemy of the kind on the cell, facing `dir`, in the battle's unit map.

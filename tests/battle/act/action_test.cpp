@@ -111,16 +111,16 @@ TEST_F(ActActionTest, ANestedWalkSkipsAGoneValetThatTheOutermostWalkErases)
     std::vector<act::unit_id_t> nested;
     std::size_t registry_inside = 0;
     bool once = false;
-    b->walk_valets([&](const std::shared_ptr<unit::unit_t>&) {
+    b->party().walk_valets([&](const std::shared_ptr<unit::unit_t>&) {
         if (once) return false;
         once = true;
         nested = make(user_of(player), registering)->alive_units;
-        registry_inside = b->party_chain.size();
+        registry_inside = b->party().entries().size();
         return false;
     });
     EXPECT_EQ(nested, (std::vector<act::unit_id_t>{first, second}));
     EXPECT_EQ(registry_inside, 3u) << "the nested walk skipped the gone valet";
-    EXPECT_EQ(b->party_chain.size(), 2u) << "the outermost walk erased it";
+    EXPECT_EQ(b->party().entries().size(), 2u) << "the outermost walk erased it";
 
     const auto outer = make(user_of(player), registering);
     EXPECT_EQ(outer->alive_units, (std::vector<act::unit_id_t>{first, second}));

@@ -75,7 +75,7 @@ TEST_F(HidingTest, AHidingUnitHidesNearThePlayerOnceTheBattleIsUnderWayAndShowsT
         const auto e = hider({c.x, 5});
         e->hide_request = c.request;
         e->logic_ai().hidden_turn = c.hidden_turn;
-        b->turn_en = c.turn;
+        b->turns.en = c.turn;
         struct fixed_idle_t final : logic::main_idle_t {
             explicit fixed_idle_t(bool idle) : idle(idle) {}
             bool main_is_idle() override { return idle; }
@@ -89,7 +89,7 @@ TEST_F(HidingTest, AHidingUnitHidesNearThePlayerOnceTheBattleIsUnderWayAndShowsT
         b->units.erase(e->id);
     }
     const auto plain = enemy({6, 5});
-    b->turn_en = 5;
+    b->turns.en = 5;
     EXPECT_EQ(logic::decide_hide_state(*b, *plain, true), logic::hide_nothing) << "a unit that cannot hide";
 }
 
@@ -189,7 +189,7 @@ TEST_F(HidingTest, TheActionFormsHideOnceAndAlwaysDecideWithForce)
 
     // Far from the player at turn 0: only the forced decision shows it.
     logic::emit_hides_so(*e, *action);
-    b->turn_en = 0;
+    b->turns.en = 0;
     logic::update_unit_visibility_so(*b, *e, *action);
     ASSERT_EQ(action->suborders.size(), 6u);
     EXPECT_NE(sub<discard_object_t<3>>(*action, 5), nullptr);

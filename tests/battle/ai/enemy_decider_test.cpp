@@ -260,7 +260,7 @@ TEST_F(EnemyDecider, AValetInSightLeavesThePlayerAmongTheSeenParty)
     const auto follower = [&](units::cell_t cell) {
         auto v = valet_at(cell);
         v->set_hp(40.0, false, 40.0);
-        battle->add_to_chain(v);
+        battle->party().add_to_chain(v);
         return v;
     };
     {
@@ -273,7 +273,7 @@ TEST_F(EnemyDecider, AValetInSightLeavesThePlayerAmongTheSeenParty)
         EXPECT_EQ(ai(*u).pursuit_turns, 15) << "a seen party unit stands in its room: the long pursuit";
     }
     battle->units.clear();
-    battle->reorder_chain();
+    battle->party().reorder_chain();
     {
         SCOPED_TRACE("a cautious enemy next to the player, a valet behind the player");
         draw_floor(hall);

@@ -318,7 +318,7 @@ TEST_F(evaluation, Passive98ForcesItsSkillOnlyOnTheFirstTurn)
     auto player = player_at(beside);
     for (const std::int32_t turn : {1, 2}) {
         SCOPED_TRACE(testing::Message() << "turn " << turn);
-        battle->turn_en = turn;
+        battle->turns.en = turn;
         auto u = actor(forced);
         fake_aim_t aim;
         evaluate(aim, *u, *player);
@@ -579,7 +579,7 @@ TEST_F(evaluation, AValetJoinedToThePlayerLeavesItsAttacksToThePlayer)
     auto player = player_at(other_room);
     auto v = valet_at(unit_cell, 2, valet_striker);
     v->set_hp(40.0, false, 40.0);
-    battle->add_to_chain(v);
+    battle->party().add_to_chain(v);
     seed_generators(*v, 1);
     foe(units::enemy_kind, beside); // the foe beside it opens the gate
     {

@@ -68,7 +68,7 @@ protected:
     {
         auto v = valet_at(cell);
         v->set_hp(40.0, false, 40.0);
-        battle->add_to_chain(v);
+        battle->party().add_to_chain(v);
         return v;
     }
     // The candidate of `skill` for `actor`; the record lives as long as the fixture.

@@ -32,7 +32,7 @@ protected:
     {
         auto v = valet_at(cell, 2, kind_id);
         v->set_hp(40.0, false, 40.0);
-        battle->add_to_chain(v);
+        battle->party().add_to_chain(v);
         return v;
     }
     void leader_moved(units::unit_t& leader, std::deque<std::int32_t> trail = {})

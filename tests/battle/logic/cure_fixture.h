@@ -10,6 +10,7 @@
 #include "battle/data/dungeon_run.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
+#include "battle/logic/condition_sink_fixture.h"
 #include "battle/logic/conditions/conditions.h"
 #include "battle/logic/core/action.h"
 #include "battle/logic/core/fighter.h"
@@ -81,14 +82,11 @@ protected:
         halvex::data::dungeon_run_record()->edit().seed[8] = 12345;
         user = std::make_unique<logic::fighter_t>(hero);
         use_act = act::make_action(act::user_t(*hero, false, false), 0, false, nullptr, 0, head, nullptr);
-        logic::set_condition_sink([this](act::action_t&, unit_t& u, const logic::condition_ids_t& before,
-                                         const logic::condition_ids_t& now, const logic::condition_ids_t& touched) {
-            changes.push_back({u.id, before, now, touched});
-        });
+        logic::set_condition_sink(&sink);
     }
     void TearDown() override
     {
-        logic::set_condition_sink({});
+        logic::set_condition_sink(nullptr);
         use_act.reset();
         user.reset();
         hero.reset();
@@ -146,6 +144,11 @@ protected:
     std::unique_ptr<logic::fighter_t> user;
     std::shared_ptr<act::action_t> use_act;
     std::vector<change_t> changes;
+    halvex::battle::condition_sink_fn_t sink{[this](act::action_t&, unit_t& u, const logic::condition_ids_t& before,
+                                                    const logic::condition_ids_t& now,
+                                                    const logic::condition_ids_t& touched) {
+        changes.push_back({u.id, before, now, touched});
+    }};
 };
 
 } // namespace cures

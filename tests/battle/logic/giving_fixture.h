@@ -5,6 +5,7 @@
 #include "battle/act/action.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/info/records.h"
+#include "battle/logic/condition_sink_fixture.h"
 #include "battle/logic/conditions/conditions.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_text.h"
@@ -82,14 +83,11 @@ protected:
         user = std::make_unique<logic::fighter_t>(hero);
         use_act = act::make_action(act::user_t(*hero, false, false), 0, false, nullptr, 0, row, nullptr);
         giver = std::make_unique<giver_t>(use_act.get(), user.get(), nullptr, nullptr, &row, nullptr);
-        logic::set_condition_sink([this](act::action_t&, unit_t&, const logic::condition_ids_t& before,
-                                         const logic::condition_ids_t& now, const logic::condition_ids_t& touched) {
-            changes.push_back({before, now, touched});
-        });
+        logic::set_condition_sink(&sink);
     }
     void TearDown() override
     {
-        logic::set_condition_sink({});
+        logic::set_condition_sink(nullptr);
         halvex::battle::set_bt_text_source(nullptr);
         giver.reset();
         use_act.reset();
@@ -110,6 +108,11 @@ protected:
     std::shared_ptr<act::action_t> use_act;
     std::unique_ptr<giver_t> giver;
     std::vector<giving_change_t> changes;
+    halvex::battle::condition_sink_fn_t sink{[this](act::action_t&, unit_t&, const logic::condition_ids_t& before,
+                                                    const logic::condition_ids_t& now,
+                                                    const logic::condition_ids_t& touched) {
+        changes.push_back({before, now, touched});
+    }};
 };
 
 } // namespace giving

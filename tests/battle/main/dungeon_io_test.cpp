@@ -212,7 +212,7 @@ TEST_F(dungeon_io_test, TheValetsOnTheFloorAreTheValetUnitsTakingPart)
 {
     auto v = valet(battle.get(), {6, 5});
     place(v, {6, 5});
-    battle->add_all_to_chain({v});
+    battle->party().add_all_to_chain({v});
     std::vector<std::int32_t> ids;
     io->valet_units(ids);
     EXPECT_EQ(ids, (std::vector<std::int32_t>{units::valet_kind}));

@@ -109,7 +109,7 @@ TEST_F(floor_callbacks_test, NestedUnitWalksLeaveDeadEntriesToTheOuterWalk)
     std::vector<std::shared_ptr<units::unit_t>> members;
     for (std::int32_t order : {1, 2, 3}) {
         auto v = valet(battle.get(), {order, 1});
-        battle->party_chain[{order, 0}] = v;
+        battle->party().place({order, 0}, v, order);
         members.push_back(v);
     }
     const std::int32_t gone_id = members[1]->id;
@@ -121,14 +121,14 @@ TEST_F(floor_callbacks_test, NestedUnitWalksLeaveDeadEntriesToTheOuterWalk)
         outer.push_back(u.id);
         if (!inner.empty()) return;
         hb::for_each_unit(*battle, [&](units::unit_t& w) { inner.push_back(w.id); });
-        entries_inside = battle->party_chain.size();
+        entries_inside = battle->party().entries().size();
     });
     const std::vector<std::int32_t> live{members[0]->id, members[2]->id};
     EXPECT_EQ(outer, live);
     EXPECT_EQ(inner, live);
     EXPECT_EQ(entries_inside, 3u) << "the inner walk kept the entry of unit " << gone_id;
-    EXPECT_EQ(battle->party_chain.size(), 2u);
-    EXPECT_EQ(battle->chain_depth, 0);
+    EXPECT_EQ(battle->party().entries().size(), 2u);
+    EXPECT_FALSE(battle->party().walking());
 }
 
 TEST_F(floor_callbacks_test, NameListerSeparatesWithCommas)

@@ -43,13 +43,18 @@ TEST_F(floor_step_fixture, AWalkOverThreeItemsPicksUpOnlyTheStoppingCellsItem)
 
 TEST_F(floor_step_fixture, TrapsOnPassedCellsActByTheirKindAndTimeStopSkipsAllButKindThree)
 {
-    int skill_runs = 0;
-    trap_hooks_t hooks;
-    hooks.run_trap_action = [&](act::order_list_t&, units::ltrap_t&, const halvex::info::skillinf_t&, bool,
-                                units::unit_t&) {
-        ++skill_runs;
-        return 0;
-    };
+    // Counts the trap skills run; the player stays silent.
+    struct counted_trap_hooks_t final : trap_hooks_t {
+        int skill_runs = 0;
+        std::int32_t run_trap_action(act::order_list_t&, units::ltrap_t&, const halvex::info::skillinf_t&, bool,
+                                     units::unit_t&) override
+        {
+            ++skill_runs;
+            return 0;
+        }
+        void speak(halvex::Interface::lane_t&, units::unit_t&, std::int32_t) override {}
+    } hooks;
+    int& skill_runs = hooks.skill_runs;
     set_trap_hooks(&hooks);
     struct case_t {
         const char* name;
@@ -174,7 +179,7 @@ TEST_F(floor_step_fixture, ClosingTheStepPassesTheTurnByTheBlockReason)
         secondary().clear();
         node->last_command = 0;
         (*node->turn_stamp) = {-1, -1};
-        if (c.ahead) battle->turn_pc = battle->turn_en + 1;
+        if (c.ahead) battle->turns.pc = battle->turns.en + 1;
         end_player_step(*node, state);
         EXPECT_EQ(node->last_command, c.passed ? 5 : 0) << "a pass commits with its orders dropped";
         const auto lines = log_lines();
@@ -183,7 +188,7 @@ TEST_F(floor_step_fixture, ClosingTheStepPassesTheTurnByTheBlockReason)
             EXPECT_NE(lines[0].find("bound"), std::string::npos) << lines[0];
             EXPECT_NE(lines[1].find("slowed"), std::string::npos) << lines[1];
         }
-        battle->turn_pc = battle->turn_en;
+        battle->turns.pc = battle->turns.en;
     }
     player->clear_conditions();
 }
@@ -302,17 +307,17 @@ TEST_F(floor_step_fixture, AnItemPoppedShortensTheTurnAndTheStepsClosePassesTheR
         player->area_ = {8, 5, 9, 6};
         return false;
     };
-    const std::int32_t count = battle->turn_pc, clock = battle->turn_en;
+    const std::int32_t count = battle->turns.pc, clock = battle->turns.en;
     const auto orders = halvex::battle::run_turns(*player, step_east, false, false, node->services);
     EXPECT_FALSE(on_floor(herb_there));
     EXPECT_EQ(halvex::data::bag_items().items.size(), 1u);
     EXPECT_TRUE(asked.empty()) << "only the companions' pass ran";
-    EXPECT_EQ(battle->turn_pc, count + 1) << "the turn is counted";
-    EXPECT_EQ(battle->turn_en, clock) << "and does not advance";
+    EXPECT_EQ(battle->turns.pc, count + 1) << "the turn is counted";
+    EXPECT_EQ(battle->turns.en, clock) << "and does not advance";
 
     end_player_step(*node, state);
     EXPECT_EQ(node->last_command, 5) << "the rest of the turn passes";
     EXPECT_EQ(asked, (std::vector<std::int32_t>{foe1->id, foe1->id})) << "the enemy is asked in both of its passes";
-    EXPECT_EQ(battle->turn_pc, count + 1);
-    EXPECT_EQ(battle->turn_en, clock + 1);
+    EXPECT_EQ(battle->turns.pc, count + 1);
+    EXPECT_EQ(battle->turns.en, clock + 1);
 }

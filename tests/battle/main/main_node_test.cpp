@@ -85,7 +85,7 @@ TEST_F(main_node_test, OneNodePerRunWithThreeDebugLinesThatGoWithIt)
     EXPECT_EQ(all.back(), "grid(-2147483648,-2147483648) internal(-2147483648,-2147483648:-1) offset(0,0) dir(Unknown) "
                           "turn(1:1:1)")
         << "an unset cell stays INT_MIN and the fourth counter shows only when set";
-    battle->turn_tw = 4;
+    battle->turns.tw = 4;
     node->pointer->dir = 9;
     EXPECT_TRUE(halvex::debugdraw::lines().back().ends_with(" dir(9) turn(1:1:1-4)"))
         << halvex::debugdraw::lines().back();
@@ -356,7 +356,7 @@ TEST_F(main_node_test, ACommitPlaysTheTurnAndOnlyAPassSkipsTheAfterCommandStep)
         EXPECT_EQ(player->area(), area) << "no step";
         EXPECT_EQ(state.accepts_input, c.after ? 0 : 1) << "the after-command step used the input";
         EXPECT_EQ(battle->input_stack_changed, c.after ? 0 : 1);
-        EXPECT_NE(*node->turn_stamp, (turn_pair_t{battle->turn_pc, battle->turn_en}))
+        EXPECT_NE(*node->turn_stamp, (turn_pair_t{battle->turns.pc, battle->turns.en}))
             << "the stamp waits for the floor-object step";
         EXPECT_FALSE(node->is_idle());
         EXPECT_TRUE(battle->boosted());

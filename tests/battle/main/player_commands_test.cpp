@@ -352,27 +352,27 @@ TEST_F(player_commands_test, AJointSkillTakesTheOtherFirstMemberAsPartner)
 TEST_F(player_commands_test, AnInstantSkillPlaysAtOnceAndCountsABlockedPlayersAction)
 {
     write_usability_tables();
-    const std::int32_t turn_before = battle->turn_pc;
+    const std::int32_t turn_before = battle->turns.pc;
     use(instant_skill);
     EXPECT_EQ(node->last_command, 4);
     EXPECT_EQ(node->after_step, 0);
     EXPECT_EQ(state.accepts_input, 0);
     EXPECT_TRUE(node->repeat_guard);
-    EXPECT_EQ(battle->turn_pc, turn_before) << "no turn of the others, and the player may act on";
+    EXPECT_EQ(battle->turns.pc, turn_before) << "no turn of the others, and the player may act on";
     EXPECT_FALSE(node->multi_step);
 
     hold({sealed, bound_seal});
     state.accepts_input = 1;
     use(instant_skill);
-    EXPECT_EQ(battle->turn_pc, turn_before + 1) << "a player that cannot act any more spent its action";
+    EXPECT_EQ(battle->turns.pc, turn_before + 1) << "a player that cannot act any more spent its action";
 
     // An instant skill with a target is an ordinary use.
     halvex::battle::logic::use_t aimed(find_skillinf_by_key(instant_skill), 3);
     node->last_command = 0;
-    const std::int32_t en_before = battle->turn_en;
+    const std::int32_t en_before = battle->turns.en;
     carry_out_use(*node, *player, state, aimed);
     EXPECT_EQ(node->last_command, 4);
-    EXPECT_GT(battle->turn_en, en_before) << "the others took their turn";
+    EXPECT_GT(battle->turns.en, en_before) << "the others took their turn";
 }
 
 TEST_F(player_commands_test, AFixedSkillIsRefusedWhenUnknownOrNotUsableNow)

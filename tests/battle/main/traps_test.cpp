@@ -12,14 +12,6 @@ protected:
     void SetUp() override
     {
         floor_step_fixture::SetUp();
-        hooks.run_trap_action = [this](act::order_list_t&, units::ltrap_t&, const halvex::info::skillinf_t&,
-                                       bool triggered, units::unit_t&) {
-            skill_runs.push_back(triggered);
-            return skill_result;
-        };
-        hooks.speak = [this](halvex::Interface::lane_t&, units::unit_t&, std::int32_t event) {
-            voices.push_back(event);
-        };
         set_trap_hooks(&hooks);
         messages = std::make_unique<message_list_t>(*battle);
         halvex::data::game_records().result.edit() = {};
@@ -52,7 +44,21 @@ protected:
     }
     halvex::data::battle_result_t result() { return halvex::data::game_records().result.ensure_decoded(); }
 
-    trap_hooks_t hooks;
+    // Notes the skill runs and the voices, answering `skill_result`.
+    struct noted_trap_hooks_t final : trap_hooks_t {
+        traps_test& test;
+        explicit noted_trap_hooks_t(traps_test& test) : test(test) {}
+        std::int32_t run_trap_action(act::order_list_t&, units::ltrap_t&, const halvex::info::skillinf_t&,
+                                     bool triggered, units::unit_t&) override
+        {
+            test.skill_runs.push_back(triggered);
+            return test.skill_result;
+        }
+        void speak(halvex::Interface::lane_t&, units::unit_t&, std::int32_t event) override
+        {
+            test.voices.push_back(event);
+        }
+    } hooks{*this};
     std::vector<bool> skill_runs;
     std::int32_t skill_result = 0;
     std::vector<std::int32_t> voices;

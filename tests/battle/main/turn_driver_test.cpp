@@ -110,7 +110,7 @@ TEST_F(turn_driver_test, AFullTurnRunsCompanionsThenEnemiesAndCountsIt)
 {
     const auto valet = companion({4, 5});
     const auto foe1 = foe(units::enemy_kind, {12, 12});
-    const std::int32_t count = battle->turn_pc, clock = battle->turn_en;
+    const std::int32_t count = battle->turns.pc, clock = battle->turns.en;
     const auto orders = turn();
     EXPECT_EQ(passes_of(valet->id), (std::vector<std::int32_t>{1}));
     EXPECT_EQ(passes_of(foe1->id), (std::vector<std::int32_t>{1}));
@@ -119,8 +119,8 @@ TEST_F(turn_driver_test, AFullTurnRunsCompanionsThenEnemiesAndCountsIt)
     EXPECT_EQ(calls[0].unit, valet->id) << "companions before enemies";
     EXPECT_TRUE(end_of(orders).pc_turn_end);
     EXPECT_TRUE(end_of(orders).enemy_turn_end);
-    EXPECT_EQ(battle->turn_pc, count + 1);
-    EXPECT_EQ(battle->turn_en, clock + 1);
+    EXPECT_EQ(battle->turns.pc, count + 1);
+    EXPECT_EQ(battle->turns.en, clock + 1);
     EXPECT_FALSE(companion_upkeep_due(*battle) || enemy_upkeep_due(*battle)) << "the upkeep ran";
 }
 
@@ -160,7 +160,7 @@ TEST_F(turn_driver_test, TurnFlagsShapeTheSchedule)
         const auto foe1 = foe(units::enemy_kind, {12, 12});
         services.pending_step = [&] { return c.pending; };
         services.pop_item = [&](units::unit_t&, act::order_list_t&) { return c.pops; };
-        const std::int32_t count = battle->turn_pc, clock = battle->turn_en;
+        const std::int32_t count = battle->turns.pc, clock = battle->turns.en;
         const auto orders = turn(walk_east(), c.companions_only, c.no_player_turn);
         EXPECT_EQ(!passes_of(valet->id).empty(), c.companion_acts);
         EXPECT_EQ(!passes_of(foe1->id).empty(), c.enemy_acts);
@@ -169,8 +169,8 @@ TEST_F(turn_driver_test, TurnFlagsShapeTheSchedule)
         }
         EXPECT_EQ(end_of(orders).pc_turn_end, c.counted);
         EXPECT_EQ(end_of(orders).enemy_turn_end, c.advanced);
-        EXPECT_EQ(battle->turn_pc, count + (c.counted ? 1 : 0));
-        EXPECT_EQ(battle->turn_en, clock + (c.advanced ? 1 : 0));
+        EXPECT_EQ(battle->turns.pc, count + (c.counted ? 1 : 0));
+        EXPECT_EQ(battle->turns.en, clock + (c.advanced ? 1 : 0));
     }
 }
 
@@ -328,12 +328,12 @@ TEST_F(turn_driver_test, ImmediateUnitsActAtTheNextPhaseBoundary)
 
 TEST_F(turn_driver_test, AnExceptionStillClosesTheTurn)
 {
-    const std::int32_t count = battle->turn_pc;
+    const std::int32_t count = battle->turns.pc;
     const choose_t failing = [](act::order_list_t&, std::shared_ptr<act::action_t>&, flick_weapon_t&) -> bool {
         throw std::runtime_error("broken action");
     };
     EXPECT_THROW(turn(failing), std::runtime_error);
-    EXPECT_EQ(battle->turn_pc, count + 1) << "the counters moved as the closing says";
+    EXPECT_EQ(battle->turns.pc, count + 1) << "the counters moved as the closing says";
 }
 
 // The weapon knocked away after a blocked attack flies behind the player through the dungeon's
@@ -427,13 +427,13 @@ TEST_F(turn_driver_test, AWalkOfSeveralStepsRunsNoPhase)
     const auto foe1 = foe(units::enemy_kind, {12, 12});
     const auto node = start_node();
     node->multi_step = std::make_unique<main_t::multi_step_t>();
-    const std::int32_t count = battle->turn_pc, clock = battle->turn_en;
+    const std::int32_t count = battle->turns.pc, clock = battle->turns.en;
     const auto orders = turn(walk_east());
     EXPECT_TRUE(passes_of(foe1->id).empty()) << "no phase ran";
     EXPECT_FALSE(end_of(orders).pc_turn_end);
     EXPECT_FALSE(end_of(orders).enemy_turn_end);
-    EXPECT_EQ(battle->turn_pc, count);
-    EXPECT_EQ(battle->turn_en, clock);
+    EXPECT_EQ(battle->turns.pc, count);
+    EXPECT_EQ(battle->turns.en, clock);
 
     node->multi_step.reset();
     turn(walk_east());

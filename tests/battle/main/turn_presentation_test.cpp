@@ -50,14 +50,11 @@ protected:
         write_table("btSkill", 88, {repair_row(first_skill), repair_row(second_skill)});
         player = player_at_turn();
         install_main_maker();
-        set_reaction_voice_player([this](const units::reactions_t& entries, float volume) {
-            voices.push_back(entries);
-            EXPECT_EQ(volume, 1.0f);
-        });
+        set_reaction_voice_player(&heard);
     }
     void TearDown() override
     {
-        set_reaction_voice_player({});
+        set_reaction_voice_player(nullptr);
         node.reset();
         main_fixture::TearDown();
     }
@@ -97,6 +94,16 @@ protected:
     std::shared_ptr<units::unit_t> player;
     std::shared_ptr<main_node_t> node;
     std::vector<units::reactions_t> voices;
+    // Keeps the voices the battle plays, at full volume.
+    struct heard_t final : reaction_voice_player_t {
+        std::vector<units::reactions_t>& voices;
+        explicit heard_t(std::vector<units::reactions_t>& voices) : voices(voices) {}
+        void play(const units::reactions_t& entries, float volume) override
+        {
+            voices.push_back(entries);
+            EXPECT_EQ(volume, 1.0f);
+        }
+    } heard{voices};
 };
 
 TEST_F(turn_presentation_test, TheFloorStartShowsThePlayersArrivalOnceAndToTheEnd)
@@ -148,12 +155,12 @@ TEST_F(turn_presentation_test, TheSpeakingBossesOfABossFloorSpeakOnceForTheFloor
     EXPECT_EQ(voices[0], (units::reactions_t{{speaking_boss, 0, 1}})) << "only a boss whose kind speaks";
     EXPECT_EQ(run().boss_voice_floor, 41);
     EXPECT_EQ(run().voice_word, 0);
-    EXPECT_FALSE(battle->first_turn);
+    EXPECT_FALSE(battle->turns.first);
 
     // The battle is made again for the same floor: the bosses stay quiet.
     node->kill();
     node.reset();
-    battle->first_turn = true;
+    battle->turns.first = true;
     begin_turn();
     EXPECT_EQ(voices.size(), 1u);
 
@@ -178,7 +185,7 @@ TEST_F(turn_presentation_test, OnlyTheFirstTurnOfABossFloorWithSpeakersHasAVoice
                             case_t{"boss floor with a quiet boss", type_boss, quiet_boss}}) {
         SCOPED_TRACE(c.name);
         battle->floor_state.word = with_floor_type(0, c.type);
-        battle->first_turn = true;
+        battle->turns.first = true;
         run().boss_voice_floor = INT32_MIN;
         const auto boss = place(enemy(c.boss_kind, 1, boss_flags, battle.get()), {8, 8});
         begin_turn();
@@ -248,8 +255,8 @@ TEST_F(turn_presentation_test, AnOpenTurnLetsTheHeldNodeGoShowsItsNumberAndItsIc
     begin_turn();
     const std::weak_ptr<void> held = view.held_node = std::make_shared<int>(0);
     view.visibility_due = true;
-    battle->turn_pc = 7;
-    *node->turn_stamp = {battle->turn_pc, battle->turn_en};
+    battle->turns.pc = 7;
+    *node->turn_stamp = {battle->turns.pc, battle->turns.en};
     secondary().clear();
     state.logic_dt = 0.1;
     step();

@@ -149,7 +149,7 @@ TEST_F(DungeonRun, TheFloorIsMadeSavedAndALoadBringsItBack)
     std::shared_ptr<unit::unit_t> ahead = b->get_player_unit();
     ASSERT_TRUE(ahead);
     std::size_t valets = 0;
-    b->walk_valets([&](const std::shared_ptr<unit::unit_t>& valet) {
+    b->party().walk_valets([&](const std::shared_ptr<unit::unit_t>& valet) {
         const auto a = ahead->area(), v = valet->area();
         EXPECT_LE(std::max(std::abs(v[0] - a[0]), std::abs(v[1] - a[1])), 1) << "valet " << valet->race->key();
         ahead = valet;

@@ -174,21 +174,21 @@ TEST_F(RunFunctionsTest, TheRunSwitches)
 {
     enter();
     EXPECT_EQ(eval("_BTL_BossGrabCanceller()"), "true");
-    EXPECT_EQ(b->award_switches, (std::array<bool, 6>{true, false, true, false, true, false}))
+    EXPECT_EQ(b->awards().switches, (std::array<bool, 6>{true, false, true, false, true, false}))
         << "the minor-enemy awards stay";
     for (const char* call :
          {"_BTL_ZakoKotodamaCanceller()", "_BTL_ZakoYoukonCanceller()", "_BTL_ZakoYourikiCanceller()"})
         EXPECT_EQ(eval(call), "true") << call;
-    EXPECT_EQ(b->award_switches, (std::array<bool, 6>{}));
+    EXPECT_EQ(b->awards().switches, (std::array<bool, 6>{}));
 
-    b->reserve_zako = 2; // as a restore may leave it
+    b->population().reserve_zako = 2; // as a restore may leave it
     EXPECT_EQ(eval("BTL_ReserveZako()"), "true");
-    EXPECT_EQ(b->reserve_zako, 2);
-    b->reserve_zako = 0;
+    EXPECT_EQ(b->population().reserve_zako, 2);
+    b->population().reserve_zako = 0;
     EXPECT_EQ(eval("BTL_ReserveZako()"), "true");
-    EXPECT_EQ(b->reserve_zako, 1);
+    EXPECT_EQ(b->population().reserve_zako, 1);
     EXPECT_EQ(eval("BTL_ReserveMutant()"), "true");
-    EXPECT_EQ(b->reserve_mutant, 1);
+    EXPECT_EQ(b->population().reserve_mutant, 1);
 
     EXPECT_EQ(eval("BTL_IsFinishAsSoonAsPossible()"), "false");
     EXPECT_EQ(eval("BTL_FinishAsSoonAsPossible()"), "true");
@@ -201,7 +201,7 @@ TEST_F(RunFunctionsTest, EnemiesStayDuringTheFirstTurnAndWhileOneLives)
 {
     enter();
     EXPECT_EQ(eval("BTL_IsStayEnemy()"), "true") << "the first turn, no enemy on the floor";
-    b->turn_en = 2;
+    b->turns.en = 2;
     EXPECT_EQ(eval("BTL_IsStayEnemy()"), "false");
     const auto e = enemy(false);
     EXPECT_EQ(eval("BTL_IsStayEnemy()"), "true");

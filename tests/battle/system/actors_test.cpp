@@ -56,7 +56,7 @@ TEST_F(UnitActorsTest, LooksScalesAndEffectsOfUnits)
         SCOPED_TRACE(c.name);
         const auto u = unit::make_enemy(args<unit::enemy_spawn_args_t>(c.info, c.flags));
         u->area_ = {3, 4, 4, 5};
-        const auto init = b->unit_actor_init(*u);
+        const auto init = b->actors().unit_actor_init(*u);
         EXPECT_EQ(init->display_class, c.look);
         EXPECT_EQ(init->aura.kind, c.effect);
         EXPECT_EQ(init->kind_id, c.puppet);
@@ -75,12 +75,12 @@ TEST_F(UnitActorsTest, AValetGetsItsHudEntryOutsidePlayback)
     // Without a stored HP a valet reads as full (the largest double) until its first store.
     halvex::data::set_unit_stored_hp(30, 30.0);
     const auto v = unit::make_valet(args<unit::valet_spawn_args_t>(&pet, unit::valet_flag));
-    b->make_party_actor(v);
+    b->actors().make_party_actor(v);
     EXPECT_EQ(commands(b->interface->primary_container), (std::vector<std::string>{"create_actor"}))
         << "pushed into the primary container while the battle is set up";
     EXPECT_EQ(commands(b->interface->current_container), (std::vector<std::string>{"add_valet", "hp_gauge"}));
     b->interface->current_container.clear();
-    b->make_unit_actor(v, 2);
+    b->actors().make_unit_actor(v, 2);
     EXPECT_EQ(commands(b->interface->current_container), (std::vector<std::string>{"hp_gauge"}))
         << "no HUD entry during playback";
     const auto& [unit_id, pinch, hp, max_hp] =
@@ -98,10 +98,10 @@ TEST_F(UnitActorsTest, FloorObjectsAndTrapFades)
     std::int32_t counter = b->unit_id_counter;
     const auto t = unit::add_floor_object_spawn(b.get(), counter, &trap, {5, 6}, 0);
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(b->lower_actor_init(*t)->display_class, 1);
-    EXPECT_EQ(b->lower_actor_init(*t)->hideable, true);
-    EXPECT_EQ(b->lower_actor_init(*t)->cell[0], 5);
-    b->make_lower_actor(t, 0);
+    EXPECT_EQ(b->actors().lower_actor_init(*t)->display_class, 1);
+    EXPECT_EQ(b->actors().lower_actor_init(*t)->hideable, true);
+    EXPECT_EQ(b->actors().lower_actor_init(*t)->cell[0], 5);
+    b->actors().make_lower_actor(t, 0);
     EXPECT_EQ(commands(b->interface->current_container), (std::vector<std::string>{"fade_in", "set_footer_text"}));
 
     halvex::data::item_t thing;
@@ -109,7 +109,7 @@ TEST_F(UnitActorsTest, FloorObjectsAndTrapFades)
     thing.info = &item;
     thing.count = 3;
     const auto i = unit::make_litem(unit::litem_spawn_args_t(b.get(), counter, thing, {1, 2}));
-    EXPECT_EQ(b->lower_actor_init(*i)->display_class, 2);
+    EXPECT_EQ(b->actors().lower_actor_init(*i)->display_class, 2);
     EXPECT_EQ(i->item.count, 3);
     EXPECT_EQ(i->id, 0x20000002) << "ids run on over floor objects";
 
@@ -117,7 +117,7 @@ TEST_F(UnitActorsTest, FloorObjectsAndTrapFades)
     hard.set<std::uint8_t>(0xD0, 1);
     b->difficulty = &hard;
     b->interface->current_container.clear();
-    b->make_lower_actor(t, 0);
+    b->actors().make_lower_actor(t, 0);
     EXPECT_EQ(commands(b->interface->current_container), (std::vector<std::string>{"set_footer_text"}))
         << "no fade-in when the difficulty shows everything";
 }

@@ -35,8 +35,8 @@ TEST_F(BattleFieldPicture, ThePlacedPartyAndTheSpawnedEnemiesAreMarkedOnTheField
     const auto b = current_battle();
     ASSERT_TRUE(b->load_stratum(false));
     ASSERT_TRUE(b->set_player(10, {INT32_MIN, INT32_MIN}, 4).ok);
-    b->reserve_zako = true;
-    const auto enemies = b->spawn_wandering_enemies({INT32_MIN, INT32_MIN}, 4, 2, true, 0.0);
+    b->population().reserve_zako = true;
+    const auto enemies = b->population().spawn_wandering_enemies({INT32_MIN, INT32_MIN}, 4, 2, true, 0.0);
     ASSERT_EQ(enemies.size(), 2u);
 
     const auto cells_of = [&](auto&& units) {
@@ -46,7 +46,7 @@ TEST_F(BattleFieldPicture, ThePlacedPartyAndTheSpawnedEnemiesAreMarkedOnTheField
         return cells;
     };
     std::vector<std::shared_ptr<unit::unit_t>> party{b->get_player_unit()};
-    b->walk_valets([&](const auto& u) {
+    b->party().walk_valets([&](const auto& u) {
         party.push_back(u);
         return false;
     });

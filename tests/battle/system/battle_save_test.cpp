@@ -80,7 +80,7 @@ protected:
         ASSERT_TRUE(b->add_floor_object(info_table_find(alarm_id), {6, 3}, 0, 0, nullptr, false).object);
         ASSERT_TRUE(b->add_floor_object(info_table_find(stone_id), {2, 4}, 0, 0, nullptr, false).object);
         ASSERT_TRUE(b->add_floor_item(info_table_find(herb_id), {6, 6}, 0, item, nullptr).object);
-        b->draw_race();
+        b->population().draw_race();
 
         auto& fx = b->field_effects;
         fx.alert = std::make_unique<field_effects_t::zone_t>(field_effects_t::zone_t{3, 1.5f, 9});
@@ -89,14 +89,14 @@ protected:
         fx.poison_rain = std::make_unique<std::int32_t>(5);
         fx.bit_entries = {{7, 0x10}, {9, 0x300}};
         fx.refresh();
-        b->lyki_ids = {0x05000003, 0x05000001};
-        b->turn_pc = 14;
-        b->turn_en = 13;
-        b->turn_ex = 40;
-        b->turn_tw = 3;
-        b->loop_turn = {14, 13};
+        b->awards().lyki_ids = {0x05000003, 0x05000001};
+        b->turns.pc = 14;
+        b->turns.en = 13;
+        b->turns.ex = 40;
+        b->turns.tw = 3;
+        b->turns.loop = {14, 13};
         b->win_event_state = 1;
-        b->reserve_zako = true;
+        b->population().reserve_zako = true;
         b->saved_state.saved_id_queue =
             std::make_unique<std::deque<std::int32_t>>(std::deque<std::int32_t>{boss->id, left->id, carrier->id});
         b->floor_holder.floor->mark_cell({5, 5}, 2);
@@ -142,8 +142,8 @@ TEST_F(BattleSaveTest, ARestoredBattleWritesTheSameRecordUnderNewIds)
     ASSERT_TRUE(r->kept_ids);
     EXPECT_EQ(r->kept_ids->size(), 2u);
     EXPECT_TRUE(marks().ids.empty()) << "the interface's set was handed over";
-    ASSERT_EQ(r->marked_enemies.size(), 1u);
-    const auto new_boss = r->marked_enemies[0].lock();
+    ASSERT_EQ(r->awards().marked_enemies.size(), 1u);
+    const auto new_boss = r->awards().marked_enemies[0].lock();
     ASSERT_TRUE(new_boss);
     EXPECT_TRUE(r->kept_ids->count(new_boss->id));
     // The queue: front the boss, then 0 for the unit that left, then the carrier.
@@ -406,9 +406,9 @@ TEST_F(BattleSaveTest, DamagedMembersAreReadWithinTheirBoundsAndTheRestGoesOn)
     for (const auto& tile : r->floor_holder.floor->map->tiles)
         explored += tile.explored != 0;
     EXPECT_EQ(explored, 0u) << "the floor stays as built";
-    EXPECT_EQ(r->turn_pc, 9);
-    EXPECT_EQ(r->turn_en, 8);
-    EXPECT_EQ(r->turn_ex, 0) << "past the array's end the default stays";
+    EXPECT_EQ(r->turns.pc, 9);
+    EXPECT_EQ(r->turns.en, 8);
+    EXPECT_EQ(r->turns.ex, 0) << "past the array's end the default stays";
     EXPECT_EQ(r->field_effects.bit_entries.size(), 2u);
     EXPECT_EQ(r->field_effects.bit_entries[1].flags, 0u);
     ASSERT_TRUE(r->saved_state.saved_id_queue);
@@ -428,13 +428,13 @@ TEST_F(BattleSaveTest, TheMiasmaComesBackAtItsStageWithoutWarnings)
     write_config({{53, 3}, {54, 100}, {57, 150}, {60, 200}});
     enter();
     ASSERT_TRUE(b->set_player(10, {5, 5}, 4).ok);
-    b->turn_ex = 170;
-    b->turn_tw = 10;
+    b->turns.ex = 170;
+    b->turns.tw = 10;
     const bytes_t saved = state_bytes(*b);
     b.reset();
     ASSERT_TRUE(restore(saved));
     const auto r = current_battle();
-    EXPECT_EQ(r->miasma[miasma_current_stage], 1);
+    EXPECT_EQ(r->turn_limit().miasma[miasma_current_stage], 1);
     for (const auto& node : calls(r->interface->primary_container))
         EXPECT_NE(node->command, "dynamic_log") << "no warning line repeats";
     using miasma_t = halvex::Interface::call_args_t<&halvex::Interface::interface_t::show_miasma>;

@@ -68,10 +68,13 @@ TEST_F(BattleSeedTest, GeneratorsStartFromTheirSeedWords)
         std::uint32_t hi;
         int steps;
     } const cases[] = {
-        {"place", g.place_random, 0x80000001u, 3},          {"population", g.population_random, 0x10000000u, 13},
-        {"place b", g.place_random_b, 0x00018000u, 11},     {"item", g.item_random, 0x00000001u, 5},
-        {"loop", g.loop_random, 0x00100000u, 17},           {"reward 0", g.reward_randoms[0], 0x00018000u, 7},
-        {"reward 3", g.reward_randoms[3], 0x00018000u, 17},
+        {"place", g.place_random, 0x80000001u, 3},
+        {"population", g.population_random, 0x10000000u, 13},
+        {"place b", g.place_random_b, 0x00018000u, 11},
+        {"item", g.item_random, 0x00000001u, 5},
+        {"loop", g.loop_random, 0x00100000u, 17},
+        {"reward 0", g.reward_randoms.streams[0], 0x00018000u, 7},
+        {"reward 3", g.reward_randoms.streams[3], 0x00018000u, 17},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -49,12 +49,12 @@ TEST_F(BattleSystemTest, InitializeMakesTheHiddenProcessAndItsSystem)
         const char* name;
         xorshift64_t g, expected;
     } const generators[] = {
-        {"place", b->place_random, seeded_generator(b->seed, 0, 3)},
-        {"population", b->population_random, seeded_generator(b->seed, 30, 13)},
-        {"place b", b->place_random_b, seeded_generator(b->seed, 16, 11)},
-        {"item", b->item_random, seeded_generator(b->seed, 2, 5)},
-        {"reward 3", b->reward_randoms.streams[3], seeded_generator(b->seed, 16, 17)},
-        {"loop", b->loop_random, seeded_generator(b->seed, 22, 17)},
+        {"place", b->randoms.place_random, seeded_generator(b->seed, 0, 3)},
+        {"population", b->randoms.population_random, seeded_generator(b->seed, 30, 13)},
+        {"place b", b->randoms.place_random_b, seeded_generator(b->seed, 16, 11)},
+        {"item", b->randoms.item_random, seeded_generator(b->seed, 2, 5)},
+        {"reward 3", b->randoms.reward_randoms.streams[3], seeded_generator(b->seed, 16, 17)},
+        {"loop", b->randoms.loop_random, seeded_generator(b->seed, 22, 17)},
     };
     for (const auto& g : generators) {
         SCOPED_TRACE(g.name);
@@ -104,7 +104,7 @@ TEST_F(BattleSystemTest, TheProcessRunsDrawsAndPops)
     body->Draw();
     const auto main = b->main.lock();
     ASSERT_NE(main, nullptr);
-    EXPECT_EQ(main->turn_stamp, &b->loop_turn);
+    EXPECT_EQ(main->turn_stamp, &b->turns.loop);
 
     body->suspended = true;
     btl_run(); // a second run: no reset, the opening again, the loop left alone
@@ -154,7 +154,7 @@ TEST_F(BattleSystemTest, ValetsWithPassive131LeaveTheActiveSetWithTheBattle)
         auto v = unit::make_valet(unit::valet_spawn_args_t(b.get(), b->unit_id_counter, info_table_find(id), {1, 1}, 4,
                                                            unit::valet_flag, b->seed.data()));
         b->units[v->id] = v;
-        b->add_to_chain(v);
+        b->party().add_to_chain(v);
         if (id == leaving) {
             halvex::data::condition_entry_t entry;
             entry.order = 131;
@@ -301,15 +301,16 @@ TEST_F(BattleSystemTest, ProcessSwitchesAndQueries)
 
     auto boss = unit::make_enemy(unit::enemy_spawn_args_t(b.get(), b->unit_id_counter, info_table_find(10), {1, 1}, 0,
                                                           unit::boss_flag, b->seed.data()));
-    b->marked_enemies.push_back(boss);
-    EXPECT_TRUE(b->any_marked_enemy_alive());
+    b->awards().marked_enemies.push_back(boss);
+    EXPECT_TRUE(b->awards().any_marked_enemy_alive());
     boss->set_hp(0.5, false, 1e9);
-    EXPECT_FALSE(b->any_marked_enemy_alive());
-    EXPECT_TRUE(b->marked_enemies.empty()) << "dead entries are pruned";
+    EXPECT_FALSE(b->awards().any_marked_enemy_alive());
+    EXPECT_TRUE(b->awards().marked_enemies.empty()) << "dead entries are pruned";
     boss->set_hp(5, false, 1e9);
-    b->marked_enemies.push_back(boss);
-    EXPECT_EQ(b->tp_for_change(), b->tp_amount(1, true));
-    EXPECT_EQ(b->tp_for_event(0x31), b->tp_amount(bt_config_get_int(0x31, 1), false)) << "0x31 ignores marked enemies";
+    b->awards().marked_enemies.push_back(boss);
+    EXPECT_EQ(b->awards().tp_for_change(), b->awards().tp_amount(1, true));
+    EXPECT_EQ(b->awards().tp_for_event(0x31), b->awards().tp_amount(bt_config_get_int(0x31, 1), false))
+        << "0x31 ignores marked enemies";
 }
 
 TEST_F(BattleSystemTest, AUnitReachesItsBattleThroughItsWorldOnly)
@@ -327,8 +328,8 @@ TEST_F(BattleSystemTest, AUnitReachesItsBattleThroughItsWorldOnly)
 
     b->floor_state.word = with_floor_type(7, type_boss);
     b->floor_state.level = 12;
-    b->turn_pc = 5;
-    b->turn_en = 4;
+    b->turns.pc = 5;
+    b->turns.en = 4;
     const unit::world_t& world = *foe->world;
     EXPECT_EQ(world.floor_grid(), b->floor_holder.floor);
     EXPECT_EQ(world.type_of_floor(), std::uint32_t(type_boss));

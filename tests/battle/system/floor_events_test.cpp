@@ -88,16 +88,20 @@ TEST_F(FloorEventsTest, PopupsShowTheirLogLineAfterAWait)
         list commands;
         const char* line;
     } const cases[] = {
-        {"a kotodama with its log", [&] { b->popup_kotodama(0x08200014, true, halvex::stratum::grid_point_t{}); },
+        {"a kotodama with its log",
+         [&] { b->awards().popup_kotodama(0x08200014, true, halvex::stratum::grid_point_t{}); },
          list{"pop_image", "wait_time", "dynamic_log"}, "こだまの言霊"},
-        {"a kotodama without a log", [&] { b->popup_kotodama(0x08200014, false, halvex::stratum::grid_point_t{}); },
+        {"a kotodama without a log",
+         [&] { b->awards().popup_kotodama(0x08200014, false, halvex::stratum::grid_point_t{}); }, list{"pop_image"},
+         ""},
+        {"no kotodama", [&] { b->awards().popup_kotodama(0, true, halvex::stratum::grid_point_t{}); },
          list{"pop_image"}, ""},
-        {"no kotodama", [&] { b->popup_kotodama(0, true, halvex::stratum::grid_point_t{}); }, list{"pop_image"}, ""},
-        {"one youkon", [&] { b->popup_youkon(1, true, halvex::stratum::grid_point_t{}); },
+        {"one youkon", [&] { b->awards().popup_youkon(1, true, halvex::stratum::grid_point_t{}); },
          list{"pop_plain_image", "wait_time", "dynamic_log"}, "妖魂を手に入れた。"},
-        {"several youkon", [&] { b->popup_youkon(3, true, halvex::stratum::grid_point_t{}); },
+        {"several youkon", [&] { b->awards().popup_youkon(3, true, halvex::stratum::grid_point_t{}); },
          list{"pop_plain_image", "wait_time", "dynamic_log"}, "妖魂を3個手に入れた。"},
-        {"no youkon", [&] { b->popup_youkon(0, true, halvex::stratum::grid_point_t{}); }, list{"pop_plain_image"}, ""},
+        {"no youkon", [&] { b->awards().popup_youkon(0, true, halvex::stratum::grid_point_t{}); },
+         list{"pop_plain_image"}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -125,13 +125,13 @@ TEST_F(FloorWalkTest, ASecondLoadChangesNothing)
     btl_initialize(true, false);
     const auto b = current_battle();
     ASSERT_TRUE(b->load_stratum(false));
-    b->picks[0] = {5, true};
+    b->population().picks[0] = {5, true};
     const auto request = b->layout_request.get();
     publish(20, flag_open | 1u);
     EXPECT_FALSE(b->load_stratum(false));
     EXPECT_EQ(b->floor_state.serial, 11);
     EXPECT_EQ(b->floor_state.word, 1u);
-    EXPECT_TRUE(b->picks[0].engaged);
+    EXPECT_TRUE(b->population().picks[0].engaged);
     EXPECT_EQ(b->layout_request.get(), request);
 }
 

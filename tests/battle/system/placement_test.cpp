@@ -105,7 +105,7 @@ protected:
 TEST_F(PlacementTest, AnUnsetCellStandsThePlayerInTheCentreOfTheDrawnRoom)
 {
     enter(false);
-    const xorshift64_t before = b->place_random;
+    const xorshift64_t before = b->randoms.place_random;
     xorshift64_t peek = before;
     const auto room = b->floor_holder.floor->room_rect(peek() % std::uint32_t(b->floor_holder.floor->room_count));
     const unit::cell_t centre{room.x0 + (room.x1 - room.x0) / 2, room.z0 + (room.z1 - room.z0) / 2};
@@ -115,8 +115,8 @@ TEST_F(PlacementTest, AnUnsetCellStandsThePlayerInTheCentreOfTheDrawnRoom)
     const auto player = b->get_player_unit();
     EXPECT_EQ((unit::cell_t{player->area()[0], player->area()[1]}), centre);
     EXPECT_EQ(player->dir, 4);
-    EXPECT_EQ(b->place_random.words[0], before.words[0]) << "the room draw only peeks";
-    EXPECT_EQ(b->place_random.words[1], before.words[1]);
+    EXPECT_EQ(b->randoms.place_random.words[0], before.words[0]) << "the room draw only peeks";
+    EXPECT_EQ(b->randoms.place_random.words[1], before.words[1]);
     EXPECT_EQ(b->player_start_cell, centre.x + centre.z * b->floor_holder.floor->width);
     EXPECT_EQ(var(0), 10);
     EXPECT_EQ(commands(b->interface->primary_container),
@@ -165,7 +165,7 @@ TEST_F(PlacementTest, ValetsFollowInOrderAndFormTheChain)
     EXPECT_EQ(placed.handled, (std::set<std::int32_t>{sample_valet, spoofer}));
     ASSERT_EQ(placed.valets_placed.size(), 2u);
     std::vector<std::shared_ptr<unit::unit_t>> chain;
-    b->walk_valets([&](const auto& u) {
+    b->party().walk_valets([&](const auto& u) {
         chain.push_back(u);
         return false;
     });
@@ -180,7 +180,7 @@ TEST_F(PlacementTest, ValetsFollowInOrderAndFormTheChain)
         << "a valet on the floor is not added twice";
 
     // Orders 1, 1, 2 become 1, 2, 3 in stable order.
-    b->party_chain.clear();
+    b->party().clear();
     std::vector<std::shared_ptr<unit::unit_t>> list;
     for (const std::int32_t order : {1, 1, 2}) {
         unit::valet_spawn_args_t args(b.get(), b->unit_id_counter, info_table_find(sample_valet), {0, 0}, 0,
@@ -188,35 +188,35 @@ TEST_F(PlacementTest, ValetsFollowInOrderAndFormTheChain)
         args.chain_key = order;
         list.push_back(unit::make_valet(args));
     }
-    b->add_all_to_chain(list);
+    b->party().add_all_to_chain(list);
     std::vector<std::int32_t> orders;
-    for (const auto& [key, unit] : b->party_chain)
+    for (const auto& [key, unit] : b->party().entries())
         orders.push_back(key.order);
     EXPECT_EQ(orders, (std::vector<std::int32_t>{1, 2, 3}));
-    EXPECT_EQ(b->party_chain.begin()->second.lock(), list[0]);
+    EXPECT_EQ(b->party().entries().begin()->second.lock(), list[0]);
 
     // Only the outermost walk drops a member that left.
     list[1].reset();
     std::size_t inner = 0;
     bool first_visit = true;
-    b->walk_valets([&](const auto&) {
-        b->walk_valets([&](const auto&) {
+    b->party().walk_valets([&](const auto&) {
+        b->party().walk_valets([&](const auto&) {
             ++inner;
             return false;
         });
         // The outer walk has not reached the entry yet on its first visit.
         if (std::exchange(first_visit, false))
-            EXPECT_EQ(b->party_chain.size(), 3u) << "a nested walk leaves the entry in place";
+            EXPECT_EQ(b->party().entries().size(), 3u) << "a nested walk leaves the entry in place";
         return false;
     });
     EXPECT_EQ(inner, 4u);
-    EXPECT_EQ(b->party_chain.size(), 2u);
+    EXPECT_EQ(b->party().entries().size(), 2u);
     // A body that finds stops the walk at once, and the walk depth comes back down.
     std::size_t visited = 0;
-    EXPECT_EQ(b->walk_valets([&](const auto&) { return ++visited == 1; }), list[0]);
+    EXPECT_EQ(b->party().walk_valets([&](const auto&) { return ++visited == 1; }), list[0]);
     EXPECT_EQ(visited, 1u);
-    EXPECT_EQ(b->chain_depth, 0);
-    EXPECT_EQ(b->walk_valets([](const auto&) { return false; }), nullptr);
+    EXPECT_FALSE(b->party().walking());
+    EXPECT_EQ(b->party().walk_valets([](const auto&) { return false; }), nullptr);
 }
 
 TEST_F(PlacementTest, TheActivePlayerSwitchSwapsTheBogey)
@@ -277,7 +277,7 @@ TEST_F(PlacementTest, SwitchingWithoutAPlayerPlacesOneAndNextGoesRound)
     EXPECT_EQ(b->get_player_unit()->race->key(), 20);
 
     install_main_maker();
-    const auto loop = main_t::create(*b, b->get_player_unit(), &b->loop_turn);
+    const auto loop = main_t::create(*b, b->get_player_unit(), &b->turns.loop);
     ASSERT_TRUE(loop);
     b->main = loop;
     b->interface->play(); // the node waits for the placement's presentation

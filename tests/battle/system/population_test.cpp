@@ -88,7 +88,7 @@ protected:
     {
         record = *b->floor_state.record;
         b->floor_state.record = &record;
-        b->picks = {};
+        b->population().picks = {};
         return record;
     }
     std::shared_ptr<system_t> b;
@@ -116,9 +116,9 @@ TEST_F(PopulationTest, ItemsLaidDuringARunHaveTheirNamesDecided)
     set_config({{38, 0.0}});
     enter();
     EXPECT_TRUE(halvex::data::dungeon_run_active());
-    EXPECT_EQ(&halvex::data::item_generators(), &b->reward_randoms) << "the battle lends its generators";
+    EXPECT_EQ(&halvex::data::item_generators(), &b->randoms.reward_randoms) << "the battle lends its generators";
     const std::int32_t from = mark();
-    ASSERT_TRUE(b->add_initial_item(true));
+    ASSERT_TRUE(b->population().add_initial_item(true));
     std::size_t hidden_pieces = 0;
     for (const auto& o : made_since(from)) {
         const auto* laid = dynamic_cast<const unit::litem_t*>(o.get());
@@ -157,10 +157,10 @@ TEST_F(PopulationTest, DrawsFromEmptyListsPlaceNothing)
     const halvex::info::difficultyinf_t* table_record = b->difficulty;
     b->difficulty = &plain;
     const std::size_t before = b->lowers.entries.size(), units = b->units.size();
-    EXPECT_FALSE(b->add_initial_stops());
-    EXPECT_FALSE(b->add_initial_traps(false, false));
-    EXPECT_FALSE(b->add_initial_item(false));
-    EXPECT_EQ(b->add_initial_trap(nullptr, 5, false, false, true, nullptr), 0);
+    EXPECT_FALSE(b->population().add_initial_stops());
+    EXPECT_FALSE(b->population().add_initial_traps(false, false));
+    EXPECT_FALSE(b->population().add_initial_item(false));
+    EXPECT_EQ(b->population().add_initial_trap(nullptr, 5, false, false, true, nullptr), 0);
     EXPECT_EQ(b->lowers.entries.size(), before);
     EXPECT_EQ(b->units.size(), units);
     b->difficulty = table_record;
@@ -192,7 +192,7 @@ TEST_F(PopulationTest, CategoryCountsAreBalancedDownToTheTotal)
         plain.set<std::uint32_t>(0x4E, 0);
         b->difficulty = &plain;
         const std::int32_t from = mark();
-        EXPECT_TRUE(b->add_initial_item(false));
+        EXPECT_TRUE(b->population().add_initial_item(false));
         const auto ids = item_ids(from);
         EXPECT_EQ(ids.size(), 5u) << ::testing::PrintToString(ids);
         b->difficulty = table_record;
@@ -204,22 +204,22 @@ TEST_F(PopulationTest, CategoryCountsAreBalancedDownToTheTotal)
 TEST_F(PopulationTest, ARewardCallLeavesTheGeneratorsAsItFoundThem)
 {
     enter();
-    const xorshift64_t item_before = b->item_random;
-    const auto rewards_before = b->reward_randoms;
-    b->add_reward_item(player_cell(), 4, 0, false, 1.0f);
-    EXPECT_EQ(b->item_random.words[0], item_before.words[0]);
-    EXPECT_EQ(b->item_random.words[1], item_before.words[1]);
+    const xorshift64_t item_before = b->randoms.item_random;
+    const auto rewards_before = b->randoms.reward_randoms;
+    b->population().add_reward_item(player_cell(), 4, 0, false, 1.0f);
+    EXPECT_EQ(b->randoms.item_random.words[0], item_before.words[0]);
+    EXPECT_EQ(b->randoms.item_random.words[1], item_before.words[1]);
     for (std::size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(b->reward_randoms.streams[i].words[0], rewards_before.streams[i].words[0])
+        EXPECT_EQ(b->randoms.reward_randoms.streams[i].words[0], rewards_before.streams[i].words[0])
             << "reward generator " << i;
     const std::int32_t rewards = mark();
     ASSERT_GT(b->lowers.entries.size(), 0u);
-    b->add_initial_item(false);
+    b->population().add_initial_item(false);
     const auto after_reward = item_ids(rewards);
 
     enter();
     const std::int32_t start = mark();
-    b->add_initial_item(false);
+    b->population().add_initial_item(false);
     EXPECT_EQ(item_ids(start), after_reward);
 }
 
@@ -230,7 +230,7 @@ TEST_F(PopulationTest, ARewardForAPartyOfThreeLaysNineItemsInTheTablesOrder)
     halvex::data::set_signed_variable(13, 3);
     enter();
     const std::int32_t from = mark();
-    EXPECT_EQ(b->add_reward_item(player_cell(), 4, 0, false, 0.0f), 0) << "no boss, no award";
+    EXPECT_EQ(b->population().add_reward_item(player_cell(), 4, 0, false, 0.0f), 0) << "no boss, no award";
     const auto ids = item_ids(from);
     ASSERT_EQ(ids.size(), 9u);
     const auto slot_of = [](std::int32_t id) {
@@ -260,7 +260,7 @@ TEST_F(PopulationTest, TheBonusRateGivesWholeItemsAndAChanceOfOneMore)
         d.set(0x7C, rate);
         b->difficulty = &d;
         const std::int32_t from = mark();
-        b->add_reward_item(player_cell(), 4, 0, false, 1.0f);
+        b->population().add_reward_item(player_cell(), 4, 0, false, 1.0f);
         std::size_t bonus = 0;
         for (std::int32_t id : item_ids(from))
             bonus += (id & 0xFFFFFFF0) == 0x06300000;
@@ -280,7 +280,7 @@ TEST_F(PopulationTest, TrapsHonourTheExclusionAndTheUniqueBit)
         halvex::data::set_signed_variable(9, 1000 + round);
         enter();
         const std::int32_t from = mark();
-        b->add_initial_trap(nullptr, 30, true, false, false, nullptr);
+        b->population().add_initial_trap(nullptr, 30, true, false, false, nullptr);
         const auto ids = object_ids(from);
         EXPECT_EQ(std::count(ids.begin(), ids.end(), 2002), 0) << "an excluded trap was placed";
         EXPECT_LE(std::count(ids.begin(), ids.end(), 2003), 1) << "a unique trap came twice";
@@ -299,7 +299,7 @@ TEST_F(PopulationTest, AFieldWithoutStopBitsForbidsTheSpecialStopsBut1012)
     for (int round = 0; round < 10; ++round) {
         stop_context_t context{b.get(), 0, false};
         const std::int32_t from = mark();
-        b->add_initial_stop(context, {6, 6}, false, true, false);
+        b->population().add_initial_stop(context, {6, 6}, false, true, false);
         for (std::int32_t id : object_ids(from))
             ++seen[id];
     }
@@ -316,19 +316,19 @@ TEST_F(PopulationTest, AFieldWithoutStopBitsForbidsTheSpecialStopsBut1012)
 TEST_F(PopulationTest, TheScriptsStopListCyclesItsIdsOverAShareOfTheRooms)
 {
     enter();
-    const std::size_t cells = b->collect_candidate_cells(1, false, false, true, nullptr).size();
+    const std::size_t cells = b->cells().collect_candidate_cells(1, false, false, true, nullptr).size();
     const std::int32_t from = mark();
-    b->add_initial_stop_sp(50.0, {{1011, 1.0}, {1012, 2.5}, {0, 3.0}, {1013, 0.5}});
+    b->population().add_initial_stop_sp(50.0, {{1011, 1.0}, {1012, 2.5}, {0, 3.0}, {1013, 0.5}});
     const auto ids = object_ids(from);
     ASSERT_FALSE(ids.empty());
     EXPECT_LE(ids.size(), cells / 2);
     for (std::size_t i = 0; i < ids.size(); ++i)
         EXPECT_EQ(ids[i], i % 3 == 0 ? 1011 : 1012) << "object " << i;
     const std::int32_t again = mark();
-    b->add_initial_stop_sp(10.0, {{1012, 1e300}}); // a script's absurd weight adds no more than fits
+    b->population().add_initial_stop_sp(10.0, {{1012, 1e300}}); // a script's absurd weight adds no more than fits
     EXPECT_LE(object_ids(again).size(), cells / 10);
     const std::int32_t last = mark();
-    b->add_initial_stop_sp(0.0, {{1011, 5.0}});
+    b->population().add_initial_stop_sp(0.0, {{1011, 5.0}});
     EXPECT_TRUE(object_ids(last).empty()) << "no share, nothing placed";
 }
 
@@ -337,16 +337,16 @@ TEST_F(PopulationTest, InitialEnemiesKeepToTheirCountAndModeOnesFirstIsAMutant)
 {
     enter();
     const std::size_t units = b->units.size();
-    EXPECT_TRUE(b->add_initial_enemy(0, 3));
+    EXPECT_TRUE(b->population().add_initial_enemy(0, 3));
     EXPECT_EQ(b->units.size(), units + 3);
-    EXPECT_FALSE(b->add_initial_enemy(0, 0));
-    EXPECT_TRUE(b->add_initial_enemy(0, 0x7FFFFFFF)) << "a count beyond the floor ends with the floor";
+    EXPECT_FALSE(b->population().add_initial_enemy(0, 0));
+    EXPECT_TRUE(b->population().add_initial_enemy(0, 0x7FFFFFFF)) << "a count beyond the floor ends with the floor";
 
     enter();
     std::set<std::int32_t> before;
     for (const auto& [id, u] : b->units)
         before.insert(id);
-    EXPECT_TRUE(b->add_initial_enemy(1, 2));
+    EXPECT_TRUE(b->population().add_initial_enemy(1, 2));
     std::vector<std::int32_t> flags;
     for (const auto& [id, u] : b->units)
         if (!before.count(id)) flags.push_back(u->flags);
@@ -360,19 +360,19 @@ TEST_F(PopulationTest, InitialEnemiesKeepToTheirCountAndModeOnesFirstIsAMutant)
 TEST_F(PopulationTest, InitialEnemiesUseEveryAttemptWhenTheCellsRunOut)
 {
     enter();
-    const std::size_t cells = b->collect_candidate_cells(6, false, false, true, nullptr).size();
+    const std::size_t cells = b->cells().collect_candidate_cells(6, false, false, true, nullptr).size();
     ASSERT_GE(cells, 10u);
     const std::int32_t count = std::int32_t(cells) + 2;
     ASSERT_LE(count, b->floor_holder.floor->cell_count) << "an ordinary count, not cut to the floor";
     const std::size_t units = b->units.size();
-    const xorshift64_t before = b->race_distributer().random;
-    EXPECT_TRUE(b->add_initial_enemy(0, count));
+    const xorshift64_t before = b->population().race_distributer().random;
+    EXPECT_TRUE(b->population().add_initial_enemy(0, count));
     EXPECT_LT(b->units.size() - units, std::size_t(count));
     const std::int64_t attempts = 5 + std::int64_t(1.5 * count);
     xorshift64_t walk = before;
     std::int64_t draws = 0;
-    while (walk.words[0] != b->race_distributer().random.words[0] ||
-           walk.words[1] != b->race_distributer().random.words[1]) {
+    while (walk.words[0] != b->population().race_distributer().random.words[0] ||
+           walk.words[1] != b->population().race_distributer().random.words[1]) {
         walk();
         if (++draws > 4 * attempts) break;
     }
@@ -390,7 +390,7 @@ TEST_F(PopulationTest, AnyExitLikeTrapKeepsOutOfThePlayersRoom)
     ASSERT_GE(player_room, 0) << "the player stands in a room";
     int made = 0;
     for (int i = 0; i < 30; ++i) {
-        const std::int32_t id = b->add_any_unit(2002, INT_MIN, INT_MIN, 4, 0, 0);
+        const std::int32_t id = b->population().add_any_unit(2002, INT_MIN, INT_MIN, 4, 0, 0);
         if (id == 0) continue;
         ++made;
         for (const lower_entry_t& e : b->lowers.entries)
@@ -407,14 +407,14 @@ TEST_F(PopulationTest, AnyExitLikeTrapKeepsOutOfThePlayersRoom)
 TEST_F(PopulationTest, AnyUnitPlacesByKind)
 {
     enter();
-    const std::int32_t boss = b->add_any_unit(101, INT_MIN, INT_MIN, 4, 3, 1);
+    const std::int32_t boss = b->population().add_any_unit(101, INT_MIN, INT_MIN, 4, 3, 1);
     ASSERT_NE(boss, 0);
     EXPECT_EQ(b->units.at(boss)->flags & unit::boss_flag, unit::boss_flag);
-    const std::int32_t trap = b->add_any_unit(2001, INT_MIN, INT_MIN, 4, 0, 0);
+    const std::int32_t trap = b->population().add_any_unit(2001, INT_MIN, INT_MIN, 4, 0, 0);
     EXPECT_NE(trap, 0);
-    EXPECT_EQ(b->add_any_unit(30, 1, 1, 4, 0, 0), 0) << "a party kind (kind 0) makes nothing";
-    EXPECT_EQ(b->add_any_unit(0x7777, 1, 1, 4, 0, 0), 0) << "no info";
-    EXPECT_FALSE(b->add_select_item(INT_MIN, INT_MIN)) << "nothing selected";
+    EXPECT_EQ(b->population().add_any_unit(30, 1, 1, 4, 0, 0), 0) << "a party kind (kind 0) makes nothing";
+    EXPECT_EQ(b->population().add_any_unit(0x7777, 1, 1, 4, 0, 0), 0) << "no info";
+    EXPECT_FALSE(b->population().add_select_item(INT_MIN, INT_MIN)) << "nothing selected";
 }
 
 // The turn limit over thresholds 100, 150 and 200 (the sample configuration).
@@ -433,51 +433,51 @@ TEST_F(PopulationTest, TheTurnLimitRaisesItsStagesInPlayAndQuietlyAfterARestore)
                       {160, 1, 2}, {200, 2, 3}, {201, 2, 3}, {999, 2, 3}};
     for (const step_t& s : play) {
         SCOPED_TRACE(s.elapsed);
-        b->turn_ex = s.elapsed;
-        b->check_turn_limit(false);
-        EXPECT_EQ(b->turn_ex_snapshot, s.elapsed);
-        EXPECT_EQ(b->miasma[miasma_current_stage], s.stage);
+        b->turns.ex = s.elapsed;
+        b->turn_limit().check_turn_limit(false);
+        EXPECT_EQ(b->turns.ex_snapshot, s.elapsed);
+        EXPECT_EQ(b->turn_limit().miasma[miasma_current_stage], s.stage);
         EXPECT_EQ(count("dynamic_log"), s.logs);
     }
-    EXPECT_TRUE(b->miasma_last_stage);
-    EXPECT_EQ(b->miasma[miasma_next_threshold], no_further_stage) << "nothing further on this floor";
+    EXPECT_TRUE(b->turn_limit().last_stage);
+    EXPECT_EQ(b->turn_limit().miasma[miasma_next_threshold], no_further_stage) << "nothing further on this floor";
     const auto& nodes = calls(b->interface->primary_container);
     EXPECT_EQ(nodes[nodes.size() - 2]->text, "瘴気が満ちている。このフロアから離れよう！");
 
     // A restore at 160 (with 10 uncounted turns: 170 - 10) brings stage 1 back without a line.
     enter();
-    b->turn_ex = 170;
-    b->turn_tw = 10;
-    b->restore_turn_limit();
-    EXPECT_EQ(b->miasma[miasma_current_stage], 1);
+    b->turns.ex = 170;
+    b->turns.tw = 10;
+    b->turn_limit().restore_turn_limit();
+    EXPECT_EQ(b->turn_limit().miasma[miasma_current_stage], 1);
     EXPECT_EQ(count("dynamic_log"), 0);
     EXPECT_EQ(count("show_miasma"), 1);
-    EXPECT_EQ(b->miasma[miasma_next_threshold], 0) << "scanned again at the next check";
-    b->turn_ex = 171;
-    b->check_turn_limit(false);
-    EXPECT_EQ(b->miasma[miasma_next_threshold], 200);
-    EXPECT_EQ(b->miasma[miasma_next_stage], 2);
+    EXPECT_EQ(b->turn_limit().miasma[miasma_next_threshold], 0) << "scanned again at the next check";
+    b->turns.ex = 171;
+    b->turn_limit().check_turn_limit(false);
+    EXPECT_EQ(b->turn_limit().miasma[miasma_next_threshold], 200);
+    EXPECT_EQ(b->turn_limit().miasma[miasma_next_stage], 2);
 
     // Without stages nothing ever rises, and the first check says so for good.
     write_config({});
     bt_config_unload();
-    b->miasma = {0, 0, 0, -1};
+    b->turn_limit().miasma = {0, 0, 0, -1};
     const auto shown = count("show_miasma");
     for (const std::int32_t elapsed : {1, 500}) {
-        b->turn_ex = elapsed + b->turn_tw;
-        b->check_turn_limit(false);
-        EXPECT_EQ(b->miasma[miasma_next_threshold], no_further_stage);
+        b->turns.ex = elapsed + b->turns.tw;
+        b->turn_limit().check_turn_limit(false);
+        EXPECT_EQ(b->turn_limit().miasma[miasma_next_threshold], no_further_stage);
     }
     EXPECT_EQ(count("show_miasma"), shown);
     bt_config_unload();
 
     // A rest floor only copies the count.
     b->floor_state.word = with_floor_type(b->floor_state.word, type_rest);
-    b->miasma = {0, 0, 0, -1};
-    b->turn_ex = 500;
-    b->check_turn_limit(false);
-    EXPECT_EQ(b->turn_ex_snapshot, 500);
-    EXPECT_EQ(b->miasma[miasma_current_stage], -1);
+    b->turn_limit().miasma = {0, 0, 0, -1};
+    b->turns.ex = 500;
+    b->turn_limit().check_turn_limit(false);
+    EXPECT_EQ(b->turns.ex_snapshot, 500);
+    EXPECT_EQ(b->turn_limit().miasma[miasma_current_stage], -1);
     bt_config_unload();
 }
 
@@ -504,7 +504,7 @@ TEST_F(PopulationTest, OrdinaryEnemiesWithTheDisguisePassiveMayStartDisguised)
             const auto made = b->add_enemy_unit(c.info, {x, 1}, 4, 0, INT_MIN, c.boss, c.mutant, c.no_actor);
             ASSERT_TRUE(made.unit) << c.what;
             const auto* race = made.unit->current_race;
-            b->start_disguised(made);
+            b->population().start_disguised(made);
             EXPECT_EQ(made.unit->current_race, race) << c.what;
             EXPECT_FALSE(disguised_now(*made.unit)) << c.what;
         }
@@ -515,7 +515,7 @@ TEST_F(PopulationTest, OrdinaryEnemiesWithTheDisguisePassiveMayStartDisguised)
         const auto made = b->add_enemy_unit(masked, {x, 3}, 4, 0, INT_MIN, false, false, false);
         ASSERT_TRUE(made.unit && made.node);
         const std::size_t after_actor = calls(primary).size();
-        b->start_disguised(made);
+        b->population().start_disguised(made);
         auto& ai = static_cast<unit::enemy_unit_t&>(*made.unit).logic_ai();
         ASSERT_TRUE(ai.appearance) << "the appearance is made on first use";
         EXPECT_EQ(ai.appearance->kind_id, 101);

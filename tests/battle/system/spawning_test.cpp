@@ -69,7 +69,7 @@ TEST_F(SpawningTest, EnemiesTakeTheFloorsLevelTheirCellsSeedsAndBossMarks)
         EXPECT_EQ(made.node, nullptr) << "no actor asked for";
         EXPECT_EQ(b->units.at(made.unit->id), made.unit);
     }
-    EXPECT_EQ(b->marked_enemies.size(), 2u) << "the bosses";
+    EXPECT_EQ(b->awards().marked_enemies.size(), 2u) << "the bosses";
     const auto a = b->add_enemy_unit(slime, {3, 3}, 2, 0, INT_MIN, false, false, true).unit;
     const auto c = b->add_enemy_unit(slime, {3, 3}, 2, 0, INT_MIN, false, false, true).unit;
     EXPECT_TRUE(a->seeds[0] != c->seeds[0] || a->seeds[1] != c->seeds[1]) << "the id tells two at one cell apart";
@@ -163,12 +163,12 @@ TEST_F(SpawningTest, TheRaceDistributerDrawsFromTheFloorsWeights)
     even.set_weight(0, 1.0f);
     even.set_weight(1, 1.0f);
     b->floor_state.record = &even;
-    auto& d = b->race_distributer();
+    auto& d = b->population().race_distributer();
     ASSERT_EQ(d.entries.size(), 2u);
     EXPECT_EQ(d.upper, 1.0);
     EXPECT_DOUBLE_EQ(d.margin, 0.1);
     for (int i = 0; i < 50; ++i)
-        EXPECT_EQ(b->draw_race().race, 101);
+        EXPECT_EQ(b->population().draw_race().race, 101);
 
     // The heaviest entry stands last; without weights nothing is drawn.
     halvex::info::floorinf_t three{};
@@ -177,14 +177,14 @@ TEST_F(SpawningTest, TheRaceDistributerDrawsFromTheFloorsWeights)
     three.set_weight(2, 1.0f);
     b->floor_state.record = &three;
     b->reset_floor_counters();
-    ASSERT_EQ(b->race_distributer().entries.size(), 3u);
-    EXPECT_EQ(b->race_distributer().entries.back().weight, 5.0);
-    EXPECT_EQ(b->race_distributer().upper, 7.0);
+    ASSERT_EQ(b->population().race_distributer().entries.size(), 3u);
+    EXPECT_EQ(b->population().race_distributer().entries.back().weight, 5.0);
+    EXPECT_EQ(b->population().race_distributer().upper, 7.0);
     halvex::info::floorinf_t none{};
     b->floor_state.record = &none;
     b->reset_floor_counters();
-    EXPECT_EQ(b->draw_race().race, 0);
-    EXPECT_TRUE(b->spawn_wandering_enemies({INT_MIN, INT_MIN}, 4, 3, true, 0.0).empty());
+    EXPECT_EQ(b->population().draw_race().race, 0);
+    EXPECT_TRUE(b->population().spawn_wandering_enemies({INT_MIN, INT_MIN}, 4, 3, true, 0.0).empty());
 }
 
 TEST_F(SpawningTest, WanderingEnemiesStopAtTheirLimit)
@@ -192,10 +192,11 @@ TEST_F(SpawningTest, WanderingEnemiesStopAtTheirLimit)
     enter(9);
     b->floor_state.record = halvex::info::find_floorinf(11); // the races of the first sample floor
     ASSERT_TRUE(b->set_player(10, {INT_MIN, INT_MIN}, 4).ok);
-    EXPECT_TRUE(b->spawn_wandering_enemies({INT_MIN, INT_MIN}, 4, 3, false, 0.0).empty()) << "not reserved";
-    b->reserve_zako = true;
+    EXPECT_TRUE(b->population().spawn_wandering_enemies({INT_MIN, INT_MIN}, 4, 3, false, 0.0).empty())
+        << "not reserved";
+    b->population().reserve_zako = true;
     const std::size_t actors = static_cast<halvex::Interface::recording_interface_t&>(*b->interface).made_actors.size();
-    const auto made = b->spawn_wandering_enemies({INT_MIN, INT_MIN}, 4, 3, false, 1.0);
+    const auto made = b->population().spawn_wandering_enemies({INT_MIN, INT_MIN}, 4, 3, false, 1.0);
     ASSERT_EQ(made.size(), 3u);
     EXPECT_EQ(static_cast<halvex::Interface::recording_interface_t&>(*b->interface).made_actors.size(), actors)
         << "the turn driver shows them";
@@ -211,12 +212,13 @@ TEST_F(SpawningTest, WanderingEnemiesStopAtTheirLimit)
 
     // One enemy a room: a large batch fills the floor up to its limit; the next makes none.
     const std::int32_t rooms = grid().room_count;
-    b->spawn_wandering_enemies({INT_MIN, INT_MIN}, 4, rooms, false, 0.0);
-    EXPECT_TRUE(b->spawn_wandering_enemies({INT_MIN, INT_MIN}, 4, 1, false, 0.0).empty());
-    EXPECT_EQ(b->spawn_wandering_enemies({INT_MIN, INT_MIN}, 4, 1, true, 0.0).size(), 1u) << "a forced batch";
+    b->population().spawn_wandering_enemies({INT_MIN, INT_MIN}, 4, rooms, false, 0.0);
+    EXPECT_TRUE(b->population().spawn_wandering_enemies({INT_MIN, INT_MIN}, 4, 1, false, 0.0).empty());
+    EXPECT_EQ(b->population().spawn_wandering_enemies({INT_MIN, INT_MIN}, 4, 1, true, 0.0).size(), 1u)
+        << "a forced batch";
 
     // Near a given cell: the nearest free cell, facing it.
-    const auto near = b->spawn_wandering_enemies({p[0], p[1]}, 4, 1, true, 0.0);
+    const auto near = b->population().spawn_wandering_enemies({p[0], p[1]}, 4, 1, true, 0.0);
     ASSERT_EQ(near.size(), 1u);
     const auto a = near[0]->area();
     EXPECT_LE(std::max(std::abs(a[0] - p[0]), std::abs(a[1] - p[1])), 1);
@@ -228,23 +230,23 @@ TEST_F(SpawningTest, CandidateListsFallBackPutOccupiedCellsFirstAndBalanceRooms)
     enter(9);
     ASSERT_GE(grid().room_count, 3);
     ASSERT_TRUE(b->set_player(10, {INT_MIN, INT_MIN}, 4).ok);
-    const auto far = b->collect_candidate_cells(1000, false, false, true, nullptr);
+    const auto far = b->cells().collect_candidate_cells(1000, false, false, true, nullptr);
     EXPECT_GE(far.size(), 10u) << "falls back to a distance that leaves ten cells";
     const unit::rect_t everything{0, 0, grid().width, grid().height};
-    auto empty = b->collect_candidate_cells(0, false, false, true, &everything);
+    auto empty = b->cells().collect_candidate_cells(0, false, false, true, &everything);
     EXPECT_TRUE(empty.empty());
     const unitinf_t* slime = info_table_find(101);
     unit::cell_t cell{INT_MIN, INT_MIN};
     std::int32_t dir = -1;
-    EXPECT_FALSE(b->pick_candidate_cell(*slime, cell, dir, empty, 1.0));
+    EXPECT_FALSE(b->cells().pick_candidate_cell(*slime, cell, dir, empty, 1.0));
     EXPECT_GE(dir, 0) << "a direction is drawn all the same";
 
     // Enemies on two cells of the list: those come first.
-    auto list = b->collect_candidate_cells(0, false, false, true, nullptr);
+    auto list = b->cells().collect_candidate_cells(0, false, false, true, nullptr);
     const std::int32_t w = grid().width;
     for (const std::int32_t at : {list[5], list[40]})
         b->add_enemy_unit(slime, {at % w, at / w}, 4, 0, INT_MIN, false, false, true);
-    list = b->collect_candidate_cells(0, false, false, true, nullptr);
+    list = b->cells().collect_candidate_cells(0, false, false, true, nullptr);
     // The cells under units (the player's among them) come first.
     std::size_t occupied = 0;
     for (const auto& [id, u] : b->units)
@@ -263,7 +265,7 @@ TEST_F(SpawningTest, CandidateListsFallBackPutOccupiedCellsFirstAndBalanceRooms)
     for (int round = 0; round < 3; ++round) {
         const std::int32_t least = *std::min_element(counts.begin(), counts.end());
         cell = {INT_MIN, INT_MIN};
-        ASSERT_TRUE(b->pick_candidate_cell(*slime, cell, dir, list, 1.0));
+        ASSERT_TRUE(b->cells().pick_candidate_cell(*slime, cell, dir, list, 1.0));
         const std::int32_t room = room_of(cell.x, cell.z);
         ASSERT_GE(room, 0);
         EXPECT_EQ(counts[std::size_t(room)], least);
@@ -272,7 +274,7 @@ TEST_F(SpawningTest, CandidateListsFallBackPutOccupiedCellsFirstAndBalanceRooms)
     }
     // Without balancing the last free cell of the list is taken.
     cell = {INT_MIN, INT_MIN};
-    auto copy = b->collect_candidate_cells(0, false, false, true, nullptr);
-    ASSERT_TRUE(b->pick_candidate_cell(*slime, cell, dir, copy, 0.0));
+    auto copy = b->cells().collect_candidate_cells(0, false, false, true, nullptr);
+    ASSERT_TRUE(b->cells().pick_candidate_cell(*slime, cell, dir, copy, 0.0));
     EXPECT_EQ(cell.x + cell.z * w, copy.back());
 }

@@ -66,13 +66,13 @@ TEST_F(TrapGenerationTest, DueTrapsAreLaidHiddenUntilTheDiscardPlays)
     enter();
     const auto player = b->get_player_unit();
     ASSERT_TRUE(player->add_condition(*halvex::info::find_conditioninf(trapper), 100).changed);
-    b->turn_pc = 3;
+    b->turns.pc = 3;
     act::order_list_t list;
     logic::step_trap_generation(*player, list, nullptr);
     EXPECT_TRUE(list.empty()) << "the first call schedules the generation at turn 7";
 
     const std::size_t before = objects();
-    b->turn_pc = 7;
+    b->turns.pc = 7;
     logic::step_trap_generation(*player, list, nullptr);
     EXPECT_EQ(objects(), before + 2);
     ASSERT_EQ(list.size(), 1u);

@@ -36,9 +36,7 @@ protected:
         valet_spawn_args_t args(b.get(), counter, kind(valet_kind), cell, 0, valet_flag, seed);
         args.chain_key = order;
         auto v = make_valet(args);
-        b->party_chain[{order, 0}] = v;
-        b->chain_keys[v->id] = {order, 0};
-        b->party_by_id[order] = v;
+        b->party().place({order, 0}, v, order);
         return v;
     }
     std::shared_ptr<battle::system_t> b;
@@ -97,10 +95,10 @@ TEST_F(PartyTest, ChainsFollowAdjacency)
     b->last_actor = nullptr;
     halvex::data::party_record()->edit().hp = 0;
     EXPECT_EQ(first->leader(true, false, true), nullptr) << "the player flag with a dead player";
-    EXPECT_EQ(b->chain_order(*p), (battle::chain_key_t{-1, 0}));
-    b->chain_keys[p->id] = {5, 0};
-    EXPECT_EQ(b->chain_order(*p), (battle::chain_key_t{-1, 0})) << "the player is first even with a key";
-    EXPECT_EQ(b->chain_order(*second), (battle::chain_key_t{2, 0}));
+    EXPECT_EQ(b->party().chain_order(*p), (battle::chain_key_t{-1, 0}));
+    b->party().place({5, 0}, p, 5);
+    EXPECT_EQ(b->party().chain_order(*p), (battle::chain_key_t{-1, 0})) << "the player is first even with a key";
+    EXPECT_EQ(b->party().chain_order(*second), (battle::chain_key_t{2, 0}));
 }
 
 TEST_F(PartyTest, OnlyTheOutermostWalkPrunes)
@@ -109,32 +107,35 @@ TEST_F(PartyTest, OnlyTheOutermostWalkPrunes)
     auto first = place_valet(1, {6, 5});
     place_valet(2, {7, 5}); // dropped at once: its entry expires
     auto third = place_valet(3, {8, 5});
-    ASSERT_EQ(b->party_chain.size(), 3u);
+    auto& party = b->party();
+    ASSERT_EQ(party.entries().size(), 3u);
 
     std::int32_t inner = -1;
     std::vector<std::shared_ptr<unit_t>> seen;
-    for (const auto& u : b->party_members(false)) {
+    party.walk_valets([&](const std::shared_ptr<unit_t>& u) {
         seen.push_back(u);
         // A query from inside a walk: counts the same members and erases nothing.
-        ++b->chain_depth;
-        inner = b->count_living_members();
-        --b->chain_depth;
-    }
+        inner = party.count_living_members();
+        return false;
+    });
     EXPECT_EQ(inner, 2);
     EXPECT_EQ(seen, (std::vector<std::shared_ptr<unit_t>>{first, third}));
-    EXPECT_EQ(b->party_chain.size(), 2u) << "the outer walk erased the expired entry";
+    EXPECT_EQ(party.entries().size(), 2u) << "the outer walk erased the expired entry";
 
     place_valet(4, {9, 5});
-    ++b->chain_depth;
-    EXPECT_EQ(b->count_living_members(), 2);
-    EXPECT_EQ(b->party_chain.size(), 3u) << "a nested walk leaves expired entries";
-    --b->chain_depth;
-    EXPECT_EQ(b->count_living_members(), 2);
-    EXPECT_EQ(b->party_chain.size(), 2u);
-    EXPECT_EQ(b->chain_depth, 0);
-    EXPECT_TRUE(b->has_member(1, true));
-    EXPECT_FALSE(b->has_member(0, false));
-    EXPECT_FALSE(b->has_member(4, false)) << "expired";
+    std::size_t entries_inside = 0;
+    party.walk_valets([&](const std::shared_ptr<unit_t>&) {
+        EXPECT_EQ(party.count_living_members(), 2);
+        entries_inside = party.entries().size();
+        return true;
+    });
+    EXPECT_EQ(entries_inside, 3u) << "a nested walk leaves expired entries";
+    EXPECT_EQ(party.count_living_members(), 2);
+    EXPECT_EQ(party.entries().size(), 2u);
+    EXPECT_FALSE(party.walking());
+    EXPECT_TRUE(b->party().has_member(1, true));
+    EXPECT_FALSE(b->party().has_member(0, false));
+    EXPECT_FALSE(b->party().has_member(4, false)) << "expired";
 }
 
 TEST_F(PartyTest, FloorExitPrefersTheStrongerCode)
@@ -210,17 +211,17 @@ TEST_F(PartyTest, DropRollDrawsFromTheItemGenerator)
 {
     write_config({{26, 0.2}, {120, 1.0}, {121, ring}, {122, 1.0}});
     bt_config_unload();
-    const xorshift64_t before = b->item_random;
+    const xorshift64_t before = b->randoms.item_random;
     auto e = enemy(enemy_kind, 1, enemy_flag, b.get());
     ASSERT_EQ(e->status().carried.size(), 1u);
     EXPECT_EQ(e->status().carried.front().id, ring);
     EXPECT_TRUE(e->status().carried.front().is_equipment()) << "a ring is a piece: no count";
     EXPECT_EQ(e->status().carried.front().count, 0);
-    EXPECT_NE(b->item_random.words[0], before.words[0]) << "the battle's saved item generator drew";
-    const xorshift64_t after_roll = b->item_random;
+    EXPECT_NE(b->randoms.item_random.words[0], before.words[0]) << "the battle's saved item generator drew";
+    const xorshift64_t after_roll = b->randoms.item_random;
     EXPECT_TRUE(enemy(enemy_kind, 1, boss_flag, b.get())->status().carried.empty()) << "bosses never roll";
     EXPECT_TRUE(enemy(inert_kind, 1, enemy_flag, b.get())->status().carried.empty()) << "nor inert kinds";
-    EXPECT_EQ(b->item_random.words[0], after_roll.words[0]);
+    EXPECT_EQ(b->randoms.item_random.words[0], after_roll.words[0]);
 }
 
 TEST_F(PartyTest, BogeyReadsThePlayersRecords)

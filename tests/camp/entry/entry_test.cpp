@@ -112,7 +112,7 @@ TEST_F(CampEntry, TheScriptsCampTakesTheDungeonsInterfaceWhileOneIsMade)
         std::shared_ptr<battle::io_t> make(battle::system_t&) override { return made; }
     } maker;
     auto b = battle::make_battle_system(true, false);
-    auto main = std::make_shared<battle::main_node_t>(*b, &b->loop_turn);
+    auto main = std::make_shared<battle::main_node_t>(*b, &b->turns.loop);
     maker.made = std::make_shared<battle::dungeon_io_t>(*b, *main);
     battle::set_io_maker(&maker);
     ASSERT_TRUE(camp_io_create(camp_create(0)));

@@ -338,17 +338,24 @@ TEST_F(ConditionSinkTest, ThePartnerLeavesAndArrivesInBothModels)
 
 TEST_F(ConditionSinkTest, AWithdrawalAtTheTurnLevelGoesThroughTheWithdrawalOfItsSide)
 {
-    std::vector<std::string> seen;
-    logic::set_condition_neighbours({[&](act::order_list_t&, units::unit_t&, const units::unit_t*) {
-                                         seen.push_back("valet");
-                                         return true;
-                                     },
-                                     [&](act::order_list_t&, units::unit_t&, const units::unit_t*) {
-                                         seen.push_back("enemy");
-                                         return true;
-                                     },
-                                     {},
-                                     {}});
+    // Notes which withdrawal was asked; both take the unit off.
+    struct noted_t final : logic::condition_neighbours_t {
+        std::vector<std::string> seen;
+        bool withdraw_valet(act::order_list_t&, units::unit_t&, const units::unit_t*) override
+        {
+            seen.push_back("valet");
+            return true;
+        }
+        bool withdraw_enemy(act::order_list_t&, units::unit_t&, const units::unit_t*) override
+        {
+            seen.push_back("enemy");
+            return true;
+        }
+        void player_move(act::order_list_t&, units::unit_t&, std::int32_t, std::int32_t, bool, bool) override {}
+        void npc_move(act::order_list_t&, units::unit_t&, std::int32_t, std::int32_t, bool) override {}
+    } neighbours;
+    std::vector<std::string>& seen = neighbours.seen;
+    logic::set_condition_neighbours(&neighbours);
     const auto imp = foe_of(enemy_kind);
     act::order_list_t list;
     logic::make_unit_action_orders_cb(list, *imp, {view, withdraw}, {}, {}, nullptr);
@@ -358,7 +365,7 @@ TEST_F(ConditionSinkTest, AWithdrawalAtTheTurnLevelGoesThroughTheWithdrawalOfIts
     const auto action = action_of(*imp);
     logic::make_unit_action_suborders_cb(*action, *imp, {view, withdraw}, {}, {});
     EXPECT_THAT(seen, ElementsAre("enemy"));
-    logic::set_condition_neighbours({});
+    logic::set_condition_neighbours(nullptr);
 }
 
 TEST_F(ConditionSinkTest, AHugInsideAnActionMovesThePartnersRecordsAndClearsTheWarpFlag)

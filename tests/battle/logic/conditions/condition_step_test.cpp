@@ -75,10 +75,10 @@ TEST_F(ConditionStepTest, ANonPlayerAdvanceLeavesThePlayersBookkeepingAlone)
     const auto imp = foe_of(enemy_kind);
     const auto snare = trap(1, {4, 4});
     battle->field_effects.bit_entries.push_back({0, 0x1});
-    const std::int32_t turns = battle->turn_ex, counted = halvex::data::signed_variable_at(32);
+    const std::int32_t turns = battle->turns.ex, counted = halvex::data::signed_variable_at(32);
     act::order_list_t list;
     logic::step_unit_conditions(*imp, list, nullptr, false);
-    EXPECT_EQ(battle->turn_ex, turns);
+    EXPECT_EQ(battle->turns.ex, turns);
     EXPECT_EQ(halvex::data::signed_variable_at(32), counted);
     EXPECT_EQ(snare->rem, 1);
     EXPECT_EQ(battle->field_effects.bit_entries.size(), 1u);
@@ -158,7 +158,7 @@ TEST_F(ConditionStepTest, ThePlayersAdvanceCountsTurnsAndClearsTheFormationAndFl
     auto& run = halvex::data::dungeon_run_record()->edit();
     run.run_map[1] = {5, 2};
     run.flag1 = true;
-    const std::int32_t turns = battle->turn_ex, stopped = battle->turn_tw;
+    const std::int32_t turns = battle->turns.ex, stopped = battle->turns.tw;
     const std::int32_t counted = halvex::data::signed_variable_at(32);
     give(*p, dashing, 100);
     auto* pc = dynamic_cast<halvex::battle::logic::pc_t*>(p->logic());
@@ -170,8 +170,8 @@ TEST_F(ConditionStepTest, ThePlayersAdvanceCountsTurnsAndClearsTheFormationAndFl
         flags.push_back(pc->input_flag);
     }
     EXPECT_THAT(flags, ElementsAre(true, false, true));
-    EXPECT_EQ(battle->turn_ex, turns + 3);
-    EXPECT_EQ(battle->turn_tw, stopped);
+    EXPECT_EQ(battle->turns.ex, turns + 3);
+    EXPECT_EQ(battle->turns.tw, stopped);
     EXPECT_EQ(halvex::data::signed_variable_at(32), counted + 3);
     EXPECT_TRUE(halvex::data::dungeon_run_record()->ensure_decoded().run_map.empty());
     EXPECT_FALSE(halvex::data::dungeon_run_record()->ensure_decoded().flag1);
@@ -190,9 +190,9 @@ TEST_F(ConditionStepTest, TrapsCountDownUnlessTimeStandsStill)
     const auto two_turns = trap(2, {3, 3});
     battle->field_effects.stop_the_world = std::make_unique<halvex::battle::field_effects_t::stop_the_world_t>();
     battle->field_effects.bit_entries.push_back({0, 0x1});
-    const std::int32_t stopped = battle->turn_tw;
+    const std::int32_t stopped = battle->turns.tw;
     auto result = logic::advance_conditions(*p);
-    EXPECT_EQ(battle->turn_tw, stopped + 1);
+    EXPECT_EQ(battle->turns.tw, stopped + 1);
     EXPECT_EQ(last_turn->rem, 1);
     EXPECT_EQ(battle->lowers.entries.size(), 3u);
     // Timed detection entries still count down.

@@ -153,10 +153,11 @@ TEST_F(refresh_test, AUnitThatLeavesTheBattleWhenCuredDoesNotStopTheWalk)
     hold(*leaving, {droppable});
     hold(*staying, {droppable});
     // The change of the first unit takes it off the battle, as a withdrawal does.
-    logic::set_condition_sink([&](act::action_t&, unit_t& u, const logic::condition_ids_t&,
-                                  const logic::condition_ids_t&, const logic::condition_ids_t&) {
+    halvex::battle::condition_sink_fn_t withdrawal{[&](act::action_t&, unit_t& u, const logic::condition_ids_t&,
+                                                       const logic::condition_ids_t&, const logic::condition_ids_t&) {
         if (u.id == leaving->id) battle->units.erase(u.id);
-    });
+    }};
+    logic::set_condition_sink(&withdrawal);
     const info::skillinf_t row = row_of(5, droppable, 0, 1);
     logic::refresh_t refresh(use_act.get(), user.get(), nullptr, nullptr, &row, nullptr);
     logic::targets_t targets;

@@ -30,6 +30,20 @@ constexpr std::int32_t cond_y = 0x24000048, squeeze_skill = 0x22000030;
 constexpr std::int32_t pinch_helper = 0x24000049;
 constexpr std::int32_t safe_floor = 21, one_hp_floor = 22;
 
+// Neutral answers: a miss, no clean-up and no defeat results, no sources, off screen.
+struct neutral_hp_hooks_t : logic::hp_effect_hooks_t {
+    logic::attack_outcome_t attack(logic::fighter_t&, logic::fighter_t&, const halvex::info::skillinf_t&,
+                                   const halvex::info::unitinf_t*) override
+    {
+        return {};
+    }
+    void clear_floor_after_boss(act::order_list_t&, units::unit_t&, const units::unit_t*, double) override {}
+    void defeated(act::order_list_t&, units::unit_t&, const units::unit_t*, const logic::hp_tally_t&) override {}
+    logic::killer_t poison_source() override { return {}; }
+    logic::killer_t hug_source() override { return {}; }
+    bool on_screen(const units::unit_t&) override { return false; }
+};
+
 class HpEffectsTest : public condition_fixture {
 protected:
     void more_tables() override
@@ -80,7 +94,7 @@ protected:
     }
     void TearDown() override
     {
-        logic::set_hp_effect_hooks(logic::default_hp_effect_hooks());
+        logic::set_hp_effect_hooks(nullptr);
         condition_fixture::TearDown();
     }
     void on_floor(std::int32_t id) { battle->floor_state.record = halvex::info::find_floorinf(id); }
@@ -257,15 +271,19 @@ TEST_F(HpEffectsTest, NaturalRegenerationFollowsTheLevelAndThePositiveBonuses)
 
 TEST_F(HpEffectsTest, ADyingBossIsRemovedAnimatedAndClearsTheFloorWithTheSameDelay)
 {
-    std::vector<std::string> calls;
-    logic::hp_effect_hooks_t hooks;
-    hooks.clear_floor_after_boss = [&](act::order_list_t& l, units::unit_t&, const units::unit_t*, double delay) {
-        calls.push_back("clear " + std::to_string(l.size()) + " " + std::to_string(delay));
-    };
-    hooks.defeated = [&](act::order_list_t&, units::unit_t&, const units::unit_t*, const logic::hp_tally_t& t) {
-        calls.push_back("defeated " + std::to_string(t.defeat_kind));
-    };
-    logic::set_hp_effect_hooks(hooks);
+    struct noted_t final : neutral_hp_hooks_t {
+        std::vector<std::string> calls;
+        void clear_floor_after_boss(act::order_list_t& l, units::unit_t&, const units::unit_t*, double delay) override
+        {
+            calls.push_back("clear " + std::to_string(l.size()) + " " + std::to_string(delay));
+        }
+        void defeated(act::order_list_t&, units::unit_t&, const units::unit_t*, const logic::hp_tally_t& t) override
+        {
+            calls.push_back("defeated " + std::to_string(t.defeat_kind));
+        }
+    } hooks;
+    std::vector<std::string>& calls = hooks.calls;
+    logic::set_hp_effect_hooks(&hooks);
     const auto boss = foe_of(enemy_kind, 0x0300);
     const std::int32_t id = boss->id;
     boss->set_hp(4.0, false, boss->max_hp());
@@ -307,19 +325,24 @@ TEST_F(HpEffectsTest, TheDeathLineNamesTheSideAndIsLeftOutForUnitsWithoutOne)
 
 TEST_F(HpEffectsTest, AHazardUnderTheUnitHurtsOnceAndCuesOnlyOnScreen)
 {
-    int attacks = 0;
-    bool visible = false;
-    logic::hp_effect_hooks_t hooks;
-    hooks.attack = [&](logic::fighter_t& user, logic::fighter_t& target, const halvex::info::skillinf_t& skill,
-                       const halvex::info::unitinf_t* object) {
-        ++attacks;
-        EXPECT_EQ(&user, &target) << "a floor object strikes as a trap, through the target's own record";
-        EXPECT_EQ(object ? object->key() : 0, hazard);
-        EXPECT_EQ(skill.id(), hazard);
-        return logic::attack_outcome_t{true, 4.0};
-    };
-    hooks.on_screen = [&](const units::unit_t&) { return visible; };
-    logic::set_hp_effect_hooks(hooks);
+    struct hazard_hooks_t final : neutral_hp_hooks_t {
+        int attacks = 0;
+        bool visible = false;
+        logic::attack_outcome_t attack(logic::fighter_t& user, logic::fighter_t& target,
+                                       const halvex::info::skillinf_t& skill,
+                                       const halvex::info::unitinf_t* object) override
+        {
+            ++attacks;
+            EXPECT_EQ(&user, &target) << "a floor object strikes as a trap, through the target's own record";
+            EXPECT_EQ(object ? object->key() : 0, hazard);
+            EXPECT_EQ(skill.id(), hazard);
+            return logic::attack_outcome_t{true, 4.0};
+        }
+        bool on_screen(const units::unit_t&) override { return visible; }
+    } hooks;
+    int& attacks = hooks.attacks;
+    bool& visible = hooks.visible;
+    logic::set_hp_effect_hooks(&hooks);
     for (int i = 0; i < 2; ++i)
         battle->lowers.add(units::make_lower(units::lower_spawn_args_t(battle.get(), counter, kind(hazard), {3, 3})));
 
@@ -343,15 +366,17 @@ TEST_F(HpEffectsTest, AHazardUnderTheUnitHurtsOnceAndCuesOnlyOnScreen)
 
 TEST_F(HpEffectsTest, AHugPartnerSqueezesTheHeldUnit)
 {
-    logic::hp_effect_hooks_t hooks;
-    hooks.attack = [&](logic::fighter_t& user, logic::fighter_t&, const halvex::info::skillinf_t&,
-                       const halvex::info::unitinf_t* object) {
-        EXPECT_NE(user.unit, nullptr);
-        EXPECT_EQ(object, nullptr);
-        return logic::attack_outcome_t{true, 3.0};
-    };
-    hooks.hug_source = [] { return logic::killer_t{7, 8}; };
-    logic::set_hp_effect_hooks(hooks);
+    struct hug_hooks_t final : neutral_hp_hooks_t {
+        logic::attack_outcome_t attack(logic::fighter_t& user, logic::fighter_t&, const halvex::info::skillinf_t&,
+                                       const halvex::info::unitinf_t* object) override
+        {
+            EXPECT_NE(user.unit, nullptr);
+            EXPECT_EQ(object, nullptr);
+            return logic::attack_outcome_t{true, 3.0};
+        }
+        logic::killer_t hug_source() override { return logic::killer_t{7, 8}; }
+    } hooks;
+    logic::set_hp_effect_hooks(&hooks);
     const auto held = foe_of(squeezed);
     const auto holder = player_here();
     units::make_hug(held, holder);
@@ -398,10 +423,10 @@ TEST_F(HpEffectsTest, PoisonAndHugDamageNameTheirGiversFromTheRunRecord)
     EXPECT_EQ(run.poison_source.kind_id, drained);
     EXPECT_EQ(run.poison_source.flags, std::uint32_t(giver->flags));
 
-    const logic::killer_t poisoner = logic::default_hp_effect_hooks().poison_source();
+    const logic::killer_t poisoner = logic::run_poison_source();
     EXPECT_EQ(poisoner.first, std::uint32_t(drained));
     EXPECT_EQ(poisoner.second, std::uint32_t(giver->flags));
-    EXPECT_TRUE(logic::default_hp_effect_hooks().hug_source().empty()) << "nobody hugged the player yet";
+    EXPECT_TRUE(logic::run_hug_source().empty()) << "nobody hugged the player yet";
 
     // A unit squeezed while the run record names a hugger: defeat kind 0 and that killer.
     halvex::data::dungeon_run_record()->edit().hug_source = {squeezed, 0x0100};

@@ -168,12 +168,12 @@ TEST_F(combine_test, TheAiWantsAGatherMoreTheLongerItWaited)
     r.set(60, 0.0f);
     r.set(64, 1.0f);
     auto* ai = logic::ai_of(*enemy_unit);
-    ai->combine_turn = std::uint32_t(battle->turn_pc);
+    ai->combine_turn = std::uint32_t(battle->turns.pc);
     EXPECT_EQ(logic::combine_evaluate(*enemy_unit, *enemy_unit, r, 0), 2) << "no turn waited yet";
     EXPECT_EQ(ai->combine_count, 0);
-    ++battle->turn_pc;
+    ++battle->turns.pc;
     EXPECT_EQ(logic::combine_evaluate(*enemy_unit, *enemy_unit, r, 0), 2);
-    ++battle->turn_pc;
+    ++battle->turns.pc;
     EXPECT_EQ(logic::combine_evaluate(*enemy_unit, *enemy_unit, r, 0), 0);
     EXPECT_EQ(ai->combine_count, 2);
     EXPECT_EQ(logic::combine_evaluate(*enemy_unit, *enemy_unit, r, 1), 0) << "a given mode 1 decides";

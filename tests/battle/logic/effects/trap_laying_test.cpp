@@ -262,7 +262,7 @@ TEST_F(trap_laying_test, RoomTrapsByShareRoundHalvesToEvenAndTakeTheShuffledEnd)
     draw_floor({"#######", "#11111#", "#11111#", ".######"});
     auto hero = player_at({0, 3});
     auto layer = walker(enemy_kind, {6, 3});
-    const xorshift64_t before = battle->population_random;
+    const xorshift64_t before = battle->randoms.population_random;
     EXPECT_TRUE(run({ratio_kind, counted_trap, 0, {0.05f, 0.25f, none, none}}, layer));
     const auto laid = traps();
     ASSERT_EQ(laid.size(), 2u) << "round(2.5) hidden and round(0.5) revealed";
@@ -270,7 +270,7 @@ TEST_F(trap_laying_test, RoomTrapsByShareRoundHalvesToEvenAndTakeTheShuffledEnd)
         EXPECT_TRUE(t->ext) << "the first batch keeps the kind's hidden start";
     xorshift64_t stepped = before;
     stepped();
-    EXPECT_EQ(battle->population_random.words[0], stepped.words[0]) << "the shared stream moves by one step";
+    EXPECT_EQ(battle->randoms.population_random.words[0], stepped.words[0]) << "the shared stream moves by one step";
 
     clear_floor_objects();
     battle->floor_holder.floor->environment_flags = 1; // every trap shown: no hidden batch

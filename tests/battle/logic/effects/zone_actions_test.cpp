@@ -53,7 +53,7 @@ protected:
         attack_fixture::SetUp();
         halvex::stratum::set_dimensions(20, 20);
         logic::forget_message_fragments();
-        logic::set_fragment_clock([this] { return clock; });
+        logic::set_fragment_clock(&clock);
         texts.set(1, player_kind, {"Mina"});
         texts.set(1, enemy_kind, {"Slime"});
         texts.set(1, cue_kind, {"Imp"});
@@ -110,7 +110,16 @@ protected:
         return u;
     }
 
-    double clock = 1000.0;
+    // The fragments' clock, set by hand.
+    struct hand_clock_t final : logic::fragment_clock_t {
+        double seconds = 1000.0;
+        double now() override { return seconds; }
+        hand_clock_t& operator=(double s)
+        {
+            seconds = s;
+            return *this;
+        }
+    } clock;
     std::deque<logic::use_t> uses;
     info::skillinf_t row;
     halvex::battle::bt_text_table_t texts;
@@ -261,9 +270,9 @@ TEST_F(zone_actions_test, AStepIsRequestedAfterATakenItemWhileNoBossLives)
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.name);
         use_act.reset();
-        battle->marked_enemies.clear();
+        battle->awards().marked_enemies.clear();
         const auto boss = placed(enemy_kind, {8, 8});
-        if (c.boss) battle->marked_enemies.push_back(boss);
+        if (c.boss) battle->awards().marked_enemies.push_back(boss);
         logic::fighter_t& u = record(hero);
         logic::fighter_t& t = record(foe(enemy_kind));
         t.result_g = c.taken;
@@ -272,7 +281,7 @@ TEST_F(zone_actions_test, AStepIsRequestedAfterATakenItemWhileNoBossLives)
         EXPECT_TRUE(step.apply(subject(*t.unit), t));
         EXPECT_EQ(u.step_requested, c.requested);
     }
-    battle->marked_enemies.clear();
+    battle->awards().marked_enemies.clear();
 }
 
 TEST_F(zone_actions_test, AbsorbHealsTheUserAndLogsTheTotalOnce)

@@ -31,7 +31,7 @@ protected:
     std::shared_ptr<units::unit_t> keyed_valet(units::cell_t cell, chain_key_t key)
     {
         auto v = valet_at(cell);
-        battle->chain_keys[v->id] = key;
+        battle->party().place(key, v, v->id);
         return v;
     }
 };
@@ -57,11 +57,11 @@ TEST_F(blocking_test, TurnOrderKeys)
     const auto player = player_at({2, 2});
     const auto valet = keyed_valet({3, 2}, {4, 1});
     const auto enemy = walker(enemy_kind, {4, 2});
-    EXPECT_EQ(battle->chain_order(*player), (chain_key_t{-1, 0}));
-    EXPECT_EQ(battle->chain_order(*valet), (chain_key_t{4, 1}));
-    EXPECT_EQ(battle->chain_order(*enemy), (chain_key_t{INT_MAX, 0})) << "no ally byte";
-    battle->chain_keys.erase(valet->id);
-    EXPECT_EQ(battle->chain_order(*valet), (chain_key_t{INT_MAX, 0})) << "an ally without a stored key";
+    EXPECT_EQ(battle->party().chain_order(*player), (chain_key_t{-1, 0}));
+    EXPECT_EQ(battle->party().chain_order(*valet), (chain_key_t{4, 1}));
+    EXPECT_EQ(battle->party().chain_order(*enemy), (chain_key_t{INT_MAX, 0})) << "no ally byte";
+    EXPECT_EQ(battle->party().chain_order(*valet_at({5, 2})), (chain_key_t{INT_MAX, 0}))
+        << "an ally without a stored key";
 }
 
 TEST_F(blocking_test, LaterCompanionsMakeWay)

@@ -117,7 +117,7 @@ TEST_F(movement_actions_test, AWalkPlansItsStepsAndTheValetsItDisplaces)
 {
     const auto player = player_at({2, 4});
     const auto valet = valet_at({5, 4});
-    battle->link_into_chain(valet);
+    battle->party().link_into_chain(valet);
 
     const auto r = run<logic::walk_t>(*player, {}, 51, {3});
 
@@ -152,7 +152,7 @@ TEST_F(movement_actions_test, APlayersDashOntoAValetSendsTheValetBackAlongTheLin
 {
     const auto player = player_at({2, 4});
     const auto valet = valet_at({5, 4});
-    battle->link_into_chain(valet);
+    battle->party().link_into_chain(valet);
     const auto foe_unit = walker(enemy_kind, {9, 4});
 
     const auto still = run<logic::dash_t>(*player, {foe_unit}, 20, {0, 1});
@@ -318,7 +318,7 @@ TEST_F(repositioning_test, OnlyAsManyValetsAsCellsMoveAndOnlyApplyMovesThem)
     EXPECT_EQ(cell_of(*a), (units::cell_t{6, 4}));
     EXPECT_EQ(cell_of(*b), (units::cell_t{2, 6})) << "left where it was";
     EXPECT_EQ(done->act->subjects.front().hit_state, 2);
-    EXPECT_EQ(a->logic()->stamp_turn, battle->turn_en);
+    EXPECT_EQ(a->logic()->stamp_turn, battle->turns.en);
     EXPECT_TRUE(halvex::data::dungeon_run_record()->ensure_decoded().flag1);
     const auto& saved = halvex::data::dungeon_run_record()->ensure_decoded().run_map;
     ASSERT_EQ(saved.count(units::valet_kind), 1u) << "both test valets have the one party id of their kind";

@@ -37,7 +37,7 @@ protected:
     }
     void TearDown() override
     {
-        logic::set_aura_check({});
+        logic::set_aura_check(nullptr);
         logic::changed_units.clear();
         walk_fixture::TearDown();
     }
@@ -171,12 +171,12 @@ TEST_F(MovementTest, ThePlayersMoveKeepsItsHistoryAndTheRoomItLeft)
 
     // The turn's first move starts the history afresh; a passage cell not listed keeps the
     // room-exit cell.
-    pc->stamp_turn = battle->turn_pc;
+    pc->stamp_turn = battle->turns.pc;
     move_to(*hero, {5, 1});
     logic::player_move_core(*hero, at(5, 1), at(4, 1), hero->sight(), {}, {});
     EXPECT_EQ(pc->history, (std::deque<std::int32_t>{at(5, 1)}));
     EXPECT_EQ(pc->stamp_turn, -1);
-    EXPECT_EQ(pc->history_turn, battle->turn_pc);
+    EXPECT_EQ(pc->history_turn, battle->turns.pc);
     EXPECT_EQ(pc->move_value, at(4, 1));
 }
 
@@ -258,10 +258,17 @@ TEST_F(MovementTest, TheAuraCheckRunsForEveryMoverWithItsController)
     const auto hero = player_at({1, 1});
     const auto enemy = walker(enemy_kind, {7, 1});
     std::vector<std::pair<std::int32_t, bool>> seen;
-    logic::set_aura_check([&](units::unit_t& u, logic::log_t& controller, const std::function<void(bool)>& changed) {
-        EXPECT_EQ(&controller, u.logic());
-        changed(u.id == hero->id);
-    });
+    // Turns the player's aura on and everyone else's off.
+    struct player_aura_t final : logic::aura_check_t {
+        std::int32_t player_id = 0;
+        void check(units::unit_t& u, logic::log_t& controller, const std::function<void(bool)>& changed) override
+        {
+            EXPECT_EQ(&controller, u.logic());
+            changed(u.id == player_id);
+        }
+    } check;
+    check.player_id = hero->id;
+    logic::set_aura_check(&check);
     const auto aura = [&](std::int32_t id) { return [&seen, id](bool on) { seen.emplace_back(id, on); }; };
     logic::player_move_core(*hero, at(1, 1), at(1, 1), hero->sight(), aura(hero->id), {});
     logic::npc_move_core(*enemy, at(7, 1), at(7, 1), false, {}, aura(enemy->id), {});

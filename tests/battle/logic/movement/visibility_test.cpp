@@ -322,7 +322,7 @@ TEST_F(VisibilityTest, TheBattlesRefreshOfThePlayersViewPlaysTheBatch)
     const auto refresh = [&](units::cell_t at) {
         move_to(*hero, at);
         c.clear();
-        battle->refresh_sight(nullptr, 2);
+        battle->actors().refresh_sight(nullptr, 2);
         return commands(c);
     };
 
@@ -337,6 +337,6 @@ TEST_F(VisibilityTest, TheBattlesRefreshOfThePlayersViewPlaysTheBatch)
         << "in the room it shows again";
     EXPECT_EQ(far->sight_token, nullptr);
     c.clear();
-    battle->refresh_sight(nullptr, 1);
+    battle->actors().refresh_sight(nullptr, 1);
     EXPECT_TRUE(commands(c).empty()) << "only mode 2 looks";
 }

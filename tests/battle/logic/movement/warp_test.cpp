@@ -114,8 +114,8 @@ TEST_F(warp_test, ThePartyGoesAlongAndLandsBesideWhoLandedBefore)
 {
     const auto player = player_at({2, 2});
     const auto first = valet_at({3, 2}), second = valet_at({2, 3});
-    battle->link_into_chain(first);
-    battle->link_into_chain(second);
+    battle->party().link_into_chain(first);
+    battle->party().link_into_chain(second);
     const std::uint32_t stream_before = halvex::data::dungeon_run_record()->ensure_decoded().seed[24];
 
     const auto r = warp_run(*player, {second, player}, logic::warp_t::floor_mode);
@@ -333,7 +333,7 @@ protected:
         state->player_set = true;
         state->player_serial = 5;
         for (const units::cell_t c : {units::cell_t{1, 1}, {2, 1}, {3, 1}, {4, 1}})
-            battle->link_into_chain(valet_at(c));
+            battle->party().link_into_chain(valet_at(c));
     }
     void TearDown() override
     {
@@ -376,7 +376,7 @@ TEST_F(warpable_test, WhenAWarpIsAllowed)
          false},
         {"a valet went down, so 4 cells is too far",
          [&] {
-             battle->walk_valets([](const auto& v) {
+             battle->party().walk_valets([](const auto& v) {
                  v->set_hp(0.0, false, v->max_hp());
                  return true;
              });
@@ -395,7 +395,7 @@ TEST_F(warpable_test, WhenAWarpIsAllowed)
         state->player_cell = std::uint32_t(halvex::stratum::cell_index({10, 2}));
         logic::ai_of(*follower)->party_mark_a = 0;
         follower->remove_condition(asleep);
-        battle->walk_valets([](const auto& v) {
+        battle->party().walk_valets([](const auto& v) {
             v->set_hp(v->max_hp(), false, v->max_hp());
             return false;
         });

@@ -8,6 +8,7 @@
 #include "battle/data/game_records.h"
 #include "battle/data/levels.h"
 #include "battle/info/records.h"
+#include "battle/logic/condition_sink_fixture.h"
 #include "battle/logic/conditions/conditions.h"
 #include "battle/logic/core/action.h"
 #include "battle/logic/core/unit_sides.h"
@@ -321,7 +322,7 @@ protected:
     void TearDown() override
     {
         halvex::battle::no_valet_mode = false;
-        logic::set_condition_sink({});
+        logic::set_condition_sink(nullptr);
         halvex::battle::set_bt_text_source(nullptr);
         walk_fixture::TearDown();
     }
@@ -419,8 +420,9 @@ TEST_F(valet_summons_test, AValetReplacementLeavesTheUseTargetsAndShowsTheNewVal
     EXPECT_TRUE(targets.empty()) << "the summons is not given to the use's targets";
 
     std::vector<std::int32_t> shown;
-    logic::set_condition_sink(
-        [&](act::action_t&, unit_t& u, const auto&, const auto&, const auto&) { shown.push_back(u.race->key()); });
+    halvex::battle::condition_sink_fn_t presented{
+        [&](act::action_t&, unit_t& u, const auto&, const auto&, const auto&) { shown.push_back(u.race->key()); }};
+    logic::set_condition_sink(&presented);
     targets = {&aimed};
     ASSERT_TRUE(run<logic::s_summon_t>(0, second_kind, walks::disguise, &targets));
     EXPECT_TRUE(targets.empty());

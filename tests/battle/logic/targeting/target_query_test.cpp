@@ -112,7 +112,7 @@ protected:
         east_foe = foe(enemy_kind, {4, 3});
         valet_unit = place(valet(battle.get(), {3, 4}), {3, 4});
         valet_unit->set_hp(40.0, false, 40.0);
-        battle->add_to_chain(valet_unit);
+        battle->party().add_to_chain(valet_unit);
     }
     static area_t cell(int x, int y) { return {x, y, x + 1, y + 1}; }
 
@@ -127,7 +127,7 @@ TEST_F(target_query, ReservedRangesReachTheirCells)
     populate();
     auto gone_valet = valet(battle.get(), {1, 5});
     gone_valet->out_now = 1; // without HP while it is out
-    battle->add_to_chain(place(gone_valet, {1, 5}));
+    battle->party().add_to_chain(place(gone_valet, {1, 5}));
     const marked_cell_map_t marked{{7, 2 + 13 * 2}, {9, 13 * 8 + 5}, {4, 8 + 13 * 3}};
     struct case_t {
         const char* name;

@@ -82,7 +82,7 @@ protected:
     std::shared_ptr<units::unit_t> member(units::cell_t cell)
     {
         auto v = place(valet(battle.get(), cell), cell);
-        battle->add_to_chain(v);
+        battle->party().add_to_chain(v);
         return v;
     }
     void own_valets(const std::vector<std::int32_t>& ids)

@@ -15,7 +15,7 @@ protected:
     std::shared_ptr<units::unit_t> member(units::cell_t cell, int dir = 2)
     {
         auto v = valet_at(cell, dir);
-        battle->add_to_chain(v);
+        battle->party().add_to_chain(v);
         return v;
     }
 };
@@ -85,35 +85,35 @@ TEST_F(ValetWalksTest, OnlyTheOutermostWalkDropsAValetThatLeft)
     // Held by the registry alone, so that it is gone once the test lets go of it.
     auto leaving =
         units::make_valet(units::valet_spawn_args_t(battle.get(), counter, kind(valet_kind), {2, 2}, 2, 0x0002, seed));
-    battle->add_to_chain(leaving);
+    battle->party().add_to_chain(leaving);
     const auto last = member({3, 3});
     leaving.reset();
-    ASSERT_EQ(battle->party_chain.size(), 3u);
+    ASSERT_EQ(battle->party().entries().size(), 3u);
 
     std::vector<logic::unit_ref_t> nested;
-    battle->walk_valets([&](const logic::unit_ref_t&) {
+    battle->party().walk_valets([&](const logic::unit_ref_t&) {
         if (nested.empty()) {
             logic::collect_valets(*battle, nested);
-            EXPECT_EQ(battle->party_chain.size(), 3u) << "a nested walk passes over the entry";
+            EXPECT_EQ(battle->party().entries().size(), 3u) << "a nested walk passes over the entry";
         }
         return false;
     });
     EXPECT_EQ(nested, (std::vector<logic::unit_ref_t>{first, last}));
-    EXPECT_EQ(battle->party_chain.size(), 2u) << "the outer walk dropped it";
+    EXPECT_EQ(battle->party().entries().size(), 2u) << "the outer walk dropped it";
 
     // A walk of its own is the outermost one.
     auto again =
         units::make_valet(units::valet_spawn_args_t(battle.get(), counter, kind(valet_kind), {4, 4}, 2, 0x0002, seed));
-    battle->add_to_chain(again);
+    battle->party().add_to_chain(again);
     again.reset();
     EXPECT_FALSE(logic::any_dp_valet(*battle));
-    EXPECT_EQ(battle->party_chain.size(), 2u);
+    EXPECT_EQ(battle->party().entries().size(), 2u);
 }
 
 TEST_F(ValetWalksTest, TheVisibilityRefreshDecidesForEveryHiderAndDropsTheGone)
 {
     const auto hero = player_at({5, 5});
-    battle->turn_en = 2;
+    battle->turns.en = 2;
     const auto hider = [&](units::cell_t at) {
         auto u = std::dynamic_pointer_cast<units::npc_unit_t>(walker(enemy_kind, at));
         u->can_hide = 1;
@@ -140,7 +140,7 @@ TEST_F(ValetWalksTest, TheVisibilityRefreshDecidesForEveryHiderAndDropsTheGone)
     EXPECT_EQ(std::count_if(hiders.begin(), hiders.end(), [&](const auto& h) { return h.lock() == plain; }), 0);
 
     // Forced, a hidden unit the player left shows again.
-    battle->turn_en = 3;
+    battle->turns.en = 3;
     near->area_ = {15, 7, 16, 8};
     orders.clear();
     logic::refresh_all_visibility(*battle, orders, nullptr);

@@ -266,7 +266,7 @@ TEST_F(valet_hunger_test, EachValetWalkedAddsItsHungerPassivesToTheRate)
     EXPECT_EQ(walk.rate, 34) << "max(30, 20 + 5), then 30 + 4";
 
     SCOPED_TRACE("the upkeep walks the party's valets with it");
-    battle->add_to_chain(v);
+    battle->party().add_to_chain(v);
     player->logic()->turn_flag = true;
     data_party().tp = 25;
     halvex::data::battle_state_record()->last_tp = 25;
@@ -385,7 +385,7 @@ TEST_F(disguise_upkeep_test, NoDisguiseInSightOfThePartyUnderAnObjectOrWithACond
     }
     // A valet's sight counts as the player's; next to a disguised enemy it takes the disguise off.
     const auto e = foe(masker_kind, {2, 15});
-    battle->add_to_chain(place(valet(battle.get(), {2, 17}), {2, 17}));
+    battle->party().add_to_chain(place(valet(battle.get(), {2, 17}), {2, 17}));
     act::order_list_t list;
     EXPECT_FALSE(logic::step_disguise(*e, list, nullptr)) << "a valet sees it";
     e->area_ = {17, 17, 18, 18};
@@ -416,18 +416,18 @@ TEST_F(disguise_upkeep_test, Passive14LaysTrapsUpToItsMaximumEveryFewTurns)
 {
     player->add_condition(condition(trapper), 100);
     act::order_list_t list;
-    battle->turn_pc = 10;
+    battle->turns.pc = 10;
     logic::step_trap_generation(*player, list, nullptr);
     EXPECT_TRUE(list.empty()) << "the first call only schedules";
     EXPECT_EQ(next_generation(), 15);
 
-    battle->turn_pc = 14;
+    battle->turns.pc = 14;
     logic::step_trap_generation(*player, list, nullptr);
     EXPECT_TRUE(list.empty()) << "not due yet";
     EXPECT_EQ(next_generation(), 15);
 
     lay_trap({1, 1});
-    battle->turn_pc = 15;
+    battle->turns.pc = 15;
     logic::step_trap_generation(*player, list, nullptr);
     ASSERT_EQ(list.size(), 1u);
     const auto* discard = dynamic_cast<const act::discard_t*>(list.front().get());
@@ -438,7 +438,7 @@ TEST_F(disguise_upkeep_test, Passive14LaysTrapsUpToItsMaximumEveryFewTurns)
     lay_trap({2, 1});
     lay_trap({3, 1});
     list.clear();
-    battle->turn_pc = 20;
+    battle->turns.pc = 20;
     logic::step_trap_generation(*player, list, nullptr);
     EXPECT_TRUE(list.empty()) << "three traps lie already";
     EXPECT_EQ(next_generation(), 25);
