@@ -238,6 +238,7 @@ void InstallCatalogue()
     InstallBubblesAndPetals();
     InstallDrainsAndHealing();
     InstallBladeCatalogue();
+    InstallFieldCatalogue();
 }
 
 } // namespace efEffect

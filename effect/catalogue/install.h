@@ -23,4 +23,7 @@ void InstallDrainsAndHealing();
 // The sword and knife skills, the blow and ring-pillar bursts, the web trap and the ground fire
 // (InstallCatalogue calls it).
 void InstallBladeCatalogue();
+// The fatal hit, the magic bursts, the crush, ice, thunder and fire fields and the area bursts
+// (InstallCatalogue calls it).
+void InstallFieldCatalogue();
 } // namespace efEffect
