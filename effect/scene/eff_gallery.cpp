@@ -96,6 +96,14 @@ std::vector<int> sixth_list()
             452, 607, 608, 609, 206, 66,  389, 207, 229, 230, 188, 62,  234, 235, 236, 279, 280};
 }
 
+// The fatal hits and magic bursts, the crush, ice, thunder and fire fields, and the area bursts
+// of every type and width.
+std::vector<int> fields_list()
+{
+    return {330, 394, 409, 543, 580, 456, 457, 708, 55,  381, 410, 411, 56,  380, 48,  414, 50,  412, 413, 51,  52, 53,
+            54,  714, 715, 623, 624, 625, 597, 598, 599, 635, 636, 637, 629, 630, 631, 632, 633, 634, 626, 627, 628};
+}
+
 bool IsArrow(int id)
 {
     return (id >= 69 && id <= 71) || (id >= 74 && id <= 76) || (id >= 271 && id <= 276);
@@ -158,6 +166,7 @@ const std::map<std::string, std::vector<int>>& lists()
         {"11-4", fourth_list()},
         {"11-5", fifth_list()},
         {"11-6", sixth_list()},
+        {"12-4", fields_list()},
         {"11-all",
          whole_catalogue({first_list(), second_list(), third_list(), fourth_list(), fifth_list(), sixth_list()})},
     };
@@ -255,6 +264,8 @@ halvex::core::EffectRequest effect_gallery_t::Request(int id, const D3DXVECTOR3&
     request.param2 = 1;
     AimThrownFire(request);
     AimArrows(request);
+    // The thunder fields that take their count from the request show a diamond of three.
+    if (id == 52 || id == 54) request.param = 3;
     return request;
 }
 
