@@ -9,6 +9,7 @@
 //   list when it ends; goal: a frame under 4 ms.
 #include "base/random.h"
 #include "bench/effect/headless_device.h"
+#include "bench/effect/live_list.h"
 #include "effect/catalogue/install.h"
 #include "effect/core/effect.h"
 #include "effect/scene/eff_gallery.h"
@@ -107,23 +108,15 @@ void BM_DungeonFrame200FromTheWholeList(benchmark::State& state)
     if (!list || list->empty()) return state.SkipWithError("no whole-catalogue list");
     ResetEffects();
     global_xorshift_state = xorshift128_state_t{};
-    std::size_t next = 0;
-    int made = 0;
-    const auto top_up = [&] {
-        while (LiveEffectCount() < 200) {
-            const D3DXVECTOR3 p(float(made % 20) * 2 - 20, 0, float(made / 20 % 20) * 2 - 20);
-            effect_gallery_t::PlayKept((*list)[next++ % list->size()], p);
-            ++made;
-        }
-    };
+    bench::live_list_t effects(*list);
     for (int warm = 0; warm < 30; ++warm) {
-        top_up();
+        effects.top_up(200);
         frame();
     }
     double billboards = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        top_up();
+        effects.top_up(200);
         state.ResumeTiming();
         frame();
         billboards += double(LiveBillboardCount());

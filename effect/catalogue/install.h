@@ -31,4 +31,7 @@ void InstallProjectilesAndBursts();
 // The ailments, cures and revivals, the fortune, the two bombs and the dark magic
 // (InstallCatalogue calls it).
 void InstallAilmentsAndCures();
+// The fatal hit, the magic bursts, the crush, ice, thunder and fire fields and the area bursts
+// (InstallCatalogue calls it).
+void InstallFieldCatalogue();
 } // namespace efEffect

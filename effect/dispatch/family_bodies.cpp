@@ -272,7 +272,8 @@ CEffect* kinds_51_53(const request_t& r)
     if (r.id == 51 || r.id == 53)
         piece(slot, r).sized(r.id == 51 ? 1.6f : 2.0f).with({3, 1}).run();
     else
-        piece(slot, r).with({float(int(r.param)), r.param2 != 0.0f ? 1.0f : 0.0f}).run();
+        // The count goes on as the request gave it: the field truncates and bounds it.
+        piece(slot, r).with({r.param, r.param2 != 0.0f ? 1.0f : 0.0f}).run();
     return nullptr;
 }
 

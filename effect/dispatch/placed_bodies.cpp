@@ -232,7 +232,7 @@ CEffect* body_405(const request_t& r)
 
 CEffect* body_414(const request_t& r)
 {
-    piece(S::SpawnEffectId48, r).with({0.6f, 1.0f, 4.0f}).run();
+    piece(S::SpawnEffectId48, r).with({0.6f, 0.9f, 1.0f, 4.0f}).run();
     for (int n = 0; n < 8; ++n) {
         const float a = float(n) * pi / 4;
         piece(S::SpawnEffectId48, r)

@@ -114,6 +114,12 @@ std::vector<int> ailments_list()
 {
     return {37,  364, 365, 38, 357, 39, 355, 40,  356, 391, 93,  396, 94,  397,
             711, 27,  28,  89, 366, 25, 317, 416, 713, 211, 212, 345, 346, 663};
+// The fatal hits and magic bursts, the crush, ice, thunder and fire fields, and the area bursts
+// of every type and width.
+std::vector<int> fields_list()
+{
+    return {330, 394, 409, 543, 580, 456, 457, 708, 55,  381, 410, 411, 56,  380, 48,  414, 50,  412, 413, 51,  52, 53,
+            54,  714, 715, 623, 624, 625, 597, 598, 599, 635, 636, 637, 629, 630, 631, 632, 633, 634, 626, 627, 628};
 }
 
 bool IsArrow(int id)
@@ -193,7 +199,7 @@ const std::map<std::string, std::vector<int>>& lists()
         {"11-5", fifth_list()},
         {"11-6", sixth_list()},
         {"12-1", whole_catalogue({bursts_list(), popups_list()})},
-        {"12-4", ailments_list()},
+        {"12-4", whole_catalogue({ailments_list(), fields_list()})},
         {"11-all",
          whole_catalogue({first_list(), second_list(), third_list(), fourth_list(), fifth_list(), sixth_list()})},
     };
@@ -292,6 +298,8 @@ halvex::core::EffectRequest effect_gallery_t::Request(int id, const D3DXVECTOR3&
     AimThrownFire(request);
     AimArrows(request);
     AimPopups(request);
+    // The thunder fields that take their count from the request show a diamond of three.
+    if (id == 52 || id == 54) request.param = 3;
     return request;
 }
 
