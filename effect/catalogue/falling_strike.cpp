@@ -1,6 +1,7 @@
 #include "effect/catalogue/falling_strike.h"
 
 #include "effect/billboard/kinds.h"
+#include "effect/burst/animators.h"
 #include "effect/burst/bursts.h"
 #include "effect/catalogue/catalogue_effect.h"
 #include "effect/catalogue/smoke.h"

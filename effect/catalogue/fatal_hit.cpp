@@ -1,5 +1,6 @@
 #include "effect/catalogue/fatal_hit.h"
 
+#include "effect/burst/animators.h"
 #include "effect/burst/bursts.h"
 #include "effect/burst/random.h"
 #include "effect/catalogue/rotate_hit.h"

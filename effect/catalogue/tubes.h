@@ -12,12 +12,6 @@
 
 namespace efEffect {
 
-// k × v, as the recipes write their offsets.
-inline D3DXVECTOR3 operator*(float k, const D3DXVECTOR3& v)
-{
-    return v * k;
-}
-
 // Makes the model's tube of `segments` between the two ring radii and loads its picture; false
 // when the mesh cannot be built (the effect is then left bare, and the caller decides whether it
 // stays).

@@ -114,6 +114,8 @@ std::vector<int> ailments_list()
 {
     return {37,  364, 365, 38, 357, 39, 355, 40,  356, 391, 93,  396, 94,  397,
             711, 27,  28,  89, 366, 25, 317, 416, 713, 211, 212, 345, 346, 663};
+}
+
 // The fatal hits and magic bursts, the crush, ice, thunder and fire fields, and the area bursts
 // of every type and width.
 std::vector<int> fields_list()

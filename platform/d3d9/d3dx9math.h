@@ -39,6 +39,11 @@ struct D3DXVECTOR3 : D3DVECTOR {
     }
     bool operator==(const D3DXVECTOR3& o) const { return x == o.x && y == o.y && z == o.z; }
 };
+// k × v, as recipes write their offsets.
+inline D3DXVECTOR3 operator*(float k, const D3DXVECTOR3& v)
+{
+    return v * k;
+}
 
 struct D3DXVECTOR4 {
     float x = 0, y = 0, z = 0, w = 0;
