@@ -241,6 +241,7 @@ void InstallCatalogue()
     InstallPopups();
     InstallProjectilesAndBursts();
     InstallAilmentsAndCures();
+    InstallStrikesAndDebris();
 }
 
 } // namespace efEffect

@@ -31,4 +31,7 @@ void InstallProjectilesAndBursts();
 // The ailments, cures and revivals, the fortune, the two bombs and the dark magic
 // (InstallCatalogue calls it).
 void InstallAilmentsAndCures();
+// The fire shots, the frying pan and the strikes, the impact and debris bursts and the curse
+// rain (InstallCatalogue calls it).
+void InstallStrikesAndDebris();
 } // namespace efEffect
