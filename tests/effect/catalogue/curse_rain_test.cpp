@@ -86,4 +86,27 @@ TEST_F(catalogue_curse_rain, AtScaleZeroTheDropsStillFallOntoTheDiscButHaveNoSiz
     }
 }
 
+TEST_F(catalogue_curse_rain, TenRainsOneAfterAnotherLeaveTheTableAsLongAsOneDoes)
+{
+    const auto after_rains = [](int rains) {
+        ResetEffects();
+        for (int k = 0; k < rains; ++k) {
+            DispatchEffect(request(422, 1));
+            step({0});
+            step_for(3.5, 1.0 / 30);
+        }
+        return GetEffectTable().entries.size();
+    };
+    const std::size_t one = after_rains(1);
+    const std::size_t ten = after_rains(10);
+    EXPECT_EQ(LiveEffectCount(), 0u);
+    EXPECT_LE(ten, one + one / 2) << "the ended splash cones' entries are closed up, not kept";
+    // What is alive keeps its order and its entry's number.
+    DispatchEffect(request(422, 1));
+    step({0, 0.5});
+    const auto& entries = GetEffectTable().entries;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i]) EXPECT_EQ(entries[i]->index, int(i));
+}
+
 } // namespace
