@@ -131,20 +131,25 @@ CMoveFire::CMoveFire(const D3DXVECTOR3& start_, const D3DXVECTOR3& target_, D3DC
     Preload({"smoke_00"});
 }
 
+CBBAfter* SpawnFireballHead(const D3DXVECTOR3& from, const D3DXVECTOR3& to, float size, D3DCOLOR colour, double life)
+{
+    auto* ball = SpawnParticle<CBBAfter>("smoke", life, Desc(from, size, size, 0, colour), 5);
+    if (!ball) return nullptr;
+    ball->positionChannel.Set(AnimLerp3D, EaseLinear, to);
+    ball->sizeChannel.Set(AnimLerp2D, EaseLinear, D3DXVECTOR2(0, 0));
+    FadeInOut(*ball, 0.1f, 1.0f);
+    ball->afterImageInterval = 0.033;
+    ball->afterImageDuration = 0.3;
+    return ball;
+}
+
 bool CMoveFire::Update(double dt)
 {
     // A fireball with no time to fly is there already: no trail to lay, and 0 / 0 would put
     // its smoke nowhere.
     if (!(travelTime > 0)) return false;
     if (time >= 0.01 && time - dt < 0.01) {
-        auto* ball = SpawnParticle<CBBAfter>("smoke", travelTime, Desc(start, 2.5f * size, 2.5f * size, 0, colour), 5);
-        if (ball) {
-            ball->positionChannel.Set(AnimLerp3D, EaseLinear, target);
-            ball->sizeChannel.Set(AnimLerp2D, EaseLinear, D3DXVECTOR2(0, 0));
-            FadeInOut(*ball, 0.1f, 1.0f);
-            ball->afterImageInterval = 0.033;
-            ball->afterImageDuration = 0.3;
-        }
+        SpawnFireballHead(start, target, 2.5f * size, colour, travelTime);
         PlaySounds({"ef044", "ef064"});
     }
     for (std::uint32_t i = 0, n = EmissionCount(time, dt, 0.025); i < n; ++i) {

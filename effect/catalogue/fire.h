@@ -82,6 +82,10 @@ public:
     D3DCOLOR colour;
 };
 
+// A fireball's head: a "smoke" after-image billboard flying to `to` in its life while it
+// shrinks to nothing, leaving a copy every 0.033 s that lasts 0.3 s.
+CBBAfter* SpawnFireballHead(const D3DXVECTOR3& from, const D3DXVECTOR3& to, float size, D3DCOLOR colour, double life);
+
 // A smoke puff drifting off at a random angle, rising and swelling, `start_age` into its life.
 CBillboard* SpawnSmokeRing(const D3DXVECTOR3& position, D3DCOLOR colour, float size, double lifetime, bool depth_test,
                            double start_age, float spread, int layer);

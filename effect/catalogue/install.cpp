@@ -242,6 +242,7 @@ void InstallCatalogue()
     InstallProjectilesAndBursts();
     InstallAilmentsAndCures();
     InstallFieldCatalogue();
+    InstallStrikesAndDebris();
 }
 
 } // namespace efEffect

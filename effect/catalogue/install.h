@@ -34,4 +34,7 @@ void InstallAilmentsAndCures();
 // The fatal hit, the magic bursts, the crush, ice, thunder and fire fields and the area bursts
 // (InstallCatalogue calls it).
 void InstallFieldCatalogue();
+// The fire shots, the frying pan and the strikes, the impact and debris bursts and the curse
+// rain (InstallCatalogue calls it).
+void InstallStrikesAndDebris();
 } // namespace efEffect

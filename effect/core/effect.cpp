@@ -128,6 +128,23 @@ void DrawEffect(CEffect* e)
     e->Draw();
 }
 
+void CompactEffectTable(EffectTable& table)
+{
+    // Effects that always append (layers 1 and 2 keep their creation order) leave holes that
+    // no insert fills: a steady rain of them would grow the table, and every pass over it, with
+    // what has ended. Closing the holes keeps the order of what is alive.
+    if (table.freeIndices.size() < effect_table_compact_floor || table.freeIndices.size() * 2 < table.entries.size())
+        return;
+    std::size_t kept = 0;
+    for (CEffect* e : table.entries) {
+        if (!e) continue;
+        e->index = int(kept);
+        table.entries[kept++] = e;
+    }
+    table.entries.resize(kept);
+    table.freeIndices.clear();
+}
+
 bool UpdateEffects(double dt)
 {
     AdvanceEffectCameraPath(dt);
@@ -139,6 +156,7 @@ bool UpdateEffects(double dt)
     const std::uint32_t count = table.count();
     for (std::uint32_t i = 0; i < count; ++i)
         if (CEffect* e = table.entries[i]) update_one(e);
+    CompactEffectTable(table);
     if (dt != 0.0) TickEffectSoundGuard(dt);
     EffectFrameDt = 0.0;
     return true;

@@ -5,6 +5,7 @@
 // false and the table deletes it, unless flag bit 2 says a holder keeps it.
 #include "core/effect_port.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -59,8 +60,8 @@ public:
     float preRunAge = 0.0f;
 };
 
-// The table. Entries grow by one per append and never shrink before `ResetEffects`; free
-// entries are reused most recently freed first.
+// The table. Entries grow by one per append; free entries are reused most recently freed
+// first, and a table that is mostly holes is closed up after a frame (`CompactEffectTable`).
 struct EffectTable {
     std::vector<CEffect*> entries;
     std::vector<int> freeIndices;
@@ -69,6 +70,11 @@ struct EffectTable {
     std::uint32_t count() const { return std::uint32_t(entries.size()); }
 };
 EffectTable& GetEffectTable();
+
+// Once at least this many entries are free and they are half the table, the frame's update
+// closes the holes (keeping the live effects' order and renumbering them).
+constexpr std::size_t effect_table_compact_floor = 256;
+void CompactEffectTable(EffectTable& table);
 
 int InsertEffect(CEffect* effect);
 int AppendEffect(CEffect* effect);

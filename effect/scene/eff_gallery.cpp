@@ -124,6 +124,14 @@ std::vector<int> fields_list()
             54,  714, 715, 623, 624, 625, 597, 598, 599, 635, 636, 637, 629, 630, 631, 632, 633, 634, 626, 627, 628};
 }
 
+// The fire shots in their colours, the frying pan, the strike pair and the strike rain, the heart
+// pop, the impact ring, the debris with its pillar and streaks, the blue and rotating hits, the
+// whirlwind, and the curse rain.
+std::vector<int> strikes_list()
+{
+    return {78, 79, 659, 95, 400, 429, 80, 401, 404, 405, 430, 431, 432, 466, 566, 422};
+}
+
 bool IsArrow(int id)
 {
     return (id >= 69 && id <= 71) || (id >= 74 && id <= 76) || (id >= 271 && id <= 276) || id == 19 || id == 68 ||
@@ -202,6 +210,7 @@ const std::map<std::string, std::vector<int>>& lists()
         {"11-6", sixth_list()},
         {"12-1", whole_catalogue({bursts_list(), popups_list()})},
         {"12-4", whole_catalogue({ailments_list(), fields_list()})},
+        {"12-5", strikes_list()},
         {"11-all",
          whole_catalogue({first_list(), second_list(), third_list(), fourth_list(), fifth_list(), sixth_list()})},
     };

@@ -829,6 +829,54 @@ STRIKE_PICTURES = {
     "blood_01": (cells([blood_frame(n) if n in (0, 4, 12) else empty_cell for n in range(16)], 4), 128, 128),
 }
 
+# --- The frying pan, the heart and the rock sheet of the strikes and debris ---
+# frypan     a dark round pan with a lighter rim and a handle to the lower right
+# heart_01   a pink heart with a pale highlight
+# kyper0     128x128: a 4 x 4 sheet whose second row holds four grey rock chips (the other
+#            cells empty)
+
+
+def frypan(x, y):
+    d = math.hypot(x + 0.15, y + 0.15)
+    pan = 1.0 if d < 0.62 else 0.0
+    rim = band(d, 0.62, 0.06)
+    # The handle runs from the rim toward the lower right corner.
+    t = (x + y) / 2
+    across = abs(x - y) / math.sqrt(2)
+    handle = 1.0 if 0.3 < t < 0.9 and across < 0.09 else 0.0
+    inside = clamp(pan + handle)
+    grey = 60 + 90 * clamp(rim) + 30 * handle
+    return (grey, grey, grey + 10, clamp(inside + 0.8 * rim))
+
+
+def heart_01(x, y):
+    y = -y + 0.15
+    lobe = min(math.hypot(x - 0.32, y - 0.22), math.hypot(x + 0.32, y - 0.22))
+    inside = lobe < 0.36 or (y < 0.3 and abs(x) < 0.68 * (y + 0.72) and y > -0.72)
+    shine = falloff(math.hypot(x + 0.3, y - 0.32), 0.2, 2)
+    colour = mix((230, 90, 150), WHITE, shine)
+    return colour + (0.95 if inside else 0.0,)
+
+
+def rock_chip(seed):
+    def shade(x, y):
+        a = math.atan2(y, x)
+        edge = 0.6 + 0.12 * math.sin(3 * a + seed) + 0.08 * math.sin(5 * a + 2 * seed)
+        d = math.hypot(x, y)
+        if d > edge:
+            return (0, 0, 0, 0.0)
+        g = 110 + 60 * (1 - d / edge) - 30 * smoothstep(0.7, 1.0, d / edge)
+        return (g, g - 5, g - 12, 1.0)
+
+    return shade
+
+
+DEBRIS_PICTURES = {
+    "frypan": (frypan, 64, 64),
+    "heart_01": (heart_01, 64, 64),
+    "kyper0": (cells([rock_chip(n) if 4 <= n < 8 else empty_cell for n in range(16)], 4), 128, 128),
+}
+
 # --- The special fire's pictures ---
 # circle_10  a soft wide ring, brightest at its inner edge
 # explo_16   a 4 x 4 sheet of a fire ball that swells, breaks up and fades over 16 frames
@@ -1017,6 +1065,8 @@ if __name__ == "__main__":
     for name, (shade, width, height) in ICE_AND_CUT_IN_PICTURES.items():
         write_png(out / f"{name}.png", width, height, rasterise(shade, width, height))
     for name, (shade, width, height) in STRIKE_PICTURES.items():
+        write_png(out / f"{name}.png", width, height, rasterise(shade, width, height))
+    for name, (shade, width, height) in DEBRIS_PICTURES.items():
         write_png(out / f"{name}.png", width, height, rasterise(shade, width, height))
     for name, (shade, width, height) in SPECIAL_FIRE_PICTURES.items():
         write_png(out / f"{name}.png", width, height, rasterise(shade, width, height))

@@ -1,5 +1,6 @@
 #include "effect_core_fixture.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -109,6 +110,31 @@ TEST_F(EffectTableTest, FreedEntriesAreReusedMostRecentlyFreedFirst)
     EXPECT_EQ((new probe_t(log, "e"))->index, 1);
     EXPECT_EQ((new probe_t(log, "f"))->index, 3) << "appended once none is free";
     EXPECT_EQ(GetEffectTable().layerCounts[3], 4);
+}
+
+TEST_F(EffectTableTest, ATableOfMostlyHolesClosesUpAfterTheFrameInItsOrder)
+{
+    // Layer-2 effects always append, so the entries they free are never taken again.
+    std::vector<probe_t*> made;
+    for (int i = 0; i < 600; ++i) {
+        auto* p = new probe_t(log, "p" + std::to_string(i), 2, 0.0, 5);
+        if (i % 5 != 0) p->end_on_update = 1;
+        made.push_back(p);
+    }
+    UpdateEffects(0);
+    const auto& table = GetEffectTable();
+    ASSERT_EQ(table.entries.size(), 120u);
+    EXPECT_TRUE(table.freeIndices.empty());
+    for (std::size_t i = 0; i < table.entries.size(); ++i) {
+        EXPECT_EQ(table.entries[i], made[5 * i]) << "in creation order";
+        EXPECT_EQ(table.entries[i]->index, int(i));
+    }
+    EXPECT_EQ(table.layerCounts[2], 120);
+    // A few holes stay until there are many.
+    delete made[0];
+    UpdateEffects(0);
+    EXPECT_EQ(table.entries.size(), 120u);
+    EXPECT_EQ(table.freeIndices, (std::vector<int>{0}));
 }
 
 TEST_F(EffectTableTest, ModeFiveAppendsForLayersOneAndTwoOnly)
