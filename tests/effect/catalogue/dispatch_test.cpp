@@ -40,21 +40,14 @@ TEST_F(catalogue_dispatch, EveryIdOfThesePartsRunsToItsEnd)
 TEST_F(catalogue_dispatch, OnlyTheEffectsStillToBeBuiltLeaveTheirSlotsEmpty)
 {
     const std::string still_to_build =
-        " CBatFailItem CBatPoison CBrenthBomb CCatastrophe CCrush_Create CCureBadStatus CDarkMagic "
-        "CDowner CExplosion CExplosion_Create CFireSpear CFire_Create CGalaxyBall_Create CHokaku "
-        "CIceberg COlvaneAttack COlvaneGourai COlvaneHold COlvaneSexy_Create CPopup CProjectile "
-        "CProjectile_Create CReppa CRevival CSmokeBall_Create CTempest CTrap CVelmicBomb CWorldEnd "
-        "SpawnEffectId264 SpawnEffectId27 SpawnEffectId28 SpawnEffectId285Part2 SpawnEffectId288 "
-        "SpawnEffectId289 SpawnEffectId29 SpawnEffectId30 SpawnEffectId31 SpawnEffectId32 "
-        "SpawnEffectId35 SpawnEffectId363 SpawnEffectId387 SpawnEffectId388 SpawnEffectId39 "
-        "SpawnEffectId391 SpawnEffectId395 SpawnEffectId40 SpawnEffectId415 SpawnEffectId421 "
-        "SpawnEffectId423 SpawnEffectId428 SpawnEffectId438 SpawnEffectId439 SpawnEffectId440 "
-        "SpawnEffectId441 SpawnEffectId443 SpawnEffectId444 SpawnEffectId448 SpawnEffectId456Part2 "
-        "SpawnEffectId491 SpawnEffectId579 SpawnEffectId584 SpawnEffectId586 SpawnEffectId587 "
-        "SpawnEffectId588 SpawnEffectId591 SpawnEffectId612 SpawnEffectId63 SpawnEffectId638 "
-        "SpawnEffectId64 SpawnEffectId645 SpawnEffectId648 SpawnEffectId663 SpawnEffectId709 "
-        "SpawnEffectId711 SpawnEffectId713 SpawnEffectId87 SpawnEffectId93 SpawnEffectId94 "
-        "SpawnGlowRing ";
+        " CCatastrophe CFireSpear CFire_Create CGalaxyBall_Create CHokaku CIceberg COlvaneAttack "
+        "COlvaneGourai COlvaneHold COlvaneSexy_Create CReppa CSmokeBall_Create CTempest CTrap "
+        "CWorldEnd SpawnEffectId387 SpawnEffectId415 SpawnEffectId421 SpawnEffectId423 "
+        "SpawnEffectId428 SpawnEffectId438 SpawnEffectId439 SpawnEffectId440 SpawnEffectId441 "
+        "SpawnEffectId443 SpawnEffectId444 SpawnEffectId448 SpawnEffectId456Part2 SpawnEffectId491 "
+        "SpawnEffectId579 SpawnEffectId584 SpawnEffectId586 SpawnEffectId587 SpawnEffectId591 "
+        "SpawnEffectId612 SpawnEffectId63 SpawnEffectId64 SpawnEffectId645 SpawnEffectId709 "
+        "SpawnEffectId87 ";
     for (std::size_t i = 0; i < efEffect::catalogue::slot_count; ++i) {
         const auto s = efEffect::catalogue::slot_t(i);
         if (efEffect::catalogue::slot(s)) continue;
