@@ -209,7 +209,7 @@ void command_menu_t::on_decide(inputter::state_t& state, menu2::CMenu2Item* row,
     }
     case party_command::youkon:
     case party_command::youriki:
-        // The barn's party lists (Part 21.101) until the command menu's Part replaces this.
+        // The barn's party lists, until the full command menu replaces this.
         open_party_list(*this, std::int32_t(id), state);
         return;
     default:

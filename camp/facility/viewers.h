@@ -36,7 +36,7 @@ public:
     virtual void attach_remark(const std::shared_ptr<remarkable_t>&, std::int32_t /*character*/) {}
 };
 
-// The party's amount of the facility's currency (Part 21.131): kind 0 money, 1 the exchange
+// The party's amount of the facility's currency: kind 0 money, 1 the exchange
 // currency item in the storage, 2 the youkon. It draws no frame: its lines go to the camp's
 // caption strip. The trade and refine menus read the amount, write a new one at once
 // (`set_amount`) and hold a change token while a price is pending (`make_change`).

@@ -1,5 +1,5 @@
 #pragma once
-// The youkon distribution grid (Part 21.104): the player hands points of the youkon pool to a
+// The youkon distribution grid: the player hands points of the youkon pool to a
 // valet's three youkon values in steps of 5, pending until confirmed. Lines 0-2 are the three
 // values (add cells in columns 3-5, the value and remove cells in columns 6-8), line 3 the
 // confirm button and line 4 the back button. Every focused cell previews its change on the

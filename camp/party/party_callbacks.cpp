@@ -89,7 +89,7 @@ void party_answer_t::operator()(bool yes) const
     buildup_plan_t snapshot = valet_growth_snapshot(valet_);
     commit_();
     if (system_) {
-        // The valet's figure in the balloon (Part 21.102: when a balloon viewer exists).
+        // The valet's figure in the balloon (when a balloon viewer exists).
         if (system_->balloon_viewer) add_popup(snapshot, *system_, valet_, status_popup_kind);
         add_popup(snapshot, *system_, valet_, youkon_popup_kind);
     }

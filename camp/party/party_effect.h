@@ -1,5 +1,5 @@
 #pragma once
-// The party change effect (Part 21.103): a white flash and, in the camp, two rising lights at
+// The party change effect: a white flash and, in the camp, two rising lights at
 // the lower right of the canvas; in the dungeon only three effect sounds. The camp has no scene
 // that advances and draws the effect table, so it runs one effect node of its own, with its own
 // camera and draw pass, for as long as the effects need it.

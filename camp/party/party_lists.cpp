@@ -172,7 +172,7 @@ void youriki_menu_t::data_t::party_describe(description_list_t& list, balloon_vi
 
 std::int32_t youriki_menu_t::data_t::query(itemlike_menu_t&, menu2::CMenu2Item&, const inputter::state_t&, bool) const
 {
-    // Stand-in for the youriki rank submenu of Part 21.105, which the next issue builds.
+    // Stand-in for the youriki rank submenu, which is not built yet.
     play_sound("se003");
     return io_t::refused;
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The party-member lists (Part 21.101): the youkon list (command 74) and the youriki list
+// The party-member lists: the youkon list (command 74) and the youriki list
 // (command 81) of the barn, item-like lists of the party's valets in the order of their unit
-// info records. A youkon row opens the youkon submenu (Part 21.102); a youriki row its rank
-// submenu (Part 21.105, not built yet: its decide is refused).
+// info records. A youkon row opens the youkon submenu; a youriki row its rank
+// submenu (not built yet: its decide is refused).
 #include "camp/itemlike/itemlike.h"
 
 #include <cstdint>
@@ -100,7 +100,7 @@ public:
         // Yellow at the rank limit, white with a rank or the youriki for rank 1, else grey.
         std::uint32_t colour(bool enabled) const override;
         void party_describe(description_list_t& list, balloon_viewer_t* viewer) const override;
-        // The rank submenu is Part 21.105's: refused until it is built.
+        // The rank submenu is not built yet: refused until it is.
         std::int32_t query(itemlike_menu_t& menu, menu2::CMenu2Item& item, const inputter::state_t& state,
                            bool flag) const override;
         std::unique_ptr<itemlike_data_t> clone() const override { return std::make_unique<data_t>(*this); }

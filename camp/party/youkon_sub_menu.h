@@ -1,5 +1,5 @@
 #pragma once
-// The youkon submenu (Part 21.102): distribute (the grid of Part 21.104), reset (every youkon
+// The youkon submenu: distribute (the distribution grid), reset (every youkon
 // point of the valet back to the pool) and back; and the party change confirmation that the
 // reset and the grid share: a yes/no question naming the valet, the change made on yes, shown
 // and reported.

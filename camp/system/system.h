@@ -59,7 +59,7 @@ public:
     std::shared_ptr<status_viewer_t> status_viewer;
     std::shared_ptr<money_viewer_t> money_viewer;
     std::shared_ptr<balloon_viewer_t> balloon_viewer;
-    // The caption strip (Part 21.130), made on first use by camp_captions.
+    // The caption strip, made on first use by camp_captions.
     std::weak_ptr<captions_t> captions;
     std::vector<std::weak_ptr<on_switch_player_t>> switch_listeners;
 

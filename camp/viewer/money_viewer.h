@@ -1,5 +1,5 @@
 #pragma once
-// The money and youkon viewers (Part 21.131): the party's amount of a facility's currency as
+// The money and youkon viewers: the party's amount of a facility's currency as
 // caption lines. A static viewer shows one line once; a dynamic one shows the amount, and while
 // a menu holds a change, the change in colour and the amount after it. The youkon viewer of the
 // barn adds the youkon pool's lines while a youkon list asks for them.

@@ -1,5 +1,5 @@
 #pragma once
-// The status panel (Part 21.130): a framed panel at the right of the canvas with the player's
+// The status panel: a framed panel at the right of the canvas with the player's
 // level and experience and, for the two party members (10 and 20), their name, four status
 // values and three worn items. Item menus preview an equipment change on it: while a menu holds
 // the previews that make_status_viewers answers, the new values stand beside the old ones in

@@ -313,7 +313,7 @@ TEST_F(ShopSells, ExchangeShopsTradeInTheirOwnCurrency)
         EXPECT_EQ(held_units(steel_sword), 2);
         EXPECT_EQ(money(), 1000) << "money is not the currency";
         if (c.kind == 1) {
-            // Counted over the storage, taken from the bag (Part 21.131): the bag pays, and the
+            // Counted over the storage, taken from the bag: the bag pays, and the
             // stored tokens are what the purse shows.
             EXPECT_EQ(held_units(currency_item), 2);
             EXPECT_EQ(currency_amount(c.kind), 12);
