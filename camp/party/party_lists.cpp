@@ -50,7 +50,30 @@ void push_token(description_list_t& list, std::shared_ptr<void> held)
     if (auto token = hold_token({std::move(held)})) list.push_back(std::move(token));
 }
 
+// The barn's youkon panel, when the facility's money viewer is one.
+dynamic_youkon_viewer_t* youkon_panel(system_t* system)
+{
+    return system ? dynamic_cast<dynamic_youkon_viewer_t*>(system->money_viewer.get()) : nullptr;
+}
+
 } // namespace
+
+party_list_plugin_t::party_list_plugin_t(system_t* system, std::int32_t caption_text, std::int32_t sub_caption_text)
+    : system(system), caption_text_(caption_text), sub_caption_text_(sub_caption_text)
+{
+    io = system ? system->io.get() : nullptr;
+    data::normalize_spoofers();
+}
+
+hvdl_string_t party_list_plugin_t::caption()
+{
+    return party_list_text(caption_text_);
+}
+
+hvdl_string_t party_list_plugin_t::sub_caption()
+{
+    return party_list_text(sub_caption_text_);
+}
 
 std::vector<std::int32_t> collect_party_valets()
 {
@@ -119,22 +142,11 @@ std::int32_t youkon_menu_t::data_t::query(itemlike_menu_t& menu, menu2::CMenu2It
     return io_t::handled;
 }
 
-youkon_menu_t::plugin_t::plugin_t(system_t* system) : system(system)
+youkon_menu_t::plugin_t::plugin_t(system_t* system)
+    : party_list_plugin_t(system, party_text::youkon_list, party_text::youkon_sub_caption)
 {
-    io = system ? system->io.get() : nullptr;
-    data::normalize_spoofers();
-    if (auto* panel = system ? dynamic_cast<dynamic_youkon_viewer_t*>(system->money_viewer.get()) : nullptr)
+    if (auto* panel = youkon_panel(system))
         youkon_panel_request = panel->add_request(std::make_shared<std::int32_t>(-2));
-}
-
-hvdl_string_t youkon_menu_t::plugin_t::caption()
-{
-    return party_list_text(party_text::youkon_list);
-}
-
-hvdl_string_t youkon_menu_t::plugin_t::sub_caption()
-{
-    return party_list_text(party_text::youkon_sub_caption);
 }
 
 void youkon_menu_t::plugin_t::add_rows(widget::menu::menu_t& widget, itemlike_menu_t& menu)
@@ -165,7 +177,7 @@ std::uint32_t youriki_menu_t::data_t::colour(bool enabled) const
 void youriki_menu_t::data_t::party_describe(description_list_t& list, balloon_viewer_t* viewer) const
 {
     if (viewer) list.push_back(valet_figure_view(*viewer, valet, kind));
-    if (auto* panel = system ? dynamic_cast<dynamic_youkon_viewer_t*>(system->money_viewer.get()) : nullptr)
+    if (auto* panel = youkon_panel(system))
         push_token(list, panel->make_change(-data::try_add_valet_youriki_rank(valet, 1).price));
     push_token(list, youriki_popup(valet, 0));
 }
@@ -177,20 +189,9 @@ std::int32_t youriki_menu_t::data_t::query(itemlike_menu_t&, menu2::CMenu2Item&,
     return io_t::refused;
 }
 
-youriki_menu_t::plugin_t::plugin_t(system_t* system) : system(system)
+youriki_menu_t::plugin_t::plugin_t(system_t* system)
+    : party_list_plugin_t(system, party_text::youriki_list, party_text::youriki_sub_caption)
 {
-    io = system ? system->io.get() : nullptr;
-    data::normalize_spoofers();
-}
-
-hvdl_string_t youriki_menu_t::plugin_t::caption()
-{
-    return party_list_text(party_text::youriki_list);
-}
-
-hvdl_string_t youriki_menu_t::plugin_t::sub_caption()
-{
-    return party_list_text(party_text::youriki_sub_caption);
 }
 
 void youriki_menu_t::plugin_t::add_rows(widget::menu::menu_t& widget, itemlike_menu_t& menu)

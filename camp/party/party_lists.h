@@ -55,6 +55,22 @@ public:
     std::int32_t kind;
 };
 
+// What the two party lists share: their system, captions from the party texts, the cancel row
+// and their place. Normalises the spoofers when made.
+class party_list_plugin_t : public itemlike_plugin_t {
+public:
+    party_list_plugin_t(system_t* system, std::int32_t caption_text, std::int32_t sub_caption_text);
+    hvdl_string_t caption() override;
+    hvdl_string_t sub_caption() override;
+    bool wants_cancel_row() override { return true; }
+    void adjust_position(position_t& position) override { position = party_list_position(); }
+
+    system_t* system;
+
+private:
+    std::int32_t caption_text_, sub_caption_text_;
+};
+
 class youkon_menu_t {
 public:
     class data_t : public base_valets_data_t {
@@ -72,17 +88,12 @@ public:
         std::unique_ptr<itemlike_data_t> clone() const override { return std::make_unique<data_t>(*this); }
     };
 
-    class plugin_t : public itemlike_plugin_t {
+    class plugin_t : public party_list_plugin_t {
     public:
         // Normalises the spoofers; asks the barn's youkon panel for the pool's lines.
         explicit plugin_t(system_t* system);
-        hvdl_string_t caption() override;
-        hvdl_string_t sub_caption() override;
         void add_rows(widget::menu::menu_t& widget, itemlike_menu_t& menu) override;
-        bool wants_cancel_row() override { return true; }
-        void adjust_position(position_t& position) override { position = party_list_position(); }
 
-        system_t* system;
         std::shared_ptr<void> youkon_panel_request;
     };
 };
@@ -106,16 +117,10 @@ public:
         std::unique_ptr<itemlike_data_t> clone() const override { return std::make_unique<data_t>(*this); }
     };
 
-    class plugin_t : public itemlike_plugin_t {
+    class plugin_t : public party_list_plugin_t {
     public:
         explicit plugin_t(system_t* system);
-        hvdl_string_t caption() override;
-        hvdl_string_t sub_caption() override;
         void add_rows(widget::menu::menu_t& widget, itemlike_menu_t& menu) override;
-        bool wants_cancel_row() override { return true; }
-        void adjust_position(position_t& position) override { position = party_list_position(); }
-
-        system_t* system;
     };
 };
 
