@@ -37,4 +37,7 @@ void InstallFieldCatalogue();
 // The fire shots, the frying pan and the strikes, the impact and debris bursts and the curse
 // rain (InstallCatalogue calls it).
 void InstallStrikesAndDebris();
+// The galaxy ball, the world end, the iceberg, the catastrophe and the spell circles
+// (InstallCatalogue calls it).
+void InstallGrandSpells();
 } // namespace efEffect

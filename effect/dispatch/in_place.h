@@ -188,16 +188,29 @@ struct CResonance : CInPlaceEffect {
     int phase = 0;
 };
 
+// A charge its holder keeps: particles stream into the point and swirls turn round it, in the
+// colours of the variant; it follows the point and scale it is given and never ends by itself
+// (effect/catalogue/galaxy_ball.cpp).
 struct CEnergyBall : CInPlaceEffect {
     CEnergyBall() : CInPlaceEffect(in_place_kind_t::energy_ball, 5, 0.0, false) {}
+    void SetPosition(const D3DXVECTOR3& position) override;
+    void SetScale(float scale) override;
+    bool Update(double dt) override;
+    bool Draw() override { return true; }
 
     D3DXVECTOR3 position{0, 0, 0};
     float size = 0;
     int variant = 0;
 };
 
+// Molten blobs thrown up from a glowing disc at the point, as the energy ball is held
+// (effect/catalogue/galaxy_ball.cpp).
 struct CMagma : CInPlaceEffect {
     CMagma() : CInPlaceEffect(in_place_kind_t::magma, 5, 0.0, false) {}
+    void SetPosition(const D3DXVECTOR3& position) override;
+    void SetScale(float scale) override;
+    bool Update(double dt) override;
+    bool Draw() override { return true; }
 
     D3DXVECTOR3 position{0, 0, 0};
     float size = 0;

@@ -132,6 +132,14 @@ std::vector<int> strikes_list()
     return {78, 79, 659, 95, 400, 429, 80, 401, 404, 405, 430, 431, 432, 466, 566, 422};
 }
 
+// The grand spells: the galaxy balls bright and dark, the catastrophe, the iceberg, the world
+// end (both of its ids) and the spell circles. The longest come first so that the list ends
+// soon after its last effect; the held energy ball and magma never end, so they are left out.
+std::vector<int> grand_spells_list()
+{
+    return {424, 652, 426, 425, 419, 420, 415, 421, 423};
+}
+
 bool IsArrow(int id)
 {
     return (id >= 69 && id <= 71) || (id >= 74 && id <= 76) || (id >= 271 && id <= 276) || id == 19 || id == 68 ||
@@ -211,6 +219,7 @@ const std::map<std::string, std::vector<int>>& lists()
         {"12-1", whole_catalogue({bursts_list(), popups_list()})},
         {"12-4", whole_catalogue({ailments_list(), fields_list()})},
         {"12-5", strikes_list()},
+        {"12-6", grand_spells_list()},
         {"11-all",
          whole_catalogue({first_list(), second_list(), third_list(), fourth_list(), fifth_list(), sixth_list()})},
     };

@@ -877,6 +877,112 @@ DEBRIS_PICTURES = {
     "kyper0": (cells([rock_chip(n) if 4 <= n < 8 else empty_cell for n in range(16)], 4), 128, 128),
 }
 
+# --- The grand spells' pictures ---
+# galaxy01   a spiral of two soft arms round a bright core (grey: the effects tint it)
+# magic_00   a magic circle: two rings, a five-pointed star and runes between the rings
+# magic_01   a magic circle of rings with twelve ticks and a square turned within it
+# magic_02   a magic circle of rings with a hexagram and small circles at its points
+# ice_04     ice splinters, one per quarter; the lower right one is the sharpest
+# ice_05     a 2 x 2 sheet of three ice shards (upper left, upper right, lower right); the lower
+#            left cell is empty
+
+
+def galaxy01(x, y):
+    d = math.hypot(x, y)
+    angle = math.atan2(y, x)
+    # Two arms winding out along a log spiral.
+    arm = 0.5 + 0.5 * math.cos(2 * (angle - 3.2 * math.log(max(d, 0.02))))
+    a = falloff(d, 0.95, 1.2) * (0.25 + 0.75 * arm ** 3) + falloff(d, 0.25, 1.5)
+    return glowing((235, 235, 245), a, falloff(d, 0.3, 1))
+
+
+def star_points(count, step, radius, turn):
+    points = [(radius * math.cos(turn + 2 * math.pi * step * i / count),
+               radius * math.sin(turn + 2 * math.pi * step * i / count)) for i in range(count + 1)]
+    return points
+
+
+STAR5 = star_points(5, 2, 0.62, -math.pi / 2)
+
+
+def magic_00(x, y):
+    d = math.hypot(x, y)
+    angle = math.atan2(y, x)
+    runes = band(d, 0.74, 0.05) * (0.5 + 0.5 * math.cos(24 * angle)) ** 4
+    lines = polyline_distance(x, y, STAR5)
+    a = max(band(d, 0.88, 0.025), band(d, 0.62, 0.02), runes,
+            math.exp(-((lines / 0.02) ** 2)) * smoothstep(0.64, 0.6, d))
+    return glowing((255, 255, 255), a, a * 0.3)
+
+
+SQUARE = star_points(4, 1, 0.6, math.pi / 4)
+
+
+def magic_01(x, y):
+    d = math.hypot(x, y)
+    angle = math.atan2(y, x)
+    ticks = band(d, 0.8, 0.06) * math.exp(-(((angle * 12 / (2 * math.pi)) % 1 - 0.5) / 0.08) ** 2)
+    lines = polyline_distance(x, y, SQUARE)
+    a = max(band(d, 0.9, 0.02), band(d, 0.7, 0.02), ticks, band(d, 0.25, 0.02),
+            math.exp(-((lines / 0.02) ** 2)) * smoothstep(0.72, 0.68, d))
+    return glowing((255, 255, 255), a, a * 0.3)
+
+
+TRIANGLE_UP = star_points(3, 1, 0.64, -math.pi / 2)
+TRIANGLE_DOWN = star_points(3, 1, 0.64, math.pi / 2)
+
+
+def magic_02(x, y):
+    d = math.hypot(x, y)
+    lines = min(polyline_distance(x, y, TRIANGLE_UP), polyline_distance(x, y, TRIANGLE_DOWN))
+    dots = min(math.hypot(x - px, y - py) for px, py in TRIANGLE_UP[:3] + TRIANGLE_DOWN[:3])
+    a = max(band(d, 0.9, 0.025), band(d, 0.66, 0.02), band(dots, 0.09, 0.02),
+            math.exp(-((lines / 0.02) ** 2)) * smoothstep(0.68, 0.64, d))
+    return glowing((255, 255, 255), a, a * 0.3)
+
+
+def shard(points, x, y):
+    """A convex ice splinter: pale inside, brighter at its edges; points run counter-clockwise."""
+    inside = min(((bx - ax) * (y - ay) - (by - ay) * (x - ax)) / math.hypot(bx - ax, by - ay)
+                 for (ax, ay), (bx, by) in zip(points, points[1:] + points[:1]))
+    if inside <= -0.03:
+        return (0, 0, 0, 0.0)
+    edge = math.exp(-((inside / 0.05) ** 2))
+    return glowing((200, 225, 255), clamp(0.55 + 0.45 * edge) * smoothstep(-0.03, 0.01, inside), 0.3 + 0.5 * edge)
+
+
+SHARDS = [
+    [(-0.7, -0.2), (-0.1, -0.8), (0.5, -0.5), (0.2, 0.6)],
+    [(-0.5, 0.6), (-0.4, -0.6), (0.6, -0.2)],
+    [(-0.6, 0.1), (0.0, -0.7), (0.7, 0.0), (0.1, 0.7)],
+    [(-0.2, 0.8), (-0.6, -0.1), (0.1, -0.8), (0.6, 0.3)],
+]
+
+
+def quarter_sheet(shades):
+    """A 2 x 2 sheet: cell 0 upper left, 1 upper right, 2 lower left, 3 lower right."""
+    return cells(shades, 2)
+
+
+def shard_cell(points):
+    return lambda x, y: shard(points, x, y)
+
+
+def ice_04_cells():
+    return quarter_sheet([shard_cell(SHARDS[0]), shard_cell(SHARDS[1]), shard_cell(SHARDS[2]),
+                          shard_cell([(-0.8, 0.5), (0.0, -0.9), (0.8, -0.3), (0.3, 0.8)])])
+
+
+GRAND_SPELL_PICTURES = {
+    "galaxy01": (galaxy01, 64, 64),
+    "magic_00": (magic_00, 64, 64),
+    "magic_01": (magic_01, 64, 64),
+    "magic_02": (magic_02, 64, 64),
+    "ice_04": (ice_04_cells(), 64, 64),
+    "ice_05": (quarter_sheet([shard_cell(SHARDS[3]), shard_cell(SHARDS[1]), empty_cell, shard_cell(SHARDS[2])]),
+               64, 64),
+}
+
 # --- The special fire's pictures ---
 # circle_10  a soft wide ring, brightest at its inner edge
 # explo_16   a 4 x 4 sheet of a fire ball that swells, breaks up and fades over 16 frames
@@ -1071,5 +1177,7 @@ if __name__ == "__main__":
     for name, (shade, width, height) in SPECIAL_FIRE_PICTURES.items():
         write_png(out / f"{name}.png", width, height, rasterise(shade, width, height))
     for name, (shade, width, height) in WATER_AND_AURA_PICTURES.items():
+        write_png(out / f"{name}.png", width, height, rasterise(shade, width, height))
+    for name, (shade, width, height) in GRAND_SPELL_PICTURES.items():
         write_png(out / f"{name}.png", width, height, rasterise(shade, width, height))
     write_lettering(out)

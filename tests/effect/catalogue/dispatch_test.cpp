@@ -40,9 +40,9 @@ TEST_F(catalogue_dispatch, EveryIdOfThesePartsRunsToItsEnd)
 TEST_F(catalogue_dispatch, OnlyTheEffectsStillToBeBuiltLeaveTheirSlotsEmpty)
 {
     const std::string still_to_build =
-        " CCatastrophe CFireSpear CFire_Create CGalaxyBall_Create CHokaku CIceberg COlvaneAttack "
+        " CFireSpear CFire_Create CHokaku COlvaneAttack "
         "COlvaneGourai COlvaneHold COlvaneSexy_Create CReppa CSmokeBall_Create CTempest CTrap "
-        "CWorldEnd SpawnEffectId387 SpawnEffectId415 SpawnEffectId421 SpawnEffectId423 "
+        "SpawnEffectId387 "
         "SpawnEffectId428 SpawnEffectId438 SpawnEffectId439 SpawnEffectId440 SpawnEffectId441 "
         "SpawnEffectId443 SpawnEffectId444 SpawnEffectId448 SpawnEffectId456Part2 SpawnEffectId491 "
         "SpawnEffectId579 SpawnEffectId584 SpawnEffectId586 SpawnEffectId587 SpawnEffectId591 "
