@@ -41,7 +41,9 @@ bool CWorldEnd::Update(double dt)
     if (t - step < gathering_end) {
         Gather(t, step);
         Rise(t, step);
-        return true;
+        if (t < gathering_end) return true;
+        // A long frame that runs past the gathering's end also takes the cues it passed after
+        // it, which the next frame would no longer see.
     }
     Collapse(t, step);
     return t < spell_end;

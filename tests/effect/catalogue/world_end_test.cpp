@@ -146,4 +146,19 @@ TEST_F(catalogue_world_end, TwoRingCuesInOneFrameMakeOneRingThenTheBurstTheFlash
     EXPECT_EQ(world_end(), nullptr) << "ended at clock 6.5, 3.25 s after it started";
 }
 
+TEST_F(catalogue_world_end, AFrameRunningPastTheGatheringsEndKeepsTheCuesItPassed)
+{
+    DispatchEffect(request(419));
+    step({0});
+    step_for(1.375, 0.125);
+    ASSERT_DOUBLE_EQ(world_end()->time, 2.75);
+    // 2.75 → 4.25 on the clock: the gathering's last frame, and the ring cues at 3.8, 4.0 and
+    // 4.2 in one.
+    step({0.75});
+    EXPECT_EQ(rings(record()), 1u);
+    step({0.125});
+    EXPECT_EQ(rings(record()), 1u) << "the passed cues do not fire again";
+    EXPECT_EQ(record().count_texture("circle_17"), 1u) << "the burst at 4.5";
+}
+
 } // namespace
