@@ -1,6 +1,7 @@
 #include "effect/catalogue/element_fields.h"
 
 #include "effect/billboard/kinds.h"
+#include "effect/burst/animators.h"
 #include "effect/burst/bursts.h"
 #include "effect/burst/random.h"
 #include "effect/catalogue/catalogue_effect.h"

@@ -37,4 +37,7 @@ void InstallFieldCatalogue();
 // The fire shots, the frying pan and the strikes, the impact and debris bursts and the curse
 // rain (InstallCatalogue calls it).
 void InstallStrikesAndDebris();
+// The tempest, the fire spiral and wind rings, the trap markers and seal cards, the capture rings,
+// the strobe and the thunder strike (InstallCatalogue calls it).
+void InstallMarkersAndCaptures();
 } // namespace efEffect

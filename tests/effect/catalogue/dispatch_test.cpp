@@ -39,15 +39,14 @@ TEST_F(catalogue_dispatch, EveryIdOfThesePartsRunsToItsEnd)
 // none of the bursts and classes made so far.
 TEST_F(catalogue_dispatch, OnlyTheEffectsStillToBeBuiltLeaveTheirSlotsEmpty)
 {
-    const std::string still_to_build =
-        " CCatastrophe CFireSpear CFire_Create CGalaxyBall_Create CHokaku CIceberg COlvaneAttack "
-        "COlvaneGourai COlvaneHold COlvaneSexy_Create CReppa CSmokeBall_Create CTempest CTrap "
-        "CWorldEnd SpawnEffectId387 SpawnEffectId415 SpawnEffectId421 SpawnEffectId423 "
-        "SpawnEffectId428 SpawnEffectId438 SpawnEffectId439 SpawnEffectId440 SpawnEffectId441 "
-        "SpawnEffectId443 SpawnEffectId444 SpawnEffectId448 SpawnEffectId456Part2 SpawnEffectId491 "
-        "SpawnEffectId579 SpawnEffectId584 SpawnEffectId586 SpawnEffectId587 SpawnEffectId591 "
-        "SpawnEffectId612 SpawnEffectId63 SpawnEffectId64 SpawnEffectId645 SpawnEffectId709 "
-        "SpawnEffectId87 ";
+    const std::string still_to_build = " CCatastrophe CFireSpear CGalaxyBall_Create CIceberg COlvaneAttack "
+                                       "COlvaneGourai COlvaneHold COlvaneSexy_Create CReppa CSmokeBall_Create "
+                                       "CWorldEnd SpawnEffectId387 SpawnEffectId415 SpawnEffectId421 SpawnEffectId423 "
+                                       "SpawnEffectId438 SpawnEffectId439 SpawnEffectId440 "
+                                       "SpawnEffectId444 SpawnEffectId448 SpawnEffectId456Part2 SpawnEffectId491 "
+                                       "SpawnEffectId586 SpawnEffectId587 "
+                                       "SpawnEffectId612 SpawnEffectId63 SpawnEffectId64 SpawnEffectId709 "
+                                       "SpawnEffectId87 ";
     for (std::size_t i = 0; i < efEffect::catalogue::slot_count; ++i) {
         const auto s = efEffect::catalogue::slot_t(i);
         if (efEffect::catalogue::slot(s)) continue;
