@@ -29,7 +29,8 @@ void falling_mote(const D3DXVECTOR3& p, D3DCOLOR full, D3DCOLOR faint, float s, 
     const D3DXVECTOR3 ground = p + D3DXVECTOR3(std::cos(angle) * d, 0, std::sin(angle) * d);
     const float drop = (2 + 0.5f * Uniform()) * s * 4;
     const float w = (0.2f + 0.2f * Uniform()) * s;
-    auto* mote = SpawnParticle<CBillboard>("ball_02", 0.7, Desc(ground + D3DXVECTOR3(0, drop, 0), w, 2 * w, 0, faint), 5);
+    auto* mote =
+        SpawnParticle<CBillboard>("ball_02", 0.7, Desc(ground + D3DXVECTOR3(0, drop, 0), w, 2 * w, 0, faint), 5);
     if (!mote) return;
     mote->zEnable = 1;
     mote->age = -delay;
@@ -54,8 +55,8 @@ void inward_streak(const D3DXVECTOR3& p, D3DCOLOR faint, float s, double delay)
         D3DXVec3Normalize(&axis, &axis);
     else
         axis = D3DXVECTOR3(0, 1, 0);
-    auto* streak = SpawnParticle<CPrimitive>("ball_03", 0.7, Desc(start, 0.1f * w, 2 * w, 0, faint), 5,
-                                             std::uint8_t(1), &axis);
+    auto* streak =
+        SpawnParticle<CPrimitive>("ball_03", 0.7, Desc(start, 0.1f * w, 2 * w, 0, faint), 5, std::uint8_t(1), &axis);
     if (!streak) return;
     streak->faceCamera = 1;
     streak->zEnable = 1;
@@ -80,8 +81,8 @@ void resonance_pulse(const D3DXVECTOR3& p, float s, D3DCOLOR c1, D3DCOLOR c2)
     }
     const float phi = capture_turn * Uniform();
     const D3DCOLOR w = alpha_share(c1, 0.625f);
-    auto* m =
-        new CEffectModel(0.4, TubeDesc(p, D3DXVECTOR3(0.4f * s, 0.3f * s, 0.4f * s), phi, w, D3DXVECTOR4(0, 0, 4, 1)), 5);
+    auto* m = new CEffectModel(
+        0.4, TubeDesc(p, D3DXVECTOR3(0.4f * s, 0.3f * s, 0.4f * s), phi, w, D3DXVECTOR4(0, 0, 4, 1)), 5);
     if (!BuildTube(*m, 24, 1.3f, 1.0f, "effect01")) {
         delete m;
         return;

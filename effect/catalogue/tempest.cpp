@@ -81,8 +81,7 @@ template <class B> B* wind_ring_piece(const D3DXVECTOR3& p, float size, float ro
     return b;
 }
 
-template <class B>
-void wind_rings(const D3DXVECTOR3& p, const D3DCOLOR colours[3], float s, int count, float glow)
+template <class B> void wind_rings(const D3DXVECTOR3& p, const D3DCOLOR colours[3], float s, int count, float glow)
 {
     for (int i = 0; i < count; ++i) {
         const double wave = 0.05 * i;

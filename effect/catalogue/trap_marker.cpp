@@ -80,8 +80,8 @@ void glint(const trap_visuals_t& v, std::uint32_t a)
 } // namespace
 
 CTrap::CTrap(const D3DXVECTOR3& position_, D3DCOLOR colour_, bool glints_, bool pillar_, float scale_)
-    : CCatalogueEffect(effect_layer_none), position(position_), scale(scale_), colour(colour_),
-      glints(glints_ ? 1 : 0), pillar(pillar_ ? 1 : 0)
+    : CCatalogueEffect(effect_layer_none), position(position_), scale(scale_), colour(colour_), glints(glints_ ? 1 : 0),
+      pillar(pillar_ ? 1 : 0)
 {
     Preload({"ball_03"});
     if ((colour & 0xFFFFFFu) == 0) {
@@ -112,8 +112,7 @@ void CTrap::SetAlpha(int a)
 
 bool CTrap::Update(double dt)
 {
-    if (alpha != 0)
-        EmitTrapVisuals({position, colour, scale, alpha, elementLayer, glints != 0, pillar != 0, time, dt});
+    if (alpha != 0) EmitTrapVisuals({position, colour, scale, alpha, elementLayer, glints != 0, pillar != 0, time, dt});
     return true;
 }
 
@@ -155,8 +154,8 @@ void EmitTrapVisuals(const trap_visuals_t& v)
             const D3DXVECTOR3 q = scattered(p, s);
             const float w = (0.2f + 0.2f * Uniform()) * s;
             const char* texture = v.layer == trap_dark_layer ? "ball_03" : "ball_02";
-            auto* mote = SpawnParticle<CBillboard>(texture, 1.4, Desc(q, w, 2 * w, 0, share_of(v.colour, a, 0.6f)),
-                                                   v.layer);
+            auto* mote =
+                SpawnParticle<CBillboard>(texture, 1.4, Desc(q, w, 2 * w, 0, share_of(v.colour, a, 0.6f)), v.layer);
             const float rise = (2 + 0.5f * Uniform()) * s;
             if (!mote) continue;
             mote->zEnable = 1;

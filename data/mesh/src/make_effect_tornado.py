@@ -50,11 +50,14 @@ def main():
     vertices, faces, colours = funnel()
     out = ["xof 0303txt 0032", "// The tempest's tornado: a twisted funnel that turns once a second (animation set 0).", ""]
     out += material("TornadoDust")
+    # The animation turns an inner frame: the root frame carries the effect's world matrix.
     out += ["", "Frame Tornado_Root {"]
     out += identity_frame_matrix(2)
-    out += mesh("TornadoMesh", vertices, faces, colours, "TornadoDust", 2)
-    out += ["}", "", "AnimationSet turn {", "  Animation {", "    { Tornado_Root }", "    AnimationKey {", "      0;",
-            "      5;"]
+    out += ["  Frame Tornado_Turn {"]
+    out += identity_frame_matrix(4)
+    out += mesh("TornadoMesh", vertices, faces, colours, "TornadoDust", 4)
+    out += ["  }", "}", "", "AnimationSet turn {", "  Animation {", "    { Tornado_Turn }", "    AnimationKey {",
+            "      0;", "      5;"]
     keys = [turn_key(1200 * k, k * math.pi / 2) for k in range(5)]
     out += [key + ("," if k < 4 else ";") for k, key in enumerate(keys)]
     out += ["    }", "  }", "}", ""]

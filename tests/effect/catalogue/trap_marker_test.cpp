@@ -1,7 +1,7 @@
 // The trap markers, held by a puppet's effect holder as their owners hold them, and the seal
 // cards, on the sink whose effect port is the table's.
-#include "port_sink.h"
 #include "effect/catalogue/trap_marker.h"
+#include "port_sink.h"
 #include "sprite/puppet/effect_holder.h"
 
 #include <memory>
