@@ -229,11 +229,19 @@ TEST_F(catalogue_tempest, WindRingsComeInWavesWithAGlowUnlessItsFactorIs0)
     for (const auto& e : r.elements)
         EXPECT_EQ(e.kind, "primitive");
     EXPECT_EQ(r.elements[2].start.color, 0x50FFFFFFu);
-    // 442 is the five-wave form.
+    // 442 is the five-wave form, after two growing rings and a white gathering.
     ResetEffects();
-    efEffect::catalogue::clear_empty_slot_calls();
-    DispatchEffect(request(442, 1));
-    EXPECT_EQ(record().count_texture("wind_00"), 15u);
+    DispatchEffect(request(442, 2));
+    const sink_record_t five = record();
+    EXPECT_EQ(five.count_texture("wind_00"), 15u);
+    const auto rings = five.with_texture("circle_04");
+    ASSERT_EQ(rings.size(), 2u);
+    EXPECT_EQ(rings[0]->start.color, 0x50FF6446u);
+    EXPECT_NEAR(rings[1]->age, -0.08, 1e-9);
+    const auto gathers = live<efEffect::CConcentrate>();
+    ASSERT_EQ(gathers.size(), 1u);
+    EXPECT_EQ(gathers[0]->colour, 0x78FFFFFFu);
+    EXPECT_FLOAT_EQ(gathers[0]->reach, 18.0f);
 }
 
 } // namespace
