@@ -66,6 +66,9 @@ public:
 class CFire final : public CBurning {
 public:
     CFire(const burning_t& b, bool layer3);
+    // The fire spiral at double speed, then three rings of eight fires closing behind it
+    // (tempest.cpp).
+    static void Create(const D3DXVECTOR3& position, float scale);
 };
 
 // A fireball that flies to the target in the travel time and trails smoke all the way; a travel

@@ -21,7 +21,7 @@ namespace efEffect {
 namespace {
 
 constexpr int_range_t any_integer{0, 2147483647};
-constexpr D3DCOLOR ice_blue = 0xFF6464C8;
+constexpr D3DCOLOR iceberg_blue = 0xFF6464C8;
 constexpr D3DCOLOR ice_violet = 0xA0643296;
 // The rising sparkles climb for this long, the shattering's motes spread for this long.
 constexpr double rise_time = 1.27;
@@ -113,15 +113,15 @@ void CIceberg::BreakTheGround()
 {
     const float Q = 30 * size;
     const D3DXVECTOR3& P = centre;
-    SpawnGrowingBillboard("circle_11", P, 1.0, 0.8f * Q, ice_blue, 5);
-    SpawnEffectCylinder(P, ice_violet, 0.7f * Q, ice_blue, 1.0f, 1.2);
-    SpawnEffectCylinderTinted(P, ice_violet, 1.6f * Q, ice_blue, 1.0f, 1.2);
+    SpawnGrowingBillboard("circle_11", P, 1.0, 0.8f * Q, iceberg_blue, 5);
+    SpawnEffectCylinder(P, ice_violet, 0.7f * Q, iceberg_blue, 1.0f, 1.2);
+    SpawnEffectCylinderTinted(P, ice_violet, 1.6f * Q, iceberg_blue, 1.0f, 1.2);
     // A flare opening upward and sideways.
     const D3DXVECTOR2 from[2] = {{0.4f * Q, 0}, {0, 0.4f * Q}};
     const D3DXVECTOR2 to[2] = {{0.4f * Q, 1.6f * Q}, {1.6f * Q, 0.4f * Q}};
     for (int n = 0; n < 2; ++n) {
         BillboardDesc desc;
-        MakeBillboardDesc(desc, P, from[n], ice_blue, D3DXVECTOR4(0, 0, 1, 1), effect_half_turn / 4);
+        MakeBillboardDesc(desc, P, from[n], iceberg_blue, D3DXVECTOR4(0, 0, 1, 1), effect_half_turn / 4);
         auto* flare = SpawnParticle<CBillboard>("cross_01", 1.0, desc, 5);
         if (!flare) continue;
         flare->sizeChannel.Set(AnimLerp2D, EaseSqrt, to[n]);
@@ -172,19 +172,19 @@ void CIceberg::GlowAtTheTop(double t, double dt)
     const float Q = 30 * K;
     const D3DXVECTOR3 top = centre + D3DXVECTOR3(0, height, 0);
     if (CueDue(t, dt, 2.0)) {
-        SpawnEffectCylinder(top, ice_violet, 3.6f * Q, ice_blue, 1.0f, 0.5);
-        SpawnGrowingBillboard("circle_11", top, 0.7, 2 * Q, ice_blue, 5);
+        SpawnEffectCylinder(top, ice_violet, 3.6f * Q, iceberg_blue, 1.0f, 0.5);
+        SpawnGrowingBillboard("circle_11", top, 0.7, 2 * Q, iceberg_blue, 5);
         new CConcentrate(top, 0x786464C8, 5, 0.15, 0.005, 40 * K, 0.3f);
         PlaySounds({"ef051", "ef093", "ef095"});
     }
-    if (CueDue(t, dt, 2.7)) SpawnGrowingBillboard("circle_11", top, 0.7, 1.5f * Q, ice_blue, 5);
+    if (CueDue(t, dt, 2.7)) SpawnGrowingBillboard("circle_11", top, 0.7, 1.5f * Q, iceberg_blue, 5);
     if (t >= 2.7 && t < 3.5)
         for (std::uint32_t n = EmissionCount(t, dt, 0.05), i = 0; i < n; ++i) {
             const float a = effect_turn * Uniform();
             const float rho = Uniform() * spread;
             const float s = (0.9f + 0.6f * Uniform()) * Q;
             SpawnGrowingBillboard("circle_11", top + D3DXVECTOR3(rho * std::cos(a), 0, rho * std::sin(a)), 0.7, s,
-                                  ice_blue, 5);
+                                  iceberg_blue, 5);
             PlaySounds({"ef933"});
         }
     if (CueDue(t, dt, 2.9)) PlaySounds({"ef806"});

@@ -244,6 +244,7 @@ void InstallCatalogue()
     InstallFieldCatalogue();
     InstallStrikesAndDebris();
     InstallGrandSpells();
+    InstallMarkersAndCaptures();
 }
 
 } // namespace efEffect

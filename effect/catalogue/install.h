@@ -40,4 +40,7 @@ void InstallStrikesAndDebris();
 // The galaxy ball, the world end, the iceberg, the catastrophe and the spell circles
 // (InstallCatalogue calls it).
 void InstallGrandSpells();
+// The tempest, the fire spiral and wind rings, the trap markers and seal cards, the capture rings,
+// the strobe and the thunder strike (InstallCatalogue calls it).
+void InstallMarkersAndCaptures();
 } // namespace efEffect

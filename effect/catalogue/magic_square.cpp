@@ -35,6 +35,12 @@ void CMagicSquare::SetAlpha(int alpha)
 bool CMagicSquare::Update(double dt)
 {
     if (timed && time >= duration) return false;
+    LayTurningRings(position, size, colour, spin, time, dt);
+    return true;
+}
+
+void LayTurningRings(const D3DXVECTOR3& position, float size, D3DCOLOR colour, float spin, double time, double dt)
+{
     const D3DXVECTOR3 up(0, 1, 0);
     const std::uint32_t n = EmissionCount(time, dt, 0.1);
     for (std::uint32_t i = 0; i < n; ++i) {
@@ -46,7 +52,6 @@ bool CMagicSquare::Update(double dt)
         FadeInOut(*disc, 0.1f, 0.7f);
         disc->zEnable = 1;
     }
-    return true;
 }
 
 CSkill::CSkill(const D3DXVECTOR3& position_, D3DCOLOR colour_, double speed_, float size_, float height_)

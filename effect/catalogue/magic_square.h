@@ -23,6 +23,10 @@ public:
     float spin;
 };
 
+// For each 0.1 s step crossed this frame, a flat "s_ring0" ring 0.3 over the position, turned by
+// time × spin and turning on by a fifth of the spin over its 0.5 s.
+void LayTurningRings(const D3DXVECTOR3& position, float size, D3DCOLOR colour, float spin, double time, double dt);
+
 // Streaks rising from a ring around the unit and four pulses; every interval and lifetime is
 // divided by the speed. Ends on its fourth pulse, or at the update after `SetAlpha(0)`.
 class CSkill final : public CCatalogueEffect {

@@ -285,13 +285,18 @@ CEffect* body_645(const request_t& r)
     const int times = r.id - 644;
     double impact = 0;
     for (int n = 0; n < times; ++n) {
-        const auto call = piece(S::SpawnEffectId645, r);
+        const auto call = piece(S::SpawnEffectId645, r).after(0.08 * n);
         call.run();
         impact = call.result;
     }
     play_sound("ef037");
-    play_sound("ef906", impact, 90);
-    play_sound(r.param != 0.0f ? "ef014" : "se023", impact);
+    // A seal that holds rings and bursts; one that fails only thuds.
+    if (r.param != 0.0f) {
+        play_sound("ef906", impact, 90);
+        play_sound("ef014", impact);
+    } else {
+        play_sound("se023", impact);
+    }
     return nullptr;
 }
 

@@ -330,7 +330,6 @@ constexpr plain_body_t plain_bodies[] = {
     {574, {{{S::CHitThrust2, 1}}}},
     {575, {{{S::CGodPower, 1}}}},
     {579, {{{S::SpawnEffectId579, 1}}}},
-    {584, {{{S::SpawnEffectId584, 2}}}},
     {585, {{{S::SpawnEffectId63, 1}, {S::SpawnEffectId585, 1}}}},
     {586, {{{S::SpawnEffectId586, 1}}}},
     {587, {{{S::SpawnEffectId587, 1}}}},

@@ -229,6 +229,14 @@ CEffect* hokaku(const request_t& r)
     return nullptr;
 }
 
+// 584: the strike twice, the second 0.15 s after the first.
+CEffect* strike_584(const request_t& r)
+{
+    piece(S::SpawnEffectId584, r).run();
+    piece(S::SpawnEffectId584, r).after(0.15).run();
+    return nullptr;
+}
+
 CEffect* magic_square(const request_t& r)
 {
     const float s = r.scale;
@@ -626,6 +634,7 @@ void add_family_bodies(body_table_t& t)
     t[658] = &combo_enchant;
     assign(t, {9, 512}, &magic_square);
     t[591] = &hokaku;
+    t[584] = &strike_584;
     assign(t, {34, 581}, &bat_poison);
     assign(t, {37, 364}, &bat_fail_item);
     assign(t, {51, 52, 53, 54}, &kinds_51_53);

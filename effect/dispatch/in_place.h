@@ -180,8 +180,12 @@ struct CFlowerLight : CInPlaceEffect {
     bool emitting = true, ended = false;
 };
 
+// Seven rainbow ring pulses with widening cylinders, one every 0.09 s; ends on the seventh
+// (effect/catalogue/capture.cpp).
 struct CResonance : CInPlaceEffect {
     CResonance() : CInPlaceEffect(in_place_kind_t::resonance, effect_layer_none, 0.0, true) {}
+    bool Update(double dt) override;
+    bool Draw() override { return true; }
 
     D3DXVECTOR3 position{0, 0, 0};
     float size = 0;

@@ -524,15 +524,15 @@ CEffect* ring_pair_body(const request_t& r)
         piece(S::SpawnEffectId93, r).run();
         break;
     case 442:
+        // A white gathering of nine times the scale, then five waves of wind rings.
+        piece(S::CConcentrate, r).colour(0x78ffffff).in_layer(5).sized(9 * s).run();
+        piece(S::SpawnEffectId441, r).run();
+        break;
     case 619:
         piece(S::CConcentrate, r).colour(0x50ff6446).in_layer(5).run();
-        if (r.id == 442) {
-            piece(S::SpawnEffectId441, r).run();
-        } else {
-            spark_circle(p, 0xf0ff6446, s);
-            spark_circle(p, 0xf0c86432, s, 0.05);
-            piece(S::SpawnEffectId456Part2, r).run();
-        }
+        spark_circle(p, 0xf0ff6446, s);
+        spark_circle(p, 0xf0c86432, s, 0.05);
+        piece(S::SpawnEffectId456Part2, r).run();
         break;
     case 533: piece(S::CMolotov, r).run(); break;
     case 546: piece(S::CHoumeizan, r).run(); break;

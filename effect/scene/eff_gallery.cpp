@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "core/effect_port.h"
 #include "effect/billboard/vertex_mgr.h"
+#include "effect/core/effect.h"
 #include "effect/dispatch/dispatcher.h"
 
 #include <algorithm>
@@ -207,6 +208,19 @@ std::vector<int> whole_catalogue(std::initializer_list<std::vector<int>> parts)
     return out;
 }
 
+// The tempest with the fire spiral and wind rings, the trap markers of each glow, the seal
+// cards, the strobe, the resonance, the thunder strike and the capture.
+std::vector<int> markers_list()
+{
+    return {427, 428, 666, 667, 441, 442, 443, 469, 470, 471, 472, 473, 474,
+            475, 476, 477, 478, 479, 645, 646, 647, 579, 583, 584, 591};
+}
+
+bool IsTrapMarker(int id)
+{
+    return id >= 469 && id <= 479;
+}
+
 const std::map<std::string, std::vector<int>>& lists()
 {
     static const std::map<std::string, std::vector<int>> named = {
@@ -219,7 +233,7 @@ const std::map<std::string, std::vector<int>>& lists()
         {"12-1", whole_catalogue({bursts_list(), popups_list()})},
         {"12-4", whole_catalogue({ailments_list(), fields_list()})},
         {"12-5", strikes_list()},
-        {"12-6", grand_spells_list()},
+        {"12-6", whole_catalogue({grand_spells_list(), markers_list()})},
         {"11-all",
          whole_catalogue({first_list(), second_list(), third_list(), fourth_list(), fifth_list(), sixth_list()})},
     };
@@ -263,6 +277,7 @@ bool effect_gallery_t::Start(const char* request, const D3DXVECTOR3& at)
         log_printf("effect-gallery: error: nothing to show in(%s)", request ? request : "");
         return false;
     }
+    DropMarker();
     ids = std::move(parsed);
     next = 0;
     current = 0;
@@ -274,10 +289,22 @@ bool effect_gallery_t::Start(const char* request, const D3DXVECTOR3& at)
     return true;
 }
 
+effect_gallery_t::~effect_gallery_t()
+{
+    DropMarker();
+}
+
+void effect_gallery_t::DropMarker()
+{
+    delete marker;
+    marker = nullptr;
+}
+
 void effect_gallery_t::Stop()
 {
     if (running && current) LogCurrent();
     running = false;
+    DropMarker();
 }
 
 void effect_gallery_t::LogCurrent() const
@@ -292,6 +319,7 @@ void effect_gallery_t::Update(double dt)
     countdown -= dt;
     if (countdown > 0) return;
     if (current) LogCurrent();
+    DropMarker();
     if (next >= ids.size()) {
         running = false;
         log_printf("effect-gallery: done");
@@ -300,7 +328,14 @@ void effect_gallery_t::Update(double dt)
     current = ids[next++];
     peak = 0;
     countdown += spacing;
-    PlayKept(current, centre);
+    if (IsTrapMarker(current)) {
+        if ((marker = DispatchEffect(Request(current, centre)))) {
+            if (!(marker->flags & CEffect::flag_registered)) marker->RegisterEffect(1);
+            marker->flags |= CEffect::flag_kept;
+        }
+    } else {
+        PlayKept(current, centre);
+    }
     peak = std::max(peak, LiveBillboardCount());
 }
 

@@ -9,10 +9,18 @@
 #include <string>
 #include <vector>
 
+class CEffect;
+
 namespace tarquen {
 
 class effect_gallery_t {
 public:
+    effect_gallery_t() = default;
+    // Deletes a trap marker it still holds.
+    ~effect_gallery_t();
+    effect_gallery_t(const effect_gallery_t&) = delete;
+    effect_gallery_t& operator=(const effect_gallery_t&) = delete;
+
     // Seconds each effect has before the next one starts.
     static constexpr double spacing = 2.5;
 
@@ -44,6 +52,12 @@ public:
 
 private:
     void LogCurrent() const;
+    // Deletes the held trap marker, if any.
+    void DropMarker();
+
+    // A trap marker never ends by itself: the gallery keeps it, as a trap's owner does, until
+    // the next effect starts.
+    CEffect* marker = nullptr;
 };
 
 // Billboards held by every layer's manager.

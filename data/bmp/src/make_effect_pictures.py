@@ -39,6 +39,7 @@ cross_00            a thin four-pointed cross
 
 Bubble_add          a clear bubble: a bright rim and a highlight at its upper left
 yinyang             the two-fish sign, one half white and one half faint, with a rim
+fuda                a paper charm with a border line and brush marks, near white
 
 Pop-up lettering, typeset with FreeType (tools/pictures/freetype_text.py) in white or grey
 with a dark rim, so that it reads over any ground:
@@ -1064,6 +1065,27 @@ WATER_AND_AURA_PICTURES = {
     "yinyang": (yinyang, 64, 64),
 }
 
+# --- The seal card ---
+# fuda       a paper charm filling the picture, near white so that the effects tint it, with a
+#            grey border line and a column of brush marks down its middle
+
+def fuda(x, y):
+    edge = max(abs(x) / 0.8, abs(y) / 0.9)
+    if edge > 1:
+        return (0.0, 0.0, 0.0, 0.0)
+    paper = (245.0, 242.0, 235.0)
+    if 0.86 < edge < 0.92:
+        return (150.0, 150.0, 150.0, 1.0)
+    # Three strokes down the middle: a bar, a cross and a hook.
+    strokes = (abs(x) < 0.35 and abs(y + 0.5) < 0.05) or (abs(x) < 0.06 and -0.4 < y < 0.6) or \
+        (abs(y - 0.05) < 0.05 and abs(x) < 0.3) or (abs(math.hypot(x - 0.1, y - 0.55) - 0.2) < 0.05 and x > 0.1)
+    return (*((110.0, 110.0, 110.0) if strokes else paper), 1.0)
+
+
+SEAL_CARD_PICTURES = {
+    "fuda": (fuda, 64, 64),
+}
+
 # --- Pop-up lettering ---
 
 # Per row of the digit sheet: the fill grey, the rim's reach in pixels and the digit height.
@@ -1179,5 +1201,7 @@ if __name__ == "__main__":
     for name, (shade, width, height) in WATER_AND_AURA_PICTURES.items():
         write_png(out / f"{name}.png", width, height, rasterise(shade, width, height))
     for name, (shade, width, height) in GRAND_SPELL_PICTURES.items():
+        write_png(out / f"{name}.png", width, height, rasterise(shade, width, height))
+    for name, (shade, width, height) in SEAL_CARD_PICTURES.items():
         write_png(out / f"{name}.png", width, height, rasterise(shade, width, height))
     write_lettering(out)

@@ -20,7 +20,7 @@ def identity_frame_matrix(indent):
 
 
 def mesh(name, vertices, faces, colours, material_name, indent):
-    """A mesh of triangles, one (r, g, b) colour a vertex, every face of one material."""
+    """A mesh of triangles, one (r, g, b) or (r, g, b, a) colour a vertex, every face of one material."""
     pad = " " * indent
 
     def end(i, count):
@@ -31,8 +31,8 @@ def mesh(name, vertices, faces, colours, material_name, indent):
     out.append(pad + f"  {len(faces)};")
     out += [pad + f"  3;{a},{b},{c};{end(i, len(faces))}" for i, (a, b, c) in enumerate(faces)]
     out += [pad + "  MeshVertexColors {", pad + f"    {len(vertices)};"]
-    out += [pad + f"    {i};{number(r)};{number(g)};{number(b)};1.000000;;{end(i, len(colours))}"
-            for i, (r, g, b) in enumerate(colours)]
+    out += [pad + f"    {i};{number(c[0])};{number(c[1])};{number(c[2])};{number(c[3] if len(c) > 3 else 1.0)};;"
+            f"{end(i, len(colours))}" for i, c in enumerate(colours)]
     out += [pad + "  }",
             pad + "  MeshMaterialList {", pad + "    1;", pad + f"    {len(faces)};",
             pad + "    " + ",".join("0" for _ in faces) + ";;", pad + f"    {{ {material_name} }}", pad + "  }",

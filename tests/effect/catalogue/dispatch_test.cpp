@@ -40,14 +40,11 @@ TEST_F(catalogue_dispatch, EveryIdOfThesePartsRunsToItsEnd)
 TEST_F(catalogue_dispatch, OnlyTheEffectsStillToBeBuiltLeaveTheirSlotsEmpty)
 {
     const std::string still_to_build =
-        " CFireSpear CFire_Create CHokaku COlvaneAttack "
-        "COlvaneGourai COlvaneHold COlvaneSexy_Create CReppa CSmokeBall_Create CTempest CTrap "
-        "SpawnEffectId387 "
-        "SpawnEffectId428 SpawnEffectId438 SpawnEffectId439 SpawnEffectId440 SpawnEffectId441 "
-        "SpawnEffectId443 SpawnEffectId444 SpawnEffectId448 SpawnEffectId456Part2 SpawnEffectId491 "
-        "SpawnEffectId579 SpawnEffectId584 SpawnEffectId586 SpawnEffectId587 SpawnEffectId591 "
-        "SpawnEffectId612 SpawnEffectId63 SpawnEffectId64 SpawnEffectId645 SpawnEffectId709 "
-        "SpawnEffectId87 ";
+        " CFireSpear COlvaneAttack COlvaneGourai COlvaneHold COlvaneSexy_Create CReppa "
+        "CSmokeBall_Create SpawnEffectId387 SpawnEffectId438 SpawnEffectId439 "
+        "SpawnEffectId440 SpawnEffectId444 SpawnEffectId448 SpawnEffectId456Part2 "
+        "SpawnEffectId491 SpawnEffectId586 SpawnEffectId587 SpawnEffectId612 "
+        "SpawnEffectId63 SpawnEffectId64 SpawnEffectId709 SpawnEffectId87 ";
     for (std::size_t i = 0; i < efEffect::catalogue::slot_count; ++i) {
         const auto s = efEffect::catalogue::slot_t(i);
         if (efEffect::catalogue::slot(s)) continue;

@@ -1,6 +1,7 @@
 // The effect test's gallery: lists by name or by ids, one effect every 2.5 s at the stage
 // centre, each logged with the most billboards it kept live.
 #include "catalogue_sink.h"
+#include "effect/catalogue/trap_marker.h"
 #include "effect/scene/eff_gallery.h"
 
 #include <set>
@@ -52,6 +53,32 @@ TEST_F(catalogue_gallery, EffectsFollowOneAnother25SecondsApartAtTheCentre)
     }
     EXPECT_EQ(seen, (std::vector<int>{480, 166}));
     EXPECT_FALSE(gallery.Running()) << "the list ends 2.5 s after its last effect";
+}
+
+// A trap marker never ends: the gallery holds it as the marker's owner would and deletes it when
+// the next effect starts, and when it stops.
+TEST_F(catalogue_gallery, ATrapMarkerIsHeldUntilTheNextEffect)
+{
+    const auto markers = [] { return live<efEffect::CTrap>().size(); };
+    effect_gallery_t gallery;
+    ASSERT_TRUE(gallery.Start("469,166,473", D3DXVECTOR3(0, 0, 0)));
+    gallery.Update(0);
+    ASSERT_EQ(markers(), 1u);
+    EXPECT_TRUE(live<efEffect::CTrap>()[0]->flags & CEffect::flag_kept);
+    for (int frame = 0; frame < 80; ++frame) {
+        UpdateEffects(1.0 / 30);
+        gallery.Update(1.0 / 30);
+    }
+    EXPECT_EQ(gallery.current, 166);
+    EXPECT_EQ(markers(), 0u);
+    for (int frame = 0; frame < 80; ++frame) {
+        UpdateEffects(1.0 / 30);
+        gallery.Update(1.0 / 30);
+    }
+    EXPECT_EQ(gallery.current, 473);
+    EXPECT_EQ(markers(), 1u);
+    gallery.Stop();
+    EXPECT_EQ(markers(), 0u);
 }
 
 } // namespace

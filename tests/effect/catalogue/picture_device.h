@@ -4,6 +4,7 @@
 #include "catalogue_sink.h"
 #include "golden/back_buffer.h"
 #include "golden/golden.h"
+#include "graphics/model/mesh_draw.h"
 #include "graphics/model/model.h"
 
 #include <cstdint>
@@ -41,10 +42,16 @@ protected:
     // models (the effects' meshes the scene draws) go first.
     std::vector<std::uint32_t> picture_after(double seconds, bool models = false)
     {
-        const auto frame = [this, models] {
+        model_pass_t blended;
+        blended.kind = MODEL_PASS_TRANSLUCENT;
+        const auto frame = [this, models, &blended] {
             device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF283038, 1.0f, 0);
             device->BeginScene();
-            if (models) CModel::RenderAll(nullptr, 0);
+            // The blended meshes (a tornado, say) after the opaque ones, as the scene draws them.
+            if (models) {
+                CModel::RenderAll(nullptr, 0);
+                CModel::RenderAll(&blended, 0);
+            }
             for (int layer : {0, 2, 3, 5, 6, 8})
                 DrawEffectLayer(layer, 0xFFFFFFFFu);
             device->EndScene();

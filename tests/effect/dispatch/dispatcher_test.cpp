@@ -418,7 +418,7 @@ TEST_F(Dispatcher, EffectsBuiltInPlace)
     r.variant = 5;
     auto* ball = static_cast<efEffect::CEnergyBall*>(dispatch(r));
     EXPECT_EQ(ball->variant, 5);
-    // Without a behaviour an in-place effect ends on its first update.
+    // The resonance built in place runs its own pulses and ends on the seventh, at 0.63 s.
     ResetEffects();
     dispatch(request(583));
     const auto resonances = [] {
@@ -428,8 +428,10 @@ TEST_F(Dispatcher, EffectsBuiltInPlace)
         return n;
     };
     EXPECT_EQ(resonances(), 1);
-    UpdateEffects(1.0 / 60);
-    UpdateEffects(1.0 / 60);
+    UpdateEffects(0);
+    UpdateEffects(0.6);
+    EXPECT_EQ(resonances(), 1);
+    UpdateEffects(0.05);
     EXPECT_EQ(resonances(), 0);
 }
 
