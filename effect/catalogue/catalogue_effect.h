@@ -78,6 +78,12 @@ B* SpawnParticle(const char* texture, double lifetime, const BillboardDesc& desc
 BillboardDesc Desc(const D3DXVECTOR3& position, float width, float height, float rotation, D3DCOLOR colour,
                    const D3DXVECTOR4& uv = D3DXVECTOR4(0, 0, 1, 1));
 
+// Holds an element back `delay` seconds (a negative age); nothing for a refused one.
+inline void DelayElement(CBillboard* billboard, double delay)
+{
+    if (billboard) billboard->age = -delay;
+}
+
 // The alpha channel that fades in over the first `in` of the life and out from `out`.
 void FadeInOut(CBillboard& billboard, float in, float out);
 

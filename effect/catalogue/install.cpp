@@ -243,6 +243,7 @@ void InstallCatalogue()
     InstallAilmentsAndCures();
     InstallFieldCatalogue();
     InstallStrikesAndDebris();
+    InstallFlyingAndVolleys();
 }
 
 } // namespace efEffect

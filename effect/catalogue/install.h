@@ -37,4 +37,7 @@ void InstallFieldCatalogue();
 // The fire shots, the frying pan and the strikes, the impact and debris bursts and the curse
 // rain (InstallCatalogue calls it).
 void InstallStrikesAndDebris();
+// The smoke ball, the flying swirls and hits, the slash rings, the gathering flashes, the fire
+// spears and volleys and the talismans (InstallCatalogue calls it).
+void InstallFlyingAndVolleys();
 } // namespace efEffect

@@ -1,0 +1,109 @@
+// The slots of the smoke ball, the Reppa burst and the flying swirls and hits, the knife-slash
+// rings and the petal storm, the gathering flash bursts, the fire spears and weapon volleys
+// and the talismans. As in the other installers, each adapter reads the call as the effect
+// id's body made it.
+#include "effect/catalogue/adapters.h"
+#include "effect/catalogue/flying_bursts.h"
+#include "effect/catalogue/gathering_flash.h"
+#include "effect/catalogue/install.h"
+#include "effect/catalogue/smoke.h"
+#include "effect/dispatch/catalogue.h"
+
+namespace efEffect {
+namespace {
+namespace flying_adapters {
+
+using catalogue::call_t;
+
+CEffect* smoke_ball(const call_t& c)
+{
+    CSmokeBall::Create(c.position);
+    return nullptr;
+}
+
+// Id 64 bursts at the target when its swirls arrive (the request's first value); 620 at once
+// where it stands.
+CEffect* reppa(const call_t& c)
+{
+    if (c.request.id == 64) {
+        new CReppa(c.direction, c.size, c.request.param);
+    } else {
+        new CReppa(c.position, c.size, 0);
+    }
+    return nullptr;
+}
+
+// One of id 64's three swirls, 0.1 s apart by the call's delay.
+CEffect* swirl(const call_t& c)
+{
+    SpawnEffectId64(c.position, c.direction, 0.8f * c.size, 0xC86464C8, c.request.param, c.delay);
+    return nullptr;
+}
+
+// Blue at the request's size for 63; red at size 5 under the drain (399) and the petals (585).
+CEffect* magic_hit(const call_t& c)
+{
+    const bool blue = c.request.id == 63;
+    SpawnEffectId63(c.position, c.direction, blue ? c.size : 5.0f, blue, false, c.request.param);
+    return nullptr;
+}
+
+CEffect* magic_strike(const call_t& c)
+{
+    SpawnEffectId612(c.position, c.direction, c.size, true, c.request.param);
+    return nullptr;
+}
+
+template <void (*F)(const D3DXVECTOR3&)> CEffect* at(const call_t& c)
+{
+    F(c.position);
+    return nullptr;
+}
+
+// 456 runs the core at size 7 whatever the request; 619's body has gathered and sparked
+// already and asks for the dense core with its streaks upright.
+CEffect* gathering_core(const call_t& c)
+{
+    if (c.request.id == 619) {
+        SpawnEffectId456Part2(c.position, true, c.size, true);
+    } else {
+        SpawnEffectId456Part2(c.position, false, 7.0f, false);
+    }
+    return nullptr;
+}
+
+// 457 charges at size 7 whatever the request.
+CEffect* charged_gathering(const call_t& c)
+{
+    SpawnEffectId387(c.position, c.request.id == 457 ? 7.0f : c.size);
+    return nullptr;
+}
+
+CEffect* rolling_burst(const call_t& c)
+{
+    SpawnEffectId491(c.position, c.request.id == 564, c.size);
+    return nullptr;
+}
+
+} // namespace flying_adapters
+} // namespace
+
+void InstallFlyingAndVolleys()
+{
+    using S = catalogue::slot_t;
+    namespace a = flying_adapters;
+    catalogue::slot(S::CSmokeBall_Create) = a::smoke_ball;
+    catalogue::slot(S::CReppa) = a::reppa;
+    catalogue::slot(S::SpawnEffectId64) = a::swirl;
+    catalogue::slot(S::SpawnEffectId63) = a::magic_hit;
+    catalogue::slot(S::SpawnEffectId612) = a::magic_strike;
+    catalogue::slot(S::SpawnEffectId709) = a::at<SpawnEffectId709>;
+    catalogue::slot(S::SpawnEffectId587) = a::at<SpawnEffectId587>;
+    catalogue::slot(S::SpawnEffectId586) = a::at<SpawnEffectId586>;
+    catalogue::slot(S::SpawnEffectId456Part2) = a::gathering_core;
+    catalogue::slot(S::SpawnEffectId87) = AtSize<SpawnEffectId87>;
+    catalogue::slot(S::SpawnEffectId387) = a::charged_gathering;
+    catalogue::slot(S::SpawnEffectId491) = a::rolling_burst;
+}
+
+} // namespace efEffect

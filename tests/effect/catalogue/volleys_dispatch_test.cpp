@@ -1,0 +1,32 @@
+// The smoke ball, the flying bursts, the gathering flashes, the spears and volleys and the
+// talismans by id, at scale 0 and 1: each makes something, calls no empty slot, and ends by
+// itself.
+#include "catalogue_sink.h"
+
+#include <string>
+
+namespace {
+
+class catalogue_volley_dispatch : public catalogue_sink {};
+
+TEST_F(catalogue_volley_dispatch, EveryIdRunsToItsEndAtAnyScale)
+{
+    const int ids[] = {4, 64, 620, 63, 399, 585, 612, 709, 586, 587, 87, 387, 456, 457, 619, 491, 564};
+    for (float scale : {0.0f, 1.0f})
+        for (int id : ids) {
+            SCOPED_TRACE("effect id " + std::to_string(id) + " scale " + std::to_string(scale));
+            ResetEffects();
+            efEffect::catalogue::clear_empty_slot_calls();
+            halvex::core::EffectRequest r = request(id, scale);
+            r.position = {0, 1, 0};
+            r.direction = scale == 0 ? r.position : std::array<float, 3>{6, 0, 0};
+            r.param = 0.3f;
+            DispatchEffect(r);
+            for (const auto& call : efEffect::catalogue::empty_slot_calls())
+                ADD_FAILURE() << "empty slot " << efEffect::catalogue::slot_name(call.slot);
+            EXPECT_GT(run_for_peak(6), 0u) << "nothing was made";
+            EXPECT_EQ(LiveEffectCount(), 0u) << "still running after 6 s";
+        }
+}
+
+} // namespace
