@@ -91,6 +91,9 @@ void FadeInOut(CBillboard& billboard, float in, float out);
 // linear curve over `cycle` seconds, holding the last cell.
 void HoldingSheet(CBBSprite& sprite, int side, int frames, int first, double cycle);
 
+// Draws an element an effect owns in world space, lighting off; nothing without one.
+void DrawOwnedElement(CBillboard* element);
+
 // Writes a warning the first time it is asked about a name, and nothing after; so that a
 // missing picture, mesh or sound is reported once however many particles ask for it.
 void WarnOnce(const char* what, const char* name);

@@ -3,6 +3,7 @@
 // and the talismans. As in the other installers, each adapter reads the call as the effect
 // id's body made it.
 #include "effect/catalogue/adapters.h"
+#include "effect/catalogue/fire_spear.h"
 #include "effect/catalogue/flying_bursts.h"
 #include "effect/catalogue/gathering_flash.h"
 #include "effect/catalogue/install.h"
@@ -85,6 +86,41 @@ CEffect* rolling_burst(const call_t& c)
     return nullptr;
 }
 
+// Id 436: one fire spear from behind the caster, plain but ringed.
+CEffect* fire_spear(const call_t& c)
+{
+    const D3DXVECTOR3 u = GroundDirection(c.position, c.direction);
+    const float lift = 5 * (0.9f + 0.4f * Uniform());
+    const D3DXVECTOR3 turn = c.position - 5.75f * u + D3DXVECTOR3(0, lift, 0);
+    return new CFireSpear("spear_p", c.position, turn, c.direction, 5.0f, 0, 3, 0.5, 0.5, 0.25, -1.0);
+}
+
+CEffect* spear_fan(const call_t& c)
+{
+    SpawnEffectId439(c.position, c.direction, c.size);
+    return nullptr;
+}
+
+// 448 throws a spear, 449 a sword.
+CEffect* single_weapon(const call_t& c)
+{
+    SpawnEffectId448(c.request.id == 449 ? "sword_n" : "spear_n", c.position, c.direction);
+    return nullptr;
+}
+
+CEffect* charge_volley(const call_t& c)
+{
+    SpawnEffectId440(c.position, c.direction, c.size);
+    return nullptr;
+}
+
+// The flash stands the request's first value above the point.
+CEffect* flash_burst(const call_t& c)
+{
+    SpawnEffectId444(c.position, c.request.param, c.size);
+    return nullptr;
+}
+
 } // namespace flying_adapters
 } // namespace
 
@@ -104,6 +140,12 @@ void InstallFlyingAndVolleys()
     catalogue::slot(S::SpawnEffectId87) = AtSize<SpawnEffectId87>;
     catalogue::slot(S::SpawnEffectId387) = a::charged_gathering;
     catalogue::slot(S::SpawnEffectId491) = a::rolling_burst;
+    catalogue::slot(S::CFireSpear) = a::fire_spear;
+    catalogue::slot(S::SpawnEffectId438) = AtSize<SpawnEffectId438>;
+    catalogue::slot(S::SpawnEffectId439) = a::spear_fan;
+    catalogue::slot(S::SpawnEffectId440) = a::charge_volley;
+    catalogue::slot(S::SpawnEffectId444) = a::flash_burst;
+    catalogue::slot(S::SpawnEffectId448) = a::single_weapon;
 }
 
 } // namespace efEffect

@@ -39,13 +39,12 @@ TEST_F(catalogue_dispatch, EveryIdOfThesePartsRunsToItsEnd)
 // none of the bursts and classes made so far.
 TEST_F(catalogue_dispatch, OnlyTheEffectsStillToBeBuiltLeaveTheirSlotsEmpty)
 {
-    const std::string still_to_build =
-        " CCatastrophe CFireSpear CFire_Create CGalaxyBall_Create CHokaku CIceberg COlvaneAttack "
-        "COlvaneGourai COlvaneHold COlvaneSexy_Create CTempest CTrap CWorldEnd "
-        "SpawnEffectId415 SpawnEffectId421 SpawnEffectId423 SpawnEffectId428 SpawnEffectId438 "
-        "SpawnEffectId439 SpawnEffectId440 SpawnEffectId441 SpawnEffectId443 SpawnEffectId444 "
-        "SpawnEffectId448 SpawnEffectId579 SpawnEffectId584 "
-        "SpawnEffectId591 SpawnEffectId645 ";
+    const std::string still_to_build = " CCatastrophe CFire_Create CGalaxyBall_Create CHokaku CIceberg COlvaneAttack "
+                                       "COlvaneGourai COlvaneHold COlvaneSexy_Create CTempest CTrap CWorldEnd "
+                                       "SpawnEffectId415 SpawnEffectId421 SpawnEffectId423 SpawnEffectId428 "
+                                       "SpawnEffectId441 SpawnEffectId443 "
+                                       "SpawnEffectId579 SpawnEffectId584 "
+                                       "SpawnEffectId591 SpawnEffectId645 ";
     for (std::size_t i = 0; i < efEffect::catalogue::slot_count; ++i) {
         const auto s = efEffect::catalogue::slot_t(i);
         if (efEffect::catalogue::slot(s)) continue;

@@ -2,6 +2,7 @@
 // talismans by id, at scale 0 and 1: each makes something, calls no empty slot, and ends by
 // itself.
 #include "catalogue_sink.h"
+#include "effect/catalogue/fire_spear.h"
 
 #include <string>
 
@@ -11,7 +12,8 @@ class catalogue_volley_dispatch : public catalogue_sink {};
 
 TEST_F(catalogue_volley_dispatch, EveryIdRunsToItsEndAtAnyScale)
 {
-    const int ids[] = {4, 64, 620, 63, 399, 585, 612, 709, 586, 587, 87, 387, 456, 457, 619, 491, 564};
+    const int ids[] = {4,   64,  620, 63,  399, 585, 612, 709, 586, 587, 87,  387,
+                       456, 457, 619, 491, 564, 436, 438, 439, 440, 444, 448, 449};
     for (float scale : {0.0f, 1.0f})
         for (int id : ids) {
             SCOPED_TRACE("effect id " + std::to_string(id) + " scale " + std::to_string(scale));
@@ -24,7 +26,11 @@ TEST_F(catalogue_volley_dispatch, EveryIdRunsToItsEndAtAnyScale)
             DispatchEffect(r);
             for (const auto& call : efEffect::catalogue::empty_slot_calls())
                 ADD_FAILURE() << "empty slot " << efEffect::catalogue::slot_name(call.slot);
-            EXPECT_GT(run_for_peak(6), 0u) << "nothing was made";
+            // The single weapon draws only the sprite it owns.
+            const bool owned_only = id == 448 || id == 449;
+            if (owned_only) EXPECT_EQ(live_count<efEffect::CFireSpear>(), 1u);
+            const std::size_t peak = run_for_peak(6);
+            if (!owned_only) EXPECT_GT(peak, 0u) << "nothing was made";
             EXPECT_EQ(LiveEffectCount(), 0u) << "still running after 6 s";
         }
 }
