@@ -8,6 +8,7 @@
 #include "effect/catalogue/gathering_flash.h"
 #include "effect/catalogue/install.h"
 #include "effect/catalogue/smoke.h"
+#include "effect/catalogue/talismans.h"
 #include "effect/dispatch/catalogue.h"
 
 namespace efEffect {
@@ -121,6 +122,31 @@ CEffect* flash_burst(const call_t& c)
     return nullptr;
 }
 
+// The talismans fly from the caster to the point the id placed (445, 447) or to the target
+// (450); the id passes the facing, the times and the size in that order.
+CEffect* holding_talisman(const call_t& c)
+{
+    return new COlvaneHold(c.position, c.direction, CallValue(c, 0, 0), CallValue(c, 1, 0.3f), CallValue(c, 2, 1.5f),
+                           CallValue(c, 3, 1.0f));
+}
+
+CEffect* thunder_talisman(const call_t& c)
+{
+    return new COlvaneGourai(c.position, c.direction, CallValue(c, 0, 0), CallValue(c, 1, 0.3f), CallValue(c, 2, 1.7f),
+                             CallValue(c, 3, 1.0f));
+}
+
+CEffect* flying_talisman(const call_t& c)
+{
+    return new COlvaneAttack(c.position, c.direction, CallValue(c, 0, 0), CallValue(c, 1, 0.3f), CallValue(c, 2, 1.0f));
+}
+
+CEffect* heart_talismans(const call_t& c)
+{
+    COlvaneSexy::Create(c.position, c.size);
+    return nullptr;
+}
+
 } // namespace flying_adapters
 } // namespace
 
@@ -146,6 +172,10 @@ void InstallFlyingAndVolleys()
     catalogue::slot(S::SpawnEffectId440) = a::charge_volley;
     catalogue::slot(S::SpawnEffectId444) = a::flash_burst;
     catalogue::slot(S::SpawnEffectId448) = a::single_weapon;
+    catalogue::slot(S::COlvaneHold) = a::holding_talisman;
+    catalogue::slot(S::COlvaneGourai) = a::thunder_talisman;
+    catalogue::slot(S::COlvaneAttack) = a::flying_talisman;
+    catalogue::slot(S::COlvaneSexy_Create) = a::heart_talismans;
 }
 
 } // namespace efEffect

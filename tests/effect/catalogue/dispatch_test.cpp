@@ -39,8 +39,8 @@ TEST_F(catalogue_dispatch, EveryIdOfThesePartsRunsToItsEnd)
 // none of the bursts and classes made so far.
 TEST_F(catalogue_dispatch, OnlyTheEffectsStillToBeBuiltLeaveTheirSlotsEmpty)
 {
-    const std::string still_to_build = " CCatastrophe CFire_Create CGalaxyBall_Create CHokaku CIceberg COlvaneAttack "
-                                       "COlvaneGourai COlvaneHold COlvaneSexy_Create CTempest CTrap CWorldEnd "
+    const std::string still_to_build = " CCatastrophe CFire_Create CGalaxyBall_Create CHokaku CIceberg "
+                                       "CTempest CTrap CWorldEnd "
                                        "SpawnEffectId415 SpawnEffectId421 SpawnEffectId423 SpawnEffectId428 "
                                        "SpawnEffectId441 SpawnEffectId443 "
                                        "SpawnEffectId579 SpawnEffectId584 "

@@ -3,6 +3,7 @@
 // itself.
 #include "catalogue_sink.h"
 #include "effect/catalogue/fire_spear.h"
+#include "effect/catalogue/talismans.h"
 
 #include <string>
 
@@ -12,8 +13,8 @@ class catalogue_volley_dispatch : public catalogue_sink {};
 
 TEST_F(catalogue_volley_dispatch, EveryIdRunsToItsEndAtAnyScale)
 {
-    const int ids[] = {4,   64,  620, 63,  399, 585, 612, 709, 586, 587, 87,  387,
-                       456, 457, 619, 491, 564, 436, 438, 439, 440, 444, 448, 449};
+    const int ids[] = {4,   64,  620, 63,  399, 585, 612, 709, 586, 587, 87,  387, 456, 457,
+                       619, 491, 564, 436, 438, 439, 440, 444, 448, 449, 445, 446, 447, 450};
     for (float scale : {0.0f, 1.0f})
         for (int id : ids) {
             SCOPED_TRACE("effect id " + std::to_string(id) + " scale " + std::to_string(scale));
@@ -26,9 +27,9 @@ TEST_F(catalogue_volley_dispatch, EveryIdRunsToItsEndAtAnyScale)
             DispatchEffect(r);
             for (const auto& call : efEffect::catalogue::empty_slot_calls())
                 ADD_FAILURE() << "empty slot " << efEffect::catalogue::slot_name(call.slot);
-            // The single weapon draws only the sprite it owns.
-            const bool owned_only = id == 448 || id == 449;
-            if (owned_only) EXPECT_EQ(live_count<efEffect::CFireSpear>(), 1u);
+            // The single weapon and the flying talisman draw only the element they own.
+            const bool owned_only = id == 448 || id == 449 || id == 450;
+            if (owned_only) EXPECT_EQ(live_count<efEffect::CFireSpear>() + live_count<efEffect::COlvaneAttack>(), 1u);
             const std::size_t peak = run_for_peak(6);
             if (!owned_only) EXPECT_GT(peak, 0u) << "nothing was made";
             EXPECT_EQ(LiveEffectCount(), 0u) << "still running after 6 s";
