@@ -179,4 +179,19 @@ TEST_F(catalogue_talismans, WithoutItsStripATalismanStillLivesItsTimeAndCallsIts
     EXPECT_EQ(live_count<COlvaneGourai>(), 0u);
 }
 
+TEST_F(catalogue_talismans, TalismansOfNoFlightOrNoTimeAtAllStandAtTheirEndAndFinish)
+{
+    auto* g = new COlvaneGourai(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 12, 0), 1, 0, 0, 1);
+    auto* h = new COlvaneHold(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 3, 0), 0, 0, 0.5, 1);
+    auto* a = new COlvaneAttack(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(4, 0, 0), 0, 0, 1);
+    EXPECT_EQ(g->PointAt(1), D3DXVECTOR3(0, 12, 0));
+    EXPECT_FLOAT_EQ(g->RotationAt(1), 1) << "no hover time: no turn";
+    step({0});
+    EXPECT_EQ(h->talisman->current.position, D3DXVECTOR3(0, 3, 0));
+    EXPECT_EQ(live_count<COlvaneGourai>() + live_count<COlvaneAttack>(), 0u);
+    (void)a;
+    step_for(1, 0.1);
+    EXPECT_EQ(live_count<COlvaneHold>(), 0u);
+}
+
 } // namespace
