@@ -22,7 +22,6 @@ namespace piercing_thrust_bench {
 constexpr double frame_dt = 1.0 / 60;
 
 using bench::thread_seconds;
-using efEffect::operator*;
 
 bool open()
 {

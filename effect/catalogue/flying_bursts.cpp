@@ -14,6 +14,7 @@
 #include "effect/core/curves.h"
 #include "effect/core/sound.h"
 #include "effect/mesh/effect_model.h"
+#include "graphics/texture/texture.h"
 
 #include <array>
 #include <cmath>
@@ -45,6 +46,8 @@ CSmokeBall* CSmokeBall::Create(const D3DXVECTOR3& c)
     auto* ball = new CSmokeBall(c);
     PlayEffectSound("ef072", 100, 0);
     const D3DXMATRIX m = FacingTheEye();
+    // The ball holds the picture for its life: each puff takes a reference of it, not a lookup.
+    D3DTexture* picture = ball->resources.textures.empty() ? nullptr : ball->resources.textures.front();
     for (int i = 0; i < 200; ++i) {
         const float u = float(i) / 200;
         const float reach = 30 * std::sqrt(u);
@@ -59,12 +62,16 @@ CSmokeBall* CSmokeBall::Create(const D3DXVECTOR3& c)
             const double life = (0.8 + 0.4 * RandomFraction()) / 0.7;
             const float q = (0.4f + 0.2f * Uniform()) * 5 * g;
             const float spin = flying_turn * Uniform();
-            auto* b = SpawnParticle<CBillboard>("smoke_00", life, Desc(c + offset, q, q, spin, colour), 2);
+            CBillboard* b = AddBillboard(new CBillboard(life, Desc(c + offset, q, q, spin, colour), 2));
             const float drift = flying_turn * Uniform();
             const float speed = 0.75f + 0.5f * Uniform();
             const float lift = 15 * Uniform();
             const float twist = std::numbers::pi_v<float> * Uniform() / 2;
             if (!b) continue;
+            if (picture) {
+                picture->AddRef();
+                b->texture = picture;
+            }
             b->positionChannel.Set(AnimBallistic3D, EaseLinear,
                                    D3DXVECTOR3(5 * speed * std::cos(drift), 0, 5 * speed * std::sin(drift)),
                                    D3DXVECTOR3(0, lift, 0));
