@@ -5,6 +5,7 @@
 #include "effect/burst/animators.h"
 #include "effect/burst/random.h"
 #include "effect/core/curves.h"
+#include "effect/core/state_guard.h"
 
 #include <cmath>
 #include <set>
@@ -97,6 +98,17 @@ BillboardDesc Desc(const D3DXVECTOR3& position, float width, float height, float
     BillboardDesc d;
     MakeBillboardDesc(d, position, D3DXVECTOR2(width, height), colour, uv, rotation);
     return d;
+}
+
+void DrawOwnedElement(CBillboard* element)
+{
+    IDirect3DDevice9* device = EffectDevice();
+    if (!device) return;
+    RenderStateGuard lighting(device, D3DRS_LIGHTING, FALSE);
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    device->SetTransform(D3DTS_WORLD, &identity);
+    if (element) element->Draw();
 }
 
 void FadeInOut(CBillboard& billboard, float in, float out)

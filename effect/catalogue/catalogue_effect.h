@@ -78,12 +78,21 @@ B* SpawnParticle(const char* texture, double lifetime, const BillboardDesc& desc
 BillboardDesc Desc(const D3DXVECTOR3& position, float width, float height, float rotation, D3DCOLOR colour,
                    const D3DXVECTOR4& uv = D3DXVECTOR4(0, 0, 1, 1));
 
+// Holds an element back `delay` seconds (a negative age); nothing for a refused one.
+inline void DelayElement(CBillboard* billboard, double delay)
+{
+    if (billboard) billboard->age = -delay;
+}
+
 // The alpha channel that fades in over the first `in` of the life and out from `out`.
 void FadeInOut(CBillboard& billboard, float in, float out);
 
 // Steps a sprite billboard through `frames` cells of a side × side sheet from `first` along a
 // linear curve over `cycle` seconds, holding the last cell.
 void HoldingSheet(CBBSprite& sprite, int side, int frames, int first, double cycle);
+
+// Draws an element an effect owns in world space, lighting off; nothing without one.
+void DrawOwnedElement(CBillboard* element);
 
 // Writes a warning the first time it is asked about a name, and nothing after; so that a
 // missing picture, mesh or sound is reported once however many particles ask for it.

@@ -172,6 +172,24 @@ bool CDarkMagic::Update(double dt)
     return false;
 }
 
+void SpawnBurstSparks(const D3DXVECTOR3& c, float s, D3DCOLOR colour)
+{
+    for (int i = 0; i < 32; ++i) {
+        D3DXVECTOR3 d;
+        RandomUnitVector(&d);
+        const float reach = 0.8f * s * std::sqrt(Uniform());
+        const float g = 0.15f + 1.05f * Uniform();
+        auto* b =
+            SpawnParticle<CBillboard>("ball_02", 0.4, Desc(c + 0.5f * reach * d, 0.5f * g, 0.5f * g, 0, colour), 5);
+        if (!b) continue;
+        b->sizeChannel.Set(AnimLerp2D, EaseSqrt, D3DXVECTOR2(g, g));
+        b->positionChannel.Set(AnimLerp3D, EaseLinear, c + 0.9f * reach * d);
+        FadeInOut(*b, 0.1f, 0.7f);
+        b->zEnable = 0;
+        b->age = RandomRealInRange({-0.2, 0});
+    }
+}
+
 void SpawnEffectId663(const D3DXVECTOR3& c, float s)
 {
     SpawnHitSparkCircle(c, 0xC8643296, 0.7f * s, 12, 0.1f, 1.0, 0.1);
@@ -183,20 +201,7 @@ void SpawnEffectId663(const D3DXVECTOR3& c, float s)
         Delay(SpawnGrowingBillboardSqrt("circle_04", c, 0.4, 1.82f * s, 0x50FFFFFF, 5), 0.08 * i);
     for (int i = 0; i < 3; ++i)
         Delay(SpawnGrowingBillboardSqrt("circle_30", c, 0.3, 1.6f * s, 0x64C86496, 5), 0.05 * i);
-    for (int i = 0; i < 32; ++i) {
-        D3DXVECTOR3 d;
-        RandomUnitVector(&d);
-        const float reach = 0.8f * s * std::sqrt(Uniform());
-        const float g = 0.15f + 1.05f * Uniform();
-        auto* b =
-            SpawnParticle<CBillboard>("ball_02", 0.4, Desc(c + 0.5f * reach * d, 0.5f * g, 0.5f * g, 0, 0xC8643296), 5);
-        if (!b) continue;
-        b->sizeChannel.Set(AnimLerp2D, EaseSqrt, D3DXVECTOR2(g, g));
-        b->positionChannel.Set(AnimLerp3D, EaseLinear, c + 0.9f * reach * d);
-        FadeInOut(*b, 0.1f, 0.7f);
-        b->zEnable = 0;
-        b->age = RandomRealInRange({-0.2, 0});
-    }
+    SpawnBurstSparks(c, s, 0xC8643296);
 }
 
 } // namespace efEffect

@@ -46,6 +46,9 @@ public:
     int holes;
 };
 
+// 32 glow sparks within 0.8 x scale of the point, each moving outward and starting up to
+// 0.2 s late.
+void SpawnBurstSparks(const D3DXVECTOR3& position, float scale, D3DCOLOR colour);
 void SpawnEffectId663(const D3DXVECTOR3& position, float scale);
 
 } // namespace efEffect

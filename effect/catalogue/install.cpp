@@ -245,6 +245,7 @@ void InstallCatalogue()
     InstallStrikesAndDebris();
     InstallGrandSpells();
     InstallMarkersAndCaptures();
+    InstallFlyingAndVolleys();
 }
 
 } // namespace efEffect

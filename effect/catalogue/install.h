@@ -43,4 +43,7 @@ void InstallGrandSpells();
 // The tempest, the fire spiral and wind rings, the trap markers and seal cards, the capture rings,
 // the strobe and the thunder strike (InstallCatalogue calls it).
 void InstallMarkersAndCaptures();
+// The smoke ball, the flying swirls and hits, the slash rings, the gathering flashes, the fire
+// spears and volleys and the talismans (InstallCatalogue calls it).
+void InstallFlyingAndVolleys();
 } // namespace efEffect

@@ -20,16 +20,6 @@ D3DCOLOR knife_fifths(D3DCOLOR c, std::uint32_t k)
     return WithAlpha(c, k * (AlphaOf(c) / 5));
 }
 
-void knife_flash(const D3DXVECTOR3& p, D3DCOLOR colour, float size, double delay)
-{
-    auto* b = SpawnParticle<CBillboard>("hit1", 0.2, Desc(p, 0, 0, 0, colour), 5);
-    if (!b) return;
-    b->sizeChannel.Set(AnimLerp2D, EaseSqrt, D3DXVECTOR2(size, size));
-    FadeInOut(*b, 0, 0.7f);
-    b->zEnable = 0;
-    b->age = -delay;
-}
-
 void knife_ring(const char* texture, const D3DXVECTOR3& p, float size, double lifetime, D3DCOLOR colour, int layer,
                 double delay)
 {
@@ -92,6 +82,16 @@ constexpr float knife_quarter = 1.5707964f;
 
 } // namespace
 
+void SpawnSlashFlash(const D3DXVECTOR3& p, D3DCOLOR colour, float size, double delay)
+{
+    auto* b = SpawnParticle<CBillboard>("hit1", 0.2, Desc(p, 0, 0, 0, colour), 5);
+    if (!b) return;
+    b->sizeChannel.Set(AnimLerp2D, EaseSqrt, D3DXVECTOR2(size, size));
+    FadeInOut(*b, 0, 0.7f);
+    b->zEnable = 0;
+    b->age = -delay;
+}
+
 bool AnimOrbit2D(D3DXVECTOR2* out, const D3DXVECTOR2* start, double age, double duration, const void* user,
                  const D3DXVECTOR2* radii, const D3DXVECTOR2*)
 {
@@ -140,7 +140,7 @@ void SpawnKnifeSlash(const D3DXVECTOR3& p, int count, float s, bool sparks, D3DC
         const float theta = 4 * knife_quarter * Uniform();
         const D3DXVECTOR3 q = p + D3DXVECTOR3(1.4f * s * std::cos(theta), 0.7f * s, 1.4f * s * std::sin(theta));
         for (int j = 0; j < 2; ++j)
-            knife_flash(q, c, 2 * s, d + 0.05 * j);
+            SpawnSlashFlash(q, c, 2 * s, d + 0.05 * j);
         SpawnHitSparkCircle(q, 0xc8c86432, s, 12, 0.1f, 1.0, d);
         if (sparks) SpawnHitSparks(q, faded, 16, 0.7f, 0.8f * s, 0.8, d);
         auto* slash = new CKnifeSkill(q, faded, 4 * knife_quarter * Uniform(), 0.7f, 7.5f * s);
@@ -189,7 +189,7 @@ CKnifeSkill* CKnifeSkill::Create(const D3DXVECTOR3& p, int count, float s, doubl
     for (int k = 0; k < count; ++k) {
         const double d = k * interval;
         for (int j = 0; j < 2; ++j)
-            knife_flash(p, 0xa06464c8, 2 * s, 0.05 * j + d);
+            SpawnSlashFlash(p, 0xa06464c8, 2 * s, 0.05 * j + d);
         SpawnHitSparkCircle(p, 0xc8c86432, s, 12, 0.1f, 1.0, d);
         auto* slash = new CKnifeSkill(p, 0x786464c8, float(k) * 1.57079633f + 0.7853982f, 0.7f, 7.5f * s);
         slash->time = -d;
@@ -245,7 +245,7 @@ void SpawnEffectId157(const D3DXVECTOR3& p, D3DCOLOR c, float s)
     for (int i = 0; i < 2; ++i)
         knife_ring("circle_11", p, 1.6f * s, 0.4, WithAlpha(c, AlphaOf(c) / 2), 5, 0.05 * i);
     for (int j = 0; j < 2; ++j)
-        knife_flash(p, knife_fifths(c, 4), 1.6f * s, 0.05 * j);
+        SpawnSlashFlash(p, knife_fifths(c, 4), 1.6f * s, 0.05 * j);
     SpawnHitSparkCircle(p, 0xc8c86432, 0.8f * s, 12, 0.1f, 1.0, 0);
     new CKnifeSkill(p, knife_fifths(c, 3), -0.1f, 1.0f, 7.5f * 0.8f * s);
     PlaySounds({"ef908", "sb020"});

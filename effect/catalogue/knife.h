@@ -44,6 +44,8 @@ bool AnimOrbit2D(D3DXVECTOR2* out, const D3DXVECTOR2* start, double age, double 
                  const D3DXVECTOR2* radii, const D3DXVECTOR2* unused);
 inline constexpr auto* AnimPolarAnchor = &AnimOrbit2D;
 
+// The flash of a slash: a "hit1" burst opening to `size` in 0.2 s, fading out after 70 %.
+void SpawnSlashFlash(const D3DXVECTOR3& position, D3DCOLOR colour, float size, double delay);
 // `count` slashes `interval` apart at random points around the position, each a flash, a spark
 // circle, sparks when asked, a slash and its sound.
 void SpawnKnifeSlash(const D3DXVECTOR3& position, int count, float size, bool sparks, D3DCOLOR colour, double interval);

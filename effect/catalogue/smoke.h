@@ -31,6 +31,9 @@ public:
 class CSmokeBall final : public CCatalogueEffect {
 public:
     explicit CSmokeBall(const D3DXVECTOR3& position);
+    // The ball and a disc of 600 puffs facing the camera 10 units in front of the point,
+    // filling from its centre out between 0.5 and 1.5 s.
+    static CSmokeBall* Create(const D3DXVECTOR3& position);
     bool Update(double dt) override;
 
     D3DXVECTOR3 position;

@@ -127,10 +127,13 @@ std::vector<int> fields_list()
 
 // The fire shots in their colours, the frying pan, the strike pair and the strike rain, the heart
 // pop, the impact ring, the debris with its pillar and streaks, the blue and rotating hits, the
-// whirlwind, and the curse rain.
+// whirlwind, and the curse rain; the smoke ball, the Reppa burst and the flying magic hits, the
+// slash rings and the petal storm, the gathering flashes, and the fire spears, weapon volleys
+// and the flash of the turning cylinders, and the talismans.
 std::vector<int> strikes_list()
 {
-    return {78, 79, 659, 95, 400, 429, 80, 401, 404, 405, 430, 431, 432, 466, 566, 422};
+    return {78,  79,  659, 95,  400, 429, 80,  401, 404, 405, 430, 431, 432, 466, 566, 422, 4,   64,  620, 63,  399,
+            585, 612, 709, 586, 587, 87,  387, 619, 491, 564, 436, 438, 439, 440, 444, 448, 449, 445, 446, 447, 450};
 }
 
 // The grand spells: the galaxy balls bright and dark, the catastrophe, the iceberg, the world

@@ -1060,30 +1060,75 @@ def yinyang(x, y):
     return WHITE + (a,)
 
 
+# --- Thrown weapons and talismans ---
+# spear_p, spear_f, spear_n, sword_n  112x97: one row of eight 14x97 frames of a weapon, point
+#            up, whose glow flickers from frame to frame: a purple-lit spear, a burning spear,
+#            a plain steel spear and a sword
+# fuda       22x64: a paper talisman, a white strip with a red seal and black strokes
+
+
+def row_of(frames):
+    """x, y in -1..1 over a sheet of one row of frames."""
+    n = len(frames)
+
+    def shade(x, y):
+        px = (x + 1) / 2 * n
+        column = min(int(px), n - 1)
+        return frames[column]((px - column) * 2 - 1, y)
+
+    return shade
+
+
+def weapon_frame(frame, blade, tint, glow_tint, sword=False):
+    flicker = 0.65 + 0.35 * math.sin(frame * math.pi / 4)
+
+    def shade(x, y):
+        # y = -1 is the point, y = 1 the butt.
+        if sword:
+            inside = (-0.95 < y < 0.35 and abs(x) < 0.42 * min(1.0, (y + 0.95) / 0.25)) or (
+                0.35 <= y < 0.45 and abs(x) < 0.95) or (0.45 <= y < 0.95 and abs(x) < 0.22)
+            metal = y < 0.35
+        else:
+            head = -0.95 < y < -0.45 and abs(x) < 0.7 * (y + 0.95) / 0.5
+            shaft = -0.45 <= y < 0.95 and abs(x) < 0.2
+            inside, metal = head or shaft, head
+        if inside:
+            colour = blade if metal else (120, 80, 50)
+            return mix(colour, WHITE, 0.3 * flicker if metal else 0.0) + (1.0,)
+        halo = flicker * falloff(abs(x), 1.0, 1.5) * smoothstep(1.0, 0.8, abs(y))
+        return glowing(glow_tint, 0.5 * halo, 0.2) if tint else glowing(glow_tint, 0.25 * halo, 0.5)
+
+    return shade
+
+
+def weapon(blade, tint, glow_tint, sword=False):
+    return row_of([weapon_frame(n, blade, tint, glow_tint, sword) for n in range(8)])
+
+
+def fuda(x, y):
+    if abs(x) > 0.92 or abs(y) > 0.96:
+        return (255.0, 255.0, 255.0, 0.0)
+    seal = math.hypot(x * 0.34, y + 0.55) < 0.17
+    stroke = abs(x) < 0.18 and -0.2 < y < 0.8 and math.sin(y * 18) > -0.2
+    if seal:
+        return (200.0, 40.0, 40.0, 1.0)
+    if stroke:
+        return (30.0, 30.0, 30.0, 1.0)
+    return (245.0, 240.0, 225.0, 1.0)
+
+
+WEAPON_PICTURES = {
+    "spear_p": (weapon((200, 190, 240), True, (150, 90, 255)), 112, 97),
+    "spear_f": (weapon((255, 200, 150), True, (255, 110, 40)), 112, 97),
+    "spear_n": (weapon((210, 215, 225), False, (255, 255, 255)), 112, 97),
+    "sword_n": (weapon((220, 225, 235), False, (255, 255, 255), sword=True), 112, 97),
+    "fuda": (fuda, 22, 64),
+}
+
+
 WATER_AND_AURA_PICTURES = {
     "Bubble_add": (bubble_add, 64, 64),
     "yinyang": (yinyang, 64, 64),
-}
-
-# --- The seal card ---
-# fuda       a paper charm filling the picture, near white so that the effects tint it, with a
-#            grey border line and a column of brush marks down its middle
-
-def fuda(x, y):
-    edge = max(abs(x) / 0.8, abs(y) / 0.9)
-    if edge > 1:
-        return (0.0, 0.0, 0.0, 0.0)
-    paper = (245.0, 242.0, 235.0)
-    if 0.86 < edge < 0.92:
-        return (150.0, 150.0, 150.0, 1.0)
-    # Three strokes down the middle: a bar, a cross and a hook.
-    strokes = (abs(x) < 0.35 and abs(y + 0.5) < 0.05) or (abs(x) < 0.06 and -0.4 < y < 0.6) or \
-        (abs(y - 0.05) < 0.05 and abs(x) < 0.3) or (abs(math.hypot(x - 0.1, y - 0.55) - 0.2) < 0.05 and x > 0.1)
-    return (*((110.0, 110.0, 110.0) if strokes else paper), 1.0)
-
-
-SEAL_CARD_PICTURES = {
-    "fuda": (fuda, 64, 64),
 }
 
 # --- Pop-up lettering ---
@@ -1202,6 +1247,6 @@ if __name__ == "__main__":
         write_png(out / f"{name}.png", width, height, rasterise(shade, width, height))
     for name, (shade, width, height) in GRAND_SPELL_PICTURES.items():
         write_png(out / f"{name}.png", width, height, rasterise(shade, width, height))
-    for name, (shade, width, height) in SEAL_CARD_PICTURES.items():
+    for name, (shade, width, height) in WEAPON_PICTURES.items():
         write_png(out / f"{name}.png", width, height, rasterise(shade, width, height))
     write_lettering(out)

@@ -39,12 +39,7 @@ TEST_F(catalogue_dispatch, EveryIdOfThesePartsRunsToItsEnd)
 // none of the bursts and classes made so far.
 TEST_F(catalogue_dispatch, OnlyTheEffectsStillToBeBuiltLeaveTheirSlotsEmpty)
 {
-    const std::string still_to_build =
-        " CFireSpear COlvaneAttack COlvaneGourai COlvaneHold COlvaneSexy_Create CReppa "
-        "CSmokeBall_Create SpawnEffectId387 SpawnEffectId438 SpawnEffectId439 "
-        "SpawnEffectId440 SpawnEffectId444 SpawnEffectId448 SpawnEffectId456Part2 "
-        "SpawnEffectId491 SpawnEffectId586 SpawnEffectId587 SpawnEffectId612 "
-        "SpawnEffectId63 SpawnEffectId64 SpawnEffectId709 SpawnEffectId87 ";
+    const std::string still_to_build = " ";
     for (std::size_t i = 0; i < efEffect::catalogue::slot_count; ++i) {
         const auto s = efEffect::catalogue::slot_t(i);
         if (efEffect::catalogue::slot(s)) continue;

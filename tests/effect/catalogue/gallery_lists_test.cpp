@@ -28,7 +28,7 @@ TEST_F(catalogue_gallery_lists, EachListPlaysThroughInItsOrderAndEnds)
         const char* name;
         std::size_t size;
     } lists[] = {{"11-3", 24}, {"11-4", 68}, {"11-5", 62}, {"11-6", 68},
-                 {"12-1", 42}, {"12-4", 71}, {"12-5", 16}, {"12-6", 34}};
+                 {"12-1", 42}, {"12-4", 71}, {"12-5", 42}, {"12-6", 34}};
     for (const auto& l : lists) {
         SCOPED_TRACE(l.name);
         const std::vector<int>* list = effect_gallery_t::List(l.name);

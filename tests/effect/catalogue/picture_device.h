@@ -67,6 +67,20 @@ protected:
 
     // Each id dispatched at the stage centre with facing 1.2 and that first value, seeded, and
     // matched against its golden; a held effect that comes back is kept by the table.
+    // The request dispatched from a fresh seeded state, the camera `distance` back and `lift` up,
+    // against its golden after `seconds`.
+    void expect_picture_of(const char* name, const halvex::core::EffectRequest& q, double seconds, float distance,
+                           float lift)
+    {
+        SCOPED_TRACE(name);
+        reset_burst_state();
+        seed(7);
+        aim_camera(D3DXVECTOR3(0, 0.4f * distance + lift, -distance), D3DXVECTOR3(0, lift, 0));
+        DispatchEffect(q);
+        EXPECT_TRUE(
+            golden::matches("effect/catalogue/" + std::string(name), picture_after(seconds), int(width), int(height)));
+    }
+
     void expect_shots(std::initializer_list<catalogue_shot_t> shots, float first_value)
     {
         for (const auto& r : shots) {
