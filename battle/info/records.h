@@ -209,6 +209,13 @@ struct skillinf_t : info_record<88> {
     std::int32_t side_mode() const { return std::int32_t((flags() >> own_side_bit) & 3u); }
     // Of `target_filter`: an area's hits leave the player out.
     bool area_spares_player() const { return (target_filter() >> 1) & 1u; }
+    // The devil value the devil list shows: the gauge cost, read signed.
+    std::int16_t devil_value() const { return i16(6); }
+    // The skill lists: the repos list takes the skills of byte 79 bit 5, and a basic attack sits
+    // on a shortcut as the group key, so that the slot follows the attack the player has now.
+    bool in_repos_list() const { return flag1(repos_list_bit); }
+    bool takes_group_key() const { return flag2(basic_attack_bit); }
+    bool costs_no_gauge() const { return flag2(extra_skill_bit); }
 
     static constexpr std::int32_t sub_effect_bit = 0x800000; // of `id`
     static constexpr std::int32_t shows_own_id = 0x23FFFFFF; // `display_id`
@@ -262,6 +269,9 @@ struct skillinf_t : info_record<88> {
     static constexpr int never_repelled_bit = 24; // of the head row
     // Bits of `flags1`.
     static constexpr int not_remembered_bit = 0; // the AI does not keep the skill as its last
+    static constexpr int repos_list_bit = 29;
+    // The kind of the effect that repositions the valets.
+    static constexpr std::int32_t repos_effect = 55;
 };
 
 // Two signed bytes of a floor record: a count drawn from [low, high].

@@ -15,7 +15,10 @@
 #include "camp/lower/lower_menu.h"
 #include "camp/node/sound.h"
 #include "camp/party/party_lists.h"
+#include "camp/record/record_menu.h"
 #include "camp/refine/refine.h"
+#include "camp/skills/shortcuts_menu.h"
+#include "camp/skills/skill_menus.h"
 #include "camp/storage/storage.h"
 #include "camp/system/system.h"
 #include "camp/trade/buy_menu.h"
@@ -190,6 +193,21 @@ void command_menu_t::on_decide(inputter::state_t& state, menu2::CMenu2Item* row,
         const bool opened = open_submenu(state, [this] { return make_pre_shared_object<config_menu_t>(system, path); });
         if (opened && row) row->SetHighlightColor();
         play_sound(opened ? "se001" : "se003");
+        return;
+    }
+    case command_id::skills:
+        open_itemlike_submenu(*this, std::make_unique<skill_menu_t::plugin_t>(io), state, query_decide_handler);
+        return;
+    case command_id::devil:
+        open_itemlike_submenu(*this, std::make_unique<devil_menu_t::plugin_t>(io), state, query_decide_handler);
+        return;
+    case command_id::repos:
+        open_itemlike_submenu(*this, std::make_unique<repos_menu_t::plugin_t>(io), state, query_decide_handler);
+        return;
+    case command_id::shortcuts: open_shortcuts_menu(*this, state); return;
+    case command_id::records: {
+        const bool opened = open_submenu(state, [this] { return make_pre_shared_object<record_menu_t>(system, path); });
+        if (opened) play_sound("se001");
         return;
     }
     case store_command::refine:

@@ -1,9 +1,9 @@
 #pragma once
 // The facility's command menu in its least form: it lists the facility's commands, opens the
 // bag, the lower menu of what lies underfoot, the trade, refinery, storage and delivery lists,
-// switches the player, opens the configuration, ends a script's camp with a save or load
-// choice, asks before leaving the camp and cancels. The commands of lists not built yet play
-// "se003".
+// the skill, devil, repos and shortcut lists and the record menu, switches the player, opens the
+// configuration, ends a script's camp with a save or load choice, asks before leaving the camp
+// and cancels. The commands of lists not built yet play "se003".
 #include "camp/facility/facility.h"
 #include "camp/node/menu_node.h"
 #include "core/inputter/node.h"
@@ -18,6 +18,7 @@ namespace halvex::camp {
 
 namespace command_id {
 inline constexpr std::int32_t lower = 50;
+inline constexpr std::int32_t skills = 51, devil = 52, shortcuts = 65, repos = 80, records = 100;
 inline constexpr std::int32_t switch_player = 54;
 inline constexpr std::int32_t load = 55;
 inline constexpr std::int32_t save = 56;

@@ -10,6 +10,7 @@
 #include "camp/itemlike/itemlike.h"
 #include "camp/node/sound.h"
 #include "camp/party/valet_popups.h"
+#include "camp/skills/shortcuts_menu.h"
 #include "camp/system/system.h"
 #include "camp/tools/tool_menus.h"
 
@@ -58,15 +59,8 @@ std::shared_ptr<system_t> shortcut_facility_create(const std::shared_ptr<io_t>& 
     std::shared_ptr<facilitator_t> facility;
     if (request.kind == camp_request_camp)
         facility = camp_create(dungeon_camp);
-    else if (request.kind == camp_request_shortcut) {
-        // Without the shortcut list (the party menus bring it) there is nothing to open: the
-        // shortcut acts at once, and the dungeon goes on without a camp frame in between.
-        if (!shortcut_list()) {
-            if (!io || !use_shortcut_item(*io, request.value)) play_sound("se003");
-            return nullptr;
-        }
+    else if (request.kind == camp_request_shortcut && shortcut_list())
         facility = std::make_shared<shortcut_t>(request.value);
-    }
     if (!facility) {
         play_sound("se003");
         return nullptr;
@@ -117,6 +111,8 @@ void register_camp()
     static facility_requests_t requests;
     battle::set_camp_requests(&requests);
     set_valet_popup_maker(&valet_popups());
+    static shortcut_list_opener_t shortcuts;
+    set_shortcut_list(&shortcuts);
     after_item_command() = [] {
         if (const auto battle = battle::current_battle()) battle::after_item_command_update(*battle);
     };

@@ -1,9 +1,6 @@
 #include "camp/facility/facilities.h"
 
 #include "base/seams.h"
-#include "battle/data/game_records.h"
-#include "battle/data/indexed_variables.h"
-#include "battle/data/item_selection.h"
 #include "battle/info/tables.h"
 #include "camp/command/command_menu.h"
 #include "camp/node/sound.h"
@@ -23,9 +20,6 @@ namespace {
 using namespace command_colour;
 
 constexpr const char* result_variable = "Result";
-// The second party member's shortcuts are the second bank.
-constexpr std::int32_t second_member = 20;
-constexpr std::size_t shortcut_slots = 10;
 
 std::uint32_t camp_colour(bool grey)
 {
@@ -271,19 +265,6 @@ shortcut_list_t* shortcut_list()
 void shortcut_t::open_command_menu(system_t& system)
 {
     if (!installed_shortcut_list.get() || !installed_shortcut_list->open(system, value)) play_sound("se003");
-}
-
-bool use_shortcut_item(io_t& io, std::int32_t value)
-{
-    if (value < 0 || std::size_t(value) >= shortcut_slots) return false;
-    const std::int32_t owner = data::signed_variable_at(data::active_player);
-    const std::size_t bank = owner == second_member ? 1 : 0;
-    const std::int64_t entry = data::game_records().shortcut.ensure_decoded()[bank][std::size_t(value)];
-    const auto id = std::int32_t(std::uint32_t(std::uint64_t(entry)));
-    const std::size_t at = data::bag_items().find_for_shortcut(id, 0, owner);
-    if (at >= data::bag_items().items.size()) return false;
-    io.use_item(std::int32_t(at), nullptr, 0, 0);
-    return true;
 }
 
 std::shared_ptr<status_viewer_t::remarkable_t> status_remark(system_t& system)

@@ -131,8 +131,7 @@ public:
     std::int32_t value;
 };
 
-// The party menus' shortcut list, which they install; until then there is none, and a shortcut
-// acts at once.
+// The shortcut list the camp's entry installs.
 class shortcut_list_t {
 public:
     // Opens the list of shortcut `value` over `system`; false when none could be made.
@@ -145,9 +144,6 @@ protected:
 void set_shortcut_list(shortcut_list_t* list);
 // The installed list, or null.
 shortcut_list_t* shortcut_list();
-// Uses the item on shortcut `value` (0 to 9) of the active member's bank as the player's turn;
-// false when the bag holds none.
-bool use_shortcut_item(io_t& io, std::int32_t value);
 
 // The status remark of the active member for the command menu: empty without a status viewer
 // or without the member's unit info.

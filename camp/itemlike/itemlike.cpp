@@ -8,6 +8,8 @@
 #include "camp/itemlike/fill.h"
 #include "camp/node/sound.h"
 #include "camp/organise/organiser.h"
+#include "camp/skills/register_shortcut.h"
+#include "camp/skills/shortcut_slots.h"
 #include "camp/system/system.h"
 #include "camp/util/pre_shared_creator.h"
 #include "camp/util/utility.h"
@@ -161,12 +163,6 @@ hvdl_string_t packed_itemlike_plugin_t::packed_caption(std::int32_t id) const
 
 // ---- input hooks ----
 
-shortcut_keys_t& shortcut_keys()
-{
-    static shortcut_keys_t keys;
-    return keys;
-}
-
 bool shift_held()
 {
     const BYTE* keys = keyboard_state();
@@ -312,8 +308,8 @@ void itemlike_menu_t::input(inputter::state_t& state)
     if (!state.accepts_input || !widget || !widget->grid()->IsActive() || !widget->grid()->IsVisible()) return;
     const bool registers = plugin->digit_keys_register();
     if (!registers && !plugin->digit_keys_decide()) return;
-    const int k = shortcut_keys().pressed(state);
-    if (k < 0 || k > 9) return;
+    const int slot = shortcut_slot_pressed();
+    if (slot < 0 || slot >= shortcut_slot::count) return;
     state.accepts_input = 0;
     if (registers) {
         const int focused = widget->current_index != widget::menu::menu_t::no_index ? widget->current_index
@@ -321,18 +317,30 @@ void itemlike_menu_t::input(inputter::state_t& state)
         const any::CAny* value = widget->user_data_at(focused);
         const item_row_t* data_row = value ? item_row(*value) : nullptr;
         if (data_row && data_row->first && data_row->first->key().first != 0 && data_row->first->is_shortcut_target()) {
-            play_sound(shortcut_keys().register_row(k, *data_row->first) ? "se001" : "se003");
+            const auto menu = std::static_pointer_cast<menu_node_t>(self());
+            play_sound(open_register_shortcut_menu(menu, slot, data_row->first->key(), description_widgets) ? "se001"
+                                                                                                            : "se003");
         } else {
             play_sound("se003");
         }
         return;
     }
-    if (k >= widget->item_count()) {
+    // The caption is the widget's first row: slot k's row follows it.
+    const int row = slot + 1;
+    if (row >= widget->item_count()) {
         play_sound("se003");
         return;
     }
-    const any::CAny value = *widget->user_data_at(k);
+    const any::CAny value = *widget->user_data_at(row);
     on_decide(state, nullptr, value, false);
+}
+
+void itemlike_menu_t::refresh_after_switch()
+{
+    if (plugin->rebuild_on_player_switch())
+        refresh_layout();
+    else
+        refresh_focus();
 }
 
 void itemlike_menu_t::make_menu_item(widget::menu::menu_t& widget, std::unique_ptr<itemlike_data_t> row)

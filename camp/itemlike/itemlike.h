@@ -152,6 +152,9 @@ public:
     }
     // A shortcut key 0 to 9 puts the focused row on that key.
     virtual bool digit_keys_register() { return false; }
+    // A switch of the active player rebuilds the list; otherwise only the focused row is
+    // described again.
+    virtual bool rebuild_on_player_switch() { return false; }
     virtual bool has_balloon() { return true; }
     virtual bool in_dungeon();
     // Whether the automatic sort of the build applies: 0 with sort modes, 1 never, 2 always.
@@ -191,16 +194,6 @@ public:
     data::inventory_t* inventory;
 };
 
-// Which shortcut key from 0 to 9 the input pressed (-1 none), and registering a row on one;
-// the party menus' key bindings provide them, tests replace them.
-struct shortcut_keys_t {
-    std::function<int(const inputter::state_t&)> pressed = [](const inputter::state_t&) { return -1; };
-    std::function<bool(int key, const itemlike_data_t& row)> register_row = [](int, const itemlike_data_t&) {
-        return false;
-    };
-};
-shortcut_keys_t& shortcut_keys();
-
 // Whether either shift key is held.
 bool shift_held();
 
@@ -222,8 +215,10 @@ public:
     void on_cancel(inputter::state_t& state) override;
     void on_focus(menu2::CMenu2Item* row, description_list_t& list) override;
     void on_widget_made(const widget_ptr& widget) override;
-    // The shortcut keys 0 to 9.
+    // The shortcut slot keys: they register the focused row on the slot, or decide the slot's
+    // row, as the plugin says.
     void input(inputter::state_t& state) override;
+    void refresh_after_switch() override;
 
     std::vector<std::int32_t> sort_modes() override { return sort_modes_; }
     std::vector<data::item_t>* item_list() override;

@@ -23,8 +23,8 @@ namespace {
 // damage pose); the rat fading as it falls, with its fall line; after the rat struck and the
 // herb stolen, the herb used, the ring named, the party warped, the stairs found.
 constexpr shot_t floor_shots[] = {{"9+1", "walking"},      {"41", "potion"},     {"84+4", "attack-hit"},
-                                  {"759+10", "rat-falls"}, {"3030", "rat-down"}, {"3258", "herb"},
-                                  {"3500", "appraised"},   {"3555", "warped"},   {"3853", "stairs"}};
+                                  {"759+10", "rat-falls"}, {"3030", "rat-down"}, {"3288", "herb"},
+                                  {"3590", "appraised"},   {"3675", "warped"},   {"3973", "stairs"}};
 
 // Runs the log `name`.log, keeping the pictures, and checks the floors it walks and its digests
 // against `name`.digests.
@@ -45,7 +45,7 @@ void play_practice_floor(const std::string& root, const std::string& name, unsig
 TEST(FirstFloor, TheKeyLogPlaysThePracticeFloorToTheStairsAndTheNextFloor)
 {
     const std::string root = testing_env::make_temp_dir("first_floor");
-    play_practice_floor(root, "first-floor", 4780, {std::begin(floor_shots), std::end(floor_shots)});
+    play_practice_floor(root, "first-floor", 4900, {std::begin(floor_shots), std::end(floor_shots)});
     expect_pictures(root, "first-floor", {std::begin(floor_shots), std::end(floor_shots)});
 }
 

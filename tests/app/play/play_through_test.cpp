@@ -181,7 +181,6 @@ const std::map<std::string, const char*> seams_left_at_their_defaults = {
 // Seams whose implementation is not built yet: each stand-in says what it lacks.
 const std::map<std::string, const char*> seams_not_built_yet = {
     {"set_movie_player", "the movie player"},
-    {"set_shortcut_list", "the party menus' shortcut list"},
 };
 
 // The seams the modules declare: setters of a maker, hooks, sink, clock or service, and the

@@ -96,8 +96,8 @@ TEST_F(CampCommandMenu, RowsCarryTheirIdsAndDisabledOnesTheirNegation)
     EXPECT_EQ(menu->widget->button(), nullptr) << "outside the dungeon cancel is a row";
 
     decide(*menu, -54);
-    decide(*menu, 65);
-    EXPECT_EQ(sounds, (std::vector<std::string>{"se003", "se003"})) << "refused; the shortcut list comes later";
+    decide(*menu, 119);
+    EXPECT_EQ(sounds, (std::vector<std::string>{"se003", "se003"})) << "refused; the summoning command comes later";
     decide(*menu, 56);
     EXPECT_EQ(sounds.back(), "se003") << "no slot menu opens in this test";
     EXPECT_TRUE(menu->attached());

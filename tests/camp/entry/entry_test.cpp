@@ -162,7 +162,7 @@ TEST_F(CampEntry, TheDungeonsRequestsOpenTheCampOrTheShortcutFacility)
     EXPECT_EQ(camp_body(), nullptr);
     EXPECT_EQ(shortcut_facility_create(io, {camp_request_shortcut, 2}), nullptr);
     EXPECT_EQ(sounds, (std::vector<std::string>{"se003", "se003"}))
-        << "without the shortcut list the shortcut acts at once: here on an empty bag";
+        << "without a shortcut list there is nothing to open";
     EXPECT_EQ(camp_body(), nullptr) << "and no camp opens for it";
     sounds.clear();
 

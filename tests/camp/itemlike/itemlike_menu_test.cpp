@@ -2,10 +2,12 @@
 // shift, the empty and cancel rows in and out of the dungeon, decides and the digit keys.
 #include "../system/camp_fixture.h"
 #include "app/settings.h"
+#include "battle/keycfg/keycfg.h"
 #include "battle/text/bt_text.h"
 #include "camp/command/command_menu.h"
 #include "camp/itemlike/fill.h"
 #include "camp/itemlike/itemlike.h"
+#include "camp/skills/register_shortcut.h"
 #include "platform/input/dinput.h"
 
 using namespace camp_test;
@@ -67,7 +69,8 @@ protected:
     {
         camp_fixture::SetUp();
         saved_settings = app::shell_settings();
-        saved_keys = shortcut_keys();
+        saved_keys = data::key_config();
+        data::key_config() = data::KEYCFG::make_defaults();
         texts = battle::bt_text_table_t::sample();
         battle::set_bt_text_source(&texts);
         system = start_camp(0, 1);
@@ -77,10 +80,18 @@ protected:
         battle::set_bt_text_source(nullptr);
         keyboard()[DIK_LSHIFT] = keyboard()[DIK_RSHIFT] = 0;
         app::shell_settings() = saved_settings;
-        shortcut_keys() = saved_keys;
+        press_slot(-1);
+        data::key_config() = saved_keys;
         camp_fixture::TearDown();
     }
     static BYTE* keyboard() { return di_application().keyboard_state; }
+    // The number key of a slot goes down in this step (-1 lets every one go).
+    static void press_slot(int slot)
+    {
+        for (int k = 0; k < 10; ++k)
+            keyboard()[DIK_1 + k] = di_application().keyboard_prev[DIK_1 + k] = 0;
+        if (slot >= 0) keyboard()[DIK_1 + slot] = 0x80;
+    }
     static data::item_t entry(std::int32_t id, std::int32_t count)
     {
         data::item_t e;
@@ -127,7 +138,7 @@ protected:
 
     battle::bt_text_table_t texts;
     app::shell_settings_t saved_settings;
-    shortcut_keys_t saved_keys;
+    data::KEYCFG saved_keys;
     system_t* system = nullptr;
     data::inventory_t inventory;
     test_plugin_t* plugin_raw = nullptr;
@@ -275,31 +286,24 @@ TEST_F(ItemlikeMenu, DecidingRows)
     EXPECT_TRUE(weak.expired()) << "the cancel row closed the menu";
 }
 
-TEST_F(ItemlikeMenu, DigitKeysDecideOrRegister)
+TEST_F(ItemlikeMenu, SlotKeysDecideOrRegister)
 {
     app::shell_settings().BtlSortMode = 0;
     inventory.items = {entry(0x06000001, 1), entry(0x06000002, 1)};
-    int pressed = -1;
-    std::vector<int> registered;
-    shortcut_keys().pressed = [&](const inputter::state_t&) { return pressed; };
-    shortcut_keys().register_row = [&](int key, const itemlike_data_t&) {
-        registered.push_back(key);
-        return true;
-    };
     auto plugin = std::make_unique<test_plugin_t>(&inventory, false, false);
     plugin->decide_keys = true;
     auto menu = open(std::move(plugin));
     menu->widget->grid()->active = menu->widget->grid()->visible = true;
-    for (int key : {1, 9}) {
-        pressed = key;
+    for (int slot : {0, 8}) {
+        press_slot(slot);
         inputter::state_t state;
         sounds.clear();
         menu->input(state);
         EXPECT_EQ(state.accepts_input, 0);
-        if (key == 1)
-            EXPECT_EQ(decided, std::vector<std::uint32_t>{0x06000001}) << "row 1 is the first data row";
+        if (slot == 0)
+            EXPECT_EQ(decided, std::vector<std::uint32_t>{0x06000001}) << "key 1 decides the first data row";
         else
-            EXPECT_EQ(sounds, std::vector<std::string>{"se003"}) << "no row at index 9";
+            EXPECT_EQ(sounds, std::vector<std::string>{"se003"}) << "no row for key 9";
     }
     plugin_raw->decide_keys = false;
     plugin_raw->register_keys = true;
@@ -307,22 +311,28 @@ TEST_F(ItemlikeMenu, DigitKeysDecideOrRegister)
         const char* name;
         int row;
         const char* sound;
-        std::vector<int> registered;
+        bool opened;
     };
     const focus_case_t focus_cases[] = {
-        {"the header", 0, "se003", {}},
-        {"a data row", 1, "se001", {4}},
+        {"the header", 0, "se003", false},
+        {"a data row", 1, "se001", true},
     };
     for (const focus_case_t& c : focus_cases) {
         SCOPED_TRACE(c.name);
-        registered.clear();
         sounds.clear();
         menu->widget->current_index = c.row;
-        pressed = 4;
+        press_slot(4);
         inputter::state_t state;
         menu->input(state);
-        EXPECT_EQ(registered, c.registered);
         EXPECT_EQ(sounds, std::vector<std::string>{c.sound});
+        const auto registration =
+            std::dynamic_pointer_cast<register_shortcut_menu_t>(menu_nodes_with_widget().back().lock());
+        ASSERT_EQ(registration != nullptr, c.opened);
+        if (!registration) continue;
+        EXPECT_EQ(registration->slot, 4);
+        EXPECT_EQ(registration->key.first, 0x06000001u);
+        registration->kill();
+        run_camp_frame();
     }
     // Input that another node took is left alone.
     inputter::state_t taken;
