@@ -65,7 +65,7 @@ Script("system_tour", {
     _text("舞台の術をいくつか見ていきましょう。")
     _page(42, 0, true)
     wait()
-    EffectGallery = "1,166,482,497,570,487,21,552,616,74,110,81,701,77,689"
+    EffectGallery = "1,166,482,497,570,487,21,552,616,74,110,81,701,77,689,37,623,4,445,424,421,591"
     call("effect-test", "gallery")
     jump("closing")
   end,

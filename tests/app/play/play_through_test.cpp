@@ -111,7 +111,7 @@ const char* const scenes[] = {
     "dungeon-run: win_event\t40", // the training ground's master falls
     "system-tour: the end",
     "effect-test: gallery", // a page after the training opens it
-    "effect-gallery: 15 effects",
+    "effect-gallery: 22 effects",
     "effect-gallery: done",
     "effect-test: left", // by Escape
     "effect-test: gallery done",
@@ -230,7 +230,7 @@ void expect_every_seam_filled(const std::string& report)
 }
 
 // More frames than the sample needs: it must end by itself before them.
-constexpr unsigned frame_cap = 25800;
+constexpr unsigned frame_cap = 26900;
 
 TEST(PlayThrough, TheSamplePlaysFromItsFirstPageToItsEnd)
 {
