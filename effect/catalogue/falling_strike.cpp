@@ -144,7 +144,12 @@ bool CZavStrike::Update(double dt)
     D3DXQUATERNION turn;
     D3DXQuaternionRotationYawPitchRoll(&turn, angle, 0, 0);
     D3DXMatrixTransformation(&world, nullptr, nullptr, &scale, nullptr, &turn, &at);
-    if (mesh.model->model) CModel::SetWorldMatrix(mesh.model->model, &world);
+    if (CModel* model = mesh.model->model) {
+        CModel::SetWorldMatrix(model, &world);
+        // Listed once posed, so the scene's model passes never draw it unplaced; its own copy
+        // leaves the list when the strike goes.
+        model->flags |= CModel::RENDER_LIST;
+    }
     if (t >= fall + hold) {
         alpha = float(1 - (t - fall - hold) / fade);
         SetEffectMeshAlpha(mesh, std::max(0.0f, alpha));

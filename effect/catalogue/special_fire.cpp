@@ -159,7 +159,12 @@ CCatasStone::CCatasStone(const char* mesh_name, const D3DXVECTOR3& scale_, const
     world._41 = position.x;
     world._42 = position.y;
     world._43 = position.z;
-    if (mesh.model->model) CModel::SetWorldMatrix(mesh.model->model, &world);
+    if (CModel* model = mesh.model->model) {
+        CModel::SetWorldMatrix(model, &world);
+        // The scene's model passes draw the listed models; the stone's own copy leaves the list
+        // when the stone goes.
+        model->flags |= CModel::RENDER_LIST;
+    }
 }
 
 bool CCatasStone::Update(double)

@@ -75,7 +75,8 @@ CEffect* body_208(const request_t& r)
     e->position = position_of(r);
     e->height = 25;
     e->angle = r.orientation[0] + pi;
-    if (LoadEffectMesh(e->mesh, "effect\\obj033", 21, false)) {
+    // A copy of its own: strikes that overlap each keep their own place and fade.
+    if (LoadEffectMesh(e->mesh, "effect\\obj033", 21, true)) {
         const D3DXVECTOR3 at = e->position + D3DXVECTOR3(0, e->height, 0);
         D3DXQUATERNION turn;
         D3DXQuaternionRotationYawPitchRoll(&turn, e->angle, 0, 0);

@@ -1,9 +1,11 @@
 #include "effect/dispatch/catalogue.h"
 
+#include "effect/catalogue/catalogue_effect.h"
+
+#include <string>
+
 namespace efEffect::catalogue {
 namespace {
-
-constexpr std::size_t kept_calls = 1024;
 
 const char* const names[] = {
 #define CATALOGUE_SLOT(name) #name,
@@ -16,22 +18,6 @@ std::array<slot_fn, slot_count>& slots()
 {
     static std::array<slot_fn, slot_count> table{};
     return table;
-}
-
-// A ring of the latest calls of empty slots.
-struct kept_calls_t {
-    std::vector<call_t> ring;
-    std::size_t next = 0;
-};
-
-kept_calls_t& calls()
-{
-    static kept_calls_t kept = [] {
-        kept_calls_t k;
-        k.ring.reserve(kept_calls);
-        return k;
-    }();
-    return kept;
 }
 
 } // namespace
@@ -56,12 +42,8 @@ CEffect* call_t::run() const
 {
     if (slot == slot_t::count) return nullptr;
     if (slot_fn fn = slots()[std::size_t(slot)]) return fn(*this);
-    auto& kept = calls();
-    if (kept.ring.size() < kept_calls)
-        kept.ring.push_back(*this);
-    else
-        kept.ring[kept.next] = *this;
-    kept.next = (kept.next + 1) % kept_calls;
+    const std::string name = slot_name(slot);
+    LogOnce("empty-slot:" + name, "efEffect: warning: the catalogue slot " + name + " is empty; nothing made");
     return nullptr;
 }
 
@@ -78,21 +60,6 @@ const char* slot_name(slot_t s)
 void clear_slots()
 {
     slots().fill(nullptr);
-}
-
-std::vector<call_t> empty_slot_calls()
-{
-    const auto& kept = calls();
-    if (kept.ring.size() < kept_calls) return kept.ring;
-    std::vector<call_t> ordered(kept.ring.begin() + std::ptrdiff_t(kept.next), kept.ring.end());
-    ordered.insert(ordered.end(), kept.ring.begin(), kept.ring.begin() + std::ptrdiff_t(kept.next));
-    return ordered;
-}
-
-void clear_empty_slot_calls()
-{
-    calls().ring.clear();
-    calls().next = 0;
 }
 
 } // namespace efEffect::catalogue

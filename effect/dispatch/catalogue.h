@@ -2,8 +2,8 @@
 // The catalogue table: one slot per catalogue effect class or burst function that the effect
 // ids name (catalogue_slots.def). The dispatcher calls a slot with a call record holding the
 // request as the id's body saw it and the constants the id passes; the slot creates its effects
-// and returns its main effect, or null. An empty slot creates nothing, returns null and keeps
-// the call in a short record that tests read.
+// and returns its main effect, or null. The catalogue's pieces fill every slot when they install
+// themselves; a slot still empty (a table not installed) logs once and creates nothing.
 #include "core/effect_port.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/d3dx9math.h"
@@ -11,7 +11,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 class CEffect;
 
@@ -95,9 +94,5 @@ slot_fn& slot(slot_t s);
 const char* slot_name(slot_t s);
 // Empties every slot (the catalogue's pieces fill them again when they install themselves).
 void clear_slots();
-
-// Calls of empty slots, oldest first; the record keeps the latest 1024.
-std::vector<call_t> empty_slot_calls();
-void clear_empty_slot_calls();
 
 } // namespace efEffect::catalogue

@@ -1,14 +1,12 @@
 #pragma once
 // The effects the dispatcher builds itself: it makes the effect base (layer, groups, start and
-// registration as the effect id says) and fills the fields in order. What they do each frame is
-// their catalogue behaviour, set per class by the catalogue's pieces; a class whose behaviour is
-// not set yet ends on its first update and draws nothing.
+// registration as the effect id says) and fills the fields in order. Each class does its own
+// update and draw (effect/catalogue).
 #include "effect/core/effect.h"
 #include "effect/mesh/effect_mesh.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/d3dx9math.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -31,21 +29,13 @@ enum class in_place_kind_t {
     count
 };
 
-struct in_place_behaviour_t {
-    bool (*update)(CEffect& effect, double dt) = nullptr;
-    bool (*draw)(CEffect& effect) = nullptr;
-};
-
-in_place_behaviour_t& in_place_behaviour(in_place_kind_t kind);
-void clear_in_place_behaviours();
-
 class CInPlaceEffect : public CEffect {
 public:
     // Update and draw groups 1 (the update group 2 while the creation flag is set); registered
     // at once (mode 1) or left to the caller.
     CInPlaceEffect(in_place_kind_t kind, int layer, double start, bool registered);
-    bool Update(double dt) override;
-    bool Draw() override;
+    bool Update(double dt) override = 0;
+    bool Draw() override = 0;
 
     const in_place_kind_t kind;
 };

@@ -18,7 +18,7 @@ protected:
     static std::size_t calls_of(S slot)
     {
         std::size_t n = 0;
-        for (const auto& c : efEffect::catalogue::empty_slot_calls())
+        for (const auto& c : spied_calls())
             n += c.slot == slot;
         return n;
     }
@@ -82,13 +82,13 @@ TEST_F(catalogue_ailments, AMovedDownerStartsItsLaterStreaksAtTheNewPlace)
 
 TEST_F(catalogue_ailments, TheBlindingBurstsOnItsFirstUpdateAndAtMostOnceAFrame)
 {
-    // The burst's slot left empty, so that each of its calls is recorded.
-    efEffect::catalogue::slot(S::SpawnEffectId363) = nullptr;
+    // A recorder in the burst's slot counts its calls.
+    spy_on(S::SpawnEffectId363);
     DispatchEffect(request(365, 2));
     EXPECT_EQ(played(), (std::vector<std::string>{"ef072", "ef103", "ef098", "ef077b"}));
     step({0});
     EXPECT_EQ(calls_of(S::SpawnEffectId363), 1u) << "the zero-step first update bursts at once";
-    const auto first = efEffect::catalogue::empty_slot_calls().back();
+    const auto first = spied_calls().back();
     EXPECT_EQ(first.colours[0], 0xA0C86432u);
     EXPECT_FLOAT_EQ(first.size, 2);
     ASSERT_EQ(first.value_count, 1);
@@ -156,8 +156,8 @@ TEST_F(catalogue_ailments, TheSpiderWebPlaysItsTickThreeTimesAndItsSweepOnce)
 
 TEST_F(catalogue_ailments, ThePoisonSpiralFacesTheCameraAndItsArmsMirrorThroughTheCentre)
 {
-    // The poison cloud's slot left empty, so that its calls are recorded.
-    efEffect::catalogue::slot(S::CBatPoison) = nullptr;
+    // A recorder in the poison cloud's slot keeps its calls.
+    spy_on(S::CBatPoison);
     const D3DXVECTOR3 p(1, 2, 3);
     const struct {
         const char* name;
@@ -187,7 +187,7 @@ TEST_F(catalogue_ailments, ThePoisonSpiralFacesTheCameraAndItsArmsMirrorThroughT
         EXPECT_NEAR(apart(puffs[0]->start.position, p), 12, 1e-3f) << "it winds in from the radius";
     }
     // The clouds wait for the spiral to close.
-    const auto calls = efEffect::catalogue::empty_slot_calls();
+    const auto calls = spied_calls();
     ASSERT_GE(calls.size(), 2u);
     const auto& black = calls[calls.size() - 2];
     const auto& purple = calls.back();

@@ -1,6 +1,6 @@
 // Every effect id of the sword and knife skills, the blow bursts and the web's bursts,
-// dispatched at the stage centre and run to its end: each makes something, calls no empty slot
-// and leaves nothing behind. The held ones (the trap and the fires) have their own tests.
+// dispatched at the stage centre and run to its end: each makes something and leaves nothing
+// behind. The held ones (the trap and the fires) have their own tests.
 #include "catalogue_sink.h"
 
 #include <algorithm>
@@ -17,13 +17,10 @@ TEST_F(catalogue_blade_dispatch, EveryIdRunsToItsEnd)
     for (int id : ids) {
         SCOPED_TRACE("effect id " + std::to_string(id));
         ResetEffects();
-        efEffect::catalogue::clear_empty_slot_calls();
         halvex::core::EffectRequest r = request(id, 2);
         r.position = {0, 1, 0};
         r.param = 0.5f;
         DispatchEffect(r);
-        for (const auto& call : efEffect::catalogue::empty_slot_calls())
-            ADD_FAILURE() << "empty slot " << efEffect::catalogue::slot_name(call.slot);
         EXPECT_GT(run_for_peak(4), 0u) << "nothing was made";
         EXPECT_EQ(LiveEffectCount(), 0u) << "still running after 4 s";
     }

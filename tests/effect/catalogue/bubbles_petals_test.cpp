@@ -26,14 +26,6 @@ protected:
         out << rect.x << ' ' << rect.y;
         return out.str();
     }
-    // The calls of an empty slot since the test began.
-    static std::size_t empty_calls(efEffect::catalogue::slot_t slot)
-    {
-        std::size_t n = 0;
-        for (const auto& c : efEffect::catalogue::empty_slot_calls())
-            n += c.slot == slot;
-        return n;
-    }
 };
 
 TEST_F(catalogue_bubbles_petals, TheRisingBubbleSwingsEitherWayAndHoldsItsLastCell)

@@ -117,7 +117,7 @@ protected:
     {
         burst_test::SetUp();
         efEffect::catalogue::clear_slots();
-        efEffect::catalogue::clear_empty_slot_calls();
+        spied_calls().clear();
         efEffect::InstallCatalogue();
         efEffect::ClearWarnings();
         seed(1);
@@ -127,8 +127,24 @@ protected:
     {
         burst_test::TearDown();
         efEffect::catalogue::clear_slots();
-        efEffect::catalogue::clear_empty_slot_calls();
+        spied_calls().clear();
         efEffect::ClearWarnings();
+    }
+
+    // Calls of the slots a test spies on, oldest first.
+    static std::vector<efEffect::catalogue::call_t>& spied_calls()
+    {
+        static std::vector<efEffect::catalogue::call_t> calls;
+        return calls;
+    }
+    // Puts a recorder in the slot for the rest of the test (the next set-up installs the
+    // catalogue again): its calls make nothing and go to `spied_calls`.
+    static void spy_on(efEffect::catalogue::slot_t s)
+    {
+        efEffect::catalogue::slot(s) = [](const efEffect::catalogue::call_t& call) -> CEffect* {
+            spied_calls().push_back(call);
+            return nullptr;
+        };
     }
 
     // The device camera (and the effect camera with it) looking from the eye at the point.

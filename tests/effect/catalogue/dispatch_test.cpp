@@ -1,5 +1,5 @@
 // Every effect id these parts serve, dispatched at the stage centre and run to its end: each
-// makes something, calls no empty slot of its own parts, and leaves nothing behind.
+// makes something and leaves nothing behind.
 #include "catalogue_sink.h"
 
 #include <algorithm>
@@ -21,31 +21,23 @@ TEST_F(catalogue_dispatch, EveryIdOfThesePartsRunsToItsEnd)
     for (int id : ids) {
         SCOPED_TRACE("effect id " + std::to_string(id));
         ResetEffects();
-        efEffect::catalogue::clear_empty_slot_calls();
         halvex::core::EffectRequest r = request(id, 2);
         r.position = {0, 1, 0};
         r.param = 0.5f;
         r.param2 = 2;
         DispatchEffect(r);
-        for (const auto& call : efEffect::catalogue::empty_slot_calls())
-            ADD_FAILURE() << "empty slot " << efEffect::catalogue::slot_name(call.slot);
         EXPECT_GT(run_for_peak(4), 0u) << "nothing was made";
         EXPECT_EQ(LiveEffectCount(), 0u) << "still running after 4 s";
     }
 }
 
-// Once the catalogue is installed, the only empty slots are those of the effects still to be
-// built (the pop-ups, projectiles, explosions, ailments, bombs, talismans, grand spells …):
-// none of the bursts and classes made so far.
-TEST_F(catalogue_dispatch, OnlyTheEffectsStillToBeBuiltLeaveTheirSlotsEmpty)
+// Once the catalogue is installed, every slot of the table holds a body.
+TEST_F(catalogue_dispatch, EverySlotHoldsABodyOnceTheCatalogueIsInstalled)
 {
-    const std::string still_to_build = " ";
     for (std::size_t i = 0; i < efEffect::catalogue::slot_count; ++i) {
         const auto s = efEffect::catalogue::slot_t(i);
-        if (efEffect::catalogue::slot(s)) continue;
-        const std::string name = efEffect::catalogue::slot_name(s);
-        EXPECT_NE(still_to_build.find(" " + name + " "), std::string::npos)
-            << "slot " << name << " is empty after the catalogue installed itself";
+        EXPECT_NE(efEffect::catalogue::slot(s), nullptr)
+            << "slot " << efEffect::catalogue::slot_name(s) << " is empty after the catalogue installed itself";
     }
 }
 

@@ -132,12 +132,10 @@ TEST_F(catalogue_explosion, EachExplosionIdFillsItsSlotsAndEnds)
     for (const auto& row : rows) {
         SCOPED_TRACE("effect id " + std::to_string(row.id));
         ResetEffects();
-        efEffect::catalogue::clear_empty_slot_calls();
         const std::size_t heard = played().size();
         halvex::core::EffectRequest r = request(row.id, 2);
         r.position = {0, 1, 0};
         DispatchEffect(r);
-        EXPECT_TRUE(efEffect::catalogue::empty_slot_calls().empty());
         EXPECT_EQ(live_count<CExplosion>(), row.explosions);
         EXPECT_EQ(live_count<efEffect::CExplode>(), row.explodes);
         step({0});
@@ -161,12 +159,10 @@ TEST_F(catalogue_explosion, TheCrushFieldIsADiamondThatDoesNotScale)
     for (float scale : {1.0f, 3.0f}) {
         SCOPED_TRACE(scale);
         ResetEffects();
-        efEffect::catalogue::clear_empty_slot_calls();
         halvex::core::EffectRequest r = request(88, scale);
         r.position = {10, 0, 20};
         const std::size_t heard = played().size();
         DispatchEffect(r);
-        EXPECT_TRUE(efEffect::catalogue::empty_slot_calls().empty());
         EXPECT_EQ(live_count<efEffect::CFireStorm>(), 1u);
         EXPECT_EQ(live_count<efEffect::CGlaciation>(), 1u);
         const auto pieces = live<efEffect::CCrush>();

@@ -21,9 +21,6 @@ protected:
     std::vector<std::uint32_t> picture_with_stones(double seconds)
     {
         const auto frame = [this] {
-            for (auto* stone : live<efEffect::CCatasStone>())
-                if (stone->mesh.model && stone->mesh.model->model)
-                    stone->mesh.model->model->flags |= CModel::RENDER_LIST;
             device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF283038, 1.0f, 0);
             device->BeginScene();
             CModel::RenderAll(nullptr, 0);

@@ -37,7 +37,6 @@ TEST_F(catalogue_hits, ImpactBurstsThrowTheirSparkBallsAndHitSparks)
         EXPECT_EQ(primitives(r, "hit2"), c.sparks ? 12u : 0u);
         for (const auto& e : r.elements)
             if (e.kind == "primitive" && e.texture == "ball_03") EXPECT_EQ(e.start.color, c.ball_colour);
-        EXPECT_TRUE(efEffect::catalogue::empty_slot_calls().empty());
     }
 }
 

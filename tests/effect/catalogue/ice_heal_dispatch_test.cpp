@@ -1,15 +1,12 @@
 // Every effect id of the ice, storm, healing, aura and cut-in effects, dispatched at the stage
 // centre as a requester would (a held effect registered by it) and run for 5 s: each makes
-// something, calls no empty slot of these effects, and leaves nothing running but what never
-// ends by itself.
+// something and leaves nothing running but what never ends by itself.
 #include "effect/catalogue/cut_in.h"
 #include "ice_heal_fixture.h"
 
 #include <algorithm>
 
 namespace {
-
-using S = efEffect::catalogue::slot_t;
 
 class catalogue_ice_heal_dispatch : public ice_heal_sink {};
 
@@ -27,15 +24,13 @@ TEST_F(catalogue_ice_heal_dispatch, EveryIdRunsAndEnds)
         ids.push_back(id);
     for (int id = 676; id <= 680; ++id)
         ids.push_back(id);
-    // Slots of other effects these ids also call. The fire bomb (211) outlasts the 5 s run with
-    // its last meteor's trail; its own test follows it to the end.
-    const std::vector<S> others = {S::SpawnGlowRing, S::CUpper, S::CVelmicBomb, S::CBrenthBomb, S::CCureBadStatus};
+    // The fire bomb (211) outlasts the 5 s run with its last meteor's trail; its own test
+    // follows it to the end.
     // What stays until its owner ends it: enchantments and still cut-ins.
     const std::vector<int> lasting = {372, 658, 657, 406, 590};
     for (int id : ids) {
         SCOPED_TRACE("effect id " + std::to_string(id));
         ResetEffects();
-        efEffect::catalogue::clear_empty_slot_calls();
         halvex::core::EffectRequest r = request(id, 2);
         r.position = {0, 1, 0};
         r.param = 1;
@@ -45,9 +40,6 @@ TEST_F(catalogue_ice_heal_dispatch, EveryIdRunsAndEnds)
         if (id == 406 || id == 590) r.param2 = 0; // the first picture of the "cutin" family
         if (CEffect* held = DispatchEffect(r); held && !(held->flags & CEffect::flag_registered))
             held->RegisterEffect(1);
-        for (const auto& call : efEffect::catalogue::empty_slot_calls())
-            EXPECT_NE(std::find(others.begin(), others.end(), call.slot), others.end())
-                << "empty slot " << efEffect::catalogue::slot_name(call.slot);
         // A cut-in draws itself.
         std::size_t peak = live_count<efEffect::CCutIn>();
         for (int frame = 0; frame < 5 * 30; ++frame) {

@@ -170,20 +170,12 @@ TEST_F(catalogue_ice_needle, Id650ThrustsAlongItsOrientation)
 
 TEST_F(catalogue_ice_needle, DispatchedNeedlesAndThrustsRun)
 {
-    // Ids 255 and 385 also call pieces of other effects.
-    using S = efEffect::catalogue::slot_t;
-    const S own[] = {S::CIceNeedle2,      S::CHitThrust3,      S::SpawnEffectId255, S::SpawnEffectId90,
-                     S::SpawnEffectId189, S::SpawnEffectId191, S::SpawnEffectId233, S::SpawnEffectId651};
     for (int id : {90, 189, 190, 191, 231, 232, 233, 249, 255, 259, 260, 261, 385, 650, 651}) {
         SCOPED_TRACE(id);
         ResetEffects();
-        efEffect::catalogue::clear_empty_slot_calls();
         halvex::core::EffectRequest r = request(id, 10);
         r.orientation = {1, 0, 0};
         DispatchEffect(r);
-        for (const auto& call : efEffect::catalogue::empty_slot_calls())
-            EXPECT_TRUE(std::find(std::begin(own), std::end(own), call.slot) == std::end(own))
-                << "empty slot " << efEffect::catalogue::slot_name(call.slot);
         step({0, 0.1, 0.1});
         EXPECT_GT(record().elements.size() + record().meshes.size(), 0u);
         step_for(3, 0.05);

@@ -191,18 +191,13 @@ TEST_F(catalogue_piercing_auras, HeldAurasGoThroughThePuppetsHolder)
 
 TEST_F(catalogue_piercing_auras, DispatchedIdsRun)
 {
-    using S = efEffect::catalogue::slot_t;
     for (int id : {284, 287, 392, 393, 402, 554, 585, 613, 701, 702, 703, 704, 706}) {
         SCOPED_TRACE(id);
         ResetEffects();
-        efEffect::catalogue::clear_empty_slot_calls();
         halvex::core::EffectRequest r = request(id, 2);
         r.orientation = {1, 0, 0};
         r.direction = {0, 3, 0};
         CEffect* held = DispatchEffect(r);
-        // Only the magic hit, which the next part of the catalogue builds, is still empty.
-        for (const auto& c : efEffect::catalogue::empty_slot_calls())
-            EXPECT_EQ(c.slot, S::SpawnEffectId63) << efEffect::catalogue::slot_name(c.slot);
         step({0, 0.1, 0.1});
         EXPECT_GT(record().elements.size() + record().meshes.size(), 0u);
         step_for(3, 0.05);

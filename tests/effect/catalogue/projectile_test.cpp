@@ -46,9 +46,7 @@ TEST_F(catalogue_projectile, EachKindFliesOverItsApexAtHalfTime)
     for (const auto& row : rows) {
         SCOPED_TRACE("effect id " + std::to_string(row.id));
         ResetEffects();
-        efEffect::catalogue::clear_empty_slot_calls();
         DispatchEffect(arrow(row.id, 0.5, 2));
-        EXPECT_TRUE(efEffect::catalogue::empty_slot_calls().empty());
         CProjectile* p = flying();
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->projectileKind, row.kind);

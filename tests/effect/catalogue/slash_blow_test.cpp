@@ -181,14 +181,9 @@ TEST_F(catalogue_slash_blow, TheSlashAndBlowIdsRunAndEnd)
                    303, 304, 376, 435, 540, 541, 545, 566, 614, 615, 641, 707, 710}) {
         SCOPED_TRACE("effect id " + std::to_string(id));
         ResetEffects();
-        efEffect::catalogue::clear_empty_slot_calls();
         DispatchEffect(request(id, 2));
         step({0, 0.05});
         EXPECT_GT(record().elements.size(), 0u);
-        // 566's opening burst belongs to the catalogue's third part, which fills it.
-        for (const auto& call : efEffect::catalogue::empty_slot_calls())
-            if (call.slot != efEffect::catalogue::slot_t::SpawnEffectId430Part2)
-                ADD_FAILURE() << "empty slot " << efEffect::catalogue::slot_name(call.slot);
         step_for(3, 1.0 / 30);
         EXPECT_EQ(LiveEffectCount(), 0u);
     }

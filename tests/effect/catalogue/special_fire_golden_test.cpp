@@ -37,8 +37,6 @@ TEST_F(catalogue_special_fire_pictures, AFallingStoneHalfWayDown)
         new efEffect::CCatasStone("effect\\space_stone01", D3DXVECTOR3(2, 2, 2), D3DXVECTOR3(0, 8, 0), -8, 3, 1.0);
     ASSERT_NE(stone->mesh.model, nullptr);
     ASSERT_NE(stone->mesh.model->model, nullptr);
-    // The scene draws the listed models; here the stone is the only one.
-    stone->mesh.model->model->flags |= CModel::RENDER_LIST;
     EXPECT_TRUE(matches("falling_stone", picture_after(0.5, true)));
 }
 

@@ -5,6 +5,8 @@
 #include "effect/catalogue/fades.h"
 #include "effect/catalogue/smoke.h"
 #include "effect/catalogue/special_fire.h"
+#include "graphics/field/field_map.h"
+#include "graphics/model/model.h"
 
 #include <cmath>
 
@@ -213,6 +215,8 @@ TEST_F(catalogue_falling_stone, FallsAndTurnsAlongItsCurveAndEndsAtItsDuration)
     ASSERT_NE(stone->mesh.model, nullptr);
     EXPECT_FLOAT_EQ(stone->world._11, 0) << "shows nothing before its first update";
     EXPECT_FLOAT_EQ(stone->world._42, 10);
+    ASSERT_NE(stone->mesh.model->model, nullptr);
+    EXPECT_NE(stone->mesh.model->model->flags & CModel::RENDER_LIST, 0) << "the scene's model passes draw it";
     step({0});
     step_for(0.5, 0.05);
     EXPECT_NEAR(stone->position.y, 10 - 8 * 0.25f, 1e-4f);

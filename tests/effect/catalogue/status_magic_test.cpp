@@ -51,14 +51,14 @@ TEST_F(catalogue_status, StatusIdsMakeTheirCloudsAndGlowRingsByScale)
     for (const auto& c : cases) {
         SCOPED_TRACE("effect id " + std::to_string(c.id) + " scale " + std::to_string(c.scale));
         ResetEffects();
-        efEffect::catalogue::clear_empty_slot_calls();
-        efEffect::catalogue::slot(efEffect::catalogue::slot_t::SpawnGlowRing) = nullptr;
+        spied_calls().clear();
+        spy_on(efEffect::catalogue::slot_t::SpawnGlowRing);
         DispatchEffect(request(c.id, c.scale));
         EXPECT_EQ(live_count<efEffect::CSmoke>(), c.clouds);
         EXPECT_EQ(live_count<CBatStatus>(), c.statuses);
-        // The glow rings' calls are counted in their slot, emptied for this.
+        // The glow rings' calls are kept by the recorder in their slot.
         std::size_t rings = 0;
-        for (const auto& call : efEffect::catalogue::empty_slot_calls()) {
+        for (const auto& call : spied_calls()) {
             ASSERT_EQ(call.slot, efEffect::catalogue::slot_t::SpawnGlowRing);
             EXPECT_FLOAT_EQ(call.size, c.ring_size);
             ++rings;

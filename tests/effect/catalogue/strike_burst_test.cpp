@@ -118,7 +118,6 @@ TEST_F(catalogue_strike_bursts, DispatchedStrikesRunAndTheStrongOnesAddTheirExtr
     for (int id : {144, 199, 200, 201, 248, 252, 268, 305, 306, 307, 308, 309, 310, 434, 660, 661, 662}) {
         SCOPED_TRACE(id);
         ResetEffects();
-        efEffect::catalogue::clear_empty_slot_calls();
         CEffect* held = DispatchEffect(request(id));
         delete held;
         step({0, 0.1, 0.1});

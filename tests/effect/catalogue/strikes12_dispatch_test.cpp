@@ -1,6 +1,5 @@
 // The fire shots, the pan and strikes, the impact and debris bursts and the curse rain by id,
-// at scale 0 and 1 and with no times given: each makes something, calls no empty slot, and
-// ends by itself.
+// at scale 0 and 1 and with no times given: each makes something and ends by itself.
 #include "catalogue_sink.h"
 
 #include <string>
@@ -16,13 +15,10 @@ TEST_F(catalogue_strike_dispatch, EveryIdRunsToItsEndAtAnyScaleAndWithoutTimes)
         for (int id : ids) {
             SCOPED_TRACE("effect id " + std::to_string(id) + " scale " + std::to_string(scale));
             ResetEffects();
-            efEffect::catalogue::clear_empty_slot_calls();
             halvex::core::EffectRequest r = request(id, scale);
             r.position = {0, 1, 0};
             r.direction = scale == 0 ? r.position : std::array<float, 3>{6, 0, 0};
             DispatchEffect(r);
-            for (const auto& call : efEffect::catalogue::empty_slot_calls())
-                ADD_FAILURE() << "empty slot " << efEffect::catalogue::slot_name(call.slot);
             EXPECT_GT(run_for_peak(6), 0u) << "nothing was made";
             EXPECT_EQ(LiveEffectCount(), 0u) << "still running after 6 s";
         }

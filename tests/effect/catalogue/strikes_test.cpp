@@ -6,6 +6,7 @@
 #include "effect/catalogue/laser_curse.h"
 #include "effect/catalogue/smoke.h"
 #include "effect/dispatch/in_place.h"
+#include "graphics/field/field_map.h"
 #include "graphics/model/model.h"
 
 #include <algorithm>
@@ -132,6 +133,13 @@ TEST_F(catalogue_strikes, TheFallingStrikeLandsOnceInALongFrameAndFades)
     burst_plays().clear();
     step({0});
     EXPECT_NEAR(strike->world._42, 25, 1e-4) << "it starts 25 units up";
+    ASSERT_NE(strike->mesh.model->model, nullptr);
+    EXPECT_NE(strike->mesh.model->model->flags & CModel::RENDER_LIST, 0) << "the scene's model passes draw it";
+    DispatchEffect(request(208));
+    const auto both = live<CZavStrike>();
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_NE(both[0]->mesh.model, both[1]->mesh.model) << "each strike holds its own copy of the mesh";
+    delete (both[0] == strike ? both[1] : both[0]);
     step({0.6});
     EXPECT_NEAR(strike->world._42, 0, 1e-4);
     EXPECT_EQ(count_played("ef061"), 1u) << "the long frame lands it once";

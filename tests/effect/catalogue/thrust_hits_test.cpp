@@ -163,12 +163,10 @@ TEST_F(catalogue_thrust_hits, DispatchedThrustHitsRun)
                    305, 306, 307, 308, 309, 310, 467, 513, 573, 574, 576, 577}) {
         SCOPED_TRACE(id);
         ResetEffects();
-        efEffect::catalogue::clear_empty_slot_calls();
         halvex::core::EffectRequest r = request(id, 2);
         r.orientation = {1, 0, 0};
         if (CEffect* held = DispatchEffect(r); held && !(held->flags & CEffect::flag_registered))
             held->RegisterEffect(1);
-        EXPECT_TRUE(efEffect::catalogue::empty_slot_calls().empty());
         step({0, 0.1, 0.1});
         EXPECT_GT(record().elements.size() + record().meshes.size(), 0u);
         step_for(3, 0.05);

@@ -188,12 +188,10 @@ TEST_F(catalogue_thunder, DispatchedThunderRuns)
     for (int id : {102, 103, 127, 342, 343, 488, 509, 537, 538, 539, 664}) {
         SCOPED_TRACE(id);
         ResetEffects();
-        efEffect::catalogue::clear_empty_slot_calls();
         halvex::core::EffectRequest r = request(id, 2);
         r.param = 0.5f;
         if (CEffect* held = DispatchEffect(r); held && !(held->flags & CEffect::flag_registered))
             held->RegisterEffect(1);
-        EXPECT_TRUE(efEffect::catalogue::empty_slot_calls().empty());
         step({0, 0.1, 0.1});
         EXPECT_GT(LiveEffectCount(), 0u);
         step_for(4, 0.05);

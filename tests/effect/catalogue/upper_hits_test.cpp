@@ -95,12 +95,10 @@ TEST_F(catalogue_upper_hits, TheStreakFanIdsRunAndEnd)
     for (int id : {130, 132, 134, 135, 136, 150, 151, 152, 153}) {
         SCOPED_TRACE("effect id " + std::to_string(id));
         ResetEffects();
-        efEffect::catalogue::clear_empty_slot_calls();
         halvex::core::EffectRequest r = request(id, 2);
         r.orientation = {1, 0, 0};
         r.param = 9;
         DispatchEffect(r);
-        EXPECT_TRUE(efEffect::catalogue::empty_slot_calls().empty());
         step({0});
         step_for(0.3, 1.0 / 30);
         EXPECT_GT(record().elements.size(), 0u);

@@ -114,15 +114,15 @@ TEST_F(catalogue_velmic, AMeteorAddsAtMostOneTrailPointAFrameAndLandsOnItsPoint)
 
 TEST_F(catalogue_velmic, TheCentralMeteorsTrailStartsAtTheApexAndItLandsWithTheLargeExplosion)
 {
-    // The explosion's slot left empty, so that its call is recorded as made.
-    efEffect::catalogue::slot(S::CExplosion) = nullptr;
+    // A recorder in the explosion's slot keeps its call.
+    spy_on(S::CExplosion);
     auto* m = new CVelmicBombMeteo(1.0, 2, D3DXVECTOR3(0, 0, 0), 30, true, true);
     EXPECT_EQ(m->trail->point[0], D3DXVECTOR3(0, 30, 0));
     step({0, 0.2, 0.2});
     EXPECT_EQ(m->trail->lastPoint, 0) << "nothing before half its fall time";
     step({0.2, 0.2, 0.25});
     EXPECT_GT(m->trail->lastPoint, 0);
-    const auto calls = efEffect::catalogue::empty_slot_calls();
+    const auto calls = spied_calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].slot, S::CExplosion);
     EXPECT_FLOAT_EQ(calls[0].size, 10);
@@ -185,7 +185,7 @@ TEST_F(catalogue_velmic, CrushIceGrowsItsCrystalAndClosesWithSoundsBySize)
 
 TEST_F(catalogue_velmic, Id211RunsItsWholePlanAndLeavesNothing)
 {
-    efEffect::catalogue::slot(S::CExplosion) = nullptr;
+    spy_on(S::CExplosion);
     DispatchEffect(request(211, 1));
     std::size_t peak = 0;
     for (int frame = 0; frame < 7 * 30; ++frame) {
@@ -195,7 +195,7 @@ TEST_F(catalogue_velmic, Id211RunsItsWholePlanAndLeavesNothing)
     EXPECT_GT(peak, 500u);
     EXPECT_EQ(LiveEffectCount(), 0u);
     std::size_t explosions = 0;
-    for (const auto& c : efEffect::catalogue::empty_slot_calls())
+    for (const auto& c : spied_calls())
         explosions += c.slot == S::CExplosion;
     EXPECT_EQ(explosions, 1u) << "the central meteor's";
 }

@@ -1,6 +1,5 @@
 // The smoke ball, the flying bursts, the gathering flashes, the spears and volleys and the
-// talismans by id, at scale 0 and 1: each makes something, calls no empty slot, and ends by
-// itself.
+// talismans by id, at scale 0 and 1: each makes something and ends by itself.
 #include "catalogue_sink.h"
 #include "effect/catalogue/fire_spear.h"
 #include "effect/catalogue/talismans.h"
@@ -19,14 +18,11 @@ TEST_F(catalogue_volley_dispatch, EveryIdRunsToItsEndAtAnyScale)
         for (int id : ids) {
             SCOPED_TRACE("effect id " + std::to_string(id) + " scale " + std::to_string(scale));
             ResetEffects();
-            efEffect::catalogue::clear_empty_slot_calls();
             halvex::core::EffectRequest r = request(id, scale);
             r.position = {0, 1, 0};
             r.direction = scale == 0 ? r.position : std::array<float, 3>{6, 0, 0};
             r.param = 0.3f;
             DispatchEffect(r);
-            for (const auto& call : efEffect::catalogue::empty_slot_calls())
-                ADD_FAILURE() << "empty slot " << efEffect::catalogue::slot_name(call.slot);
             // The single weapon and the flying talisman draw only the element they own.
             const bool owned_only = id == 448 || id == 449 || id == 450;
             if (owned_only) EXPECT_EQ(live_count<efEffect::CFireSpear>() + live_count<efEffect::COlvaneAttack>(), 1u);

@@ -38,7 +38,6 @@ TEST_F(BurstPictures, EffectsById)
         EXPECT_TRUE(
             golden::matches("../../effect/dispatch/" + std::string(r.name), draw_layer(5), int(width), int(height)));
     }
-    efEffect::catalogue::clear_empty_slot_calls();
 }
 
 } // namespace

@@ -1,15 +1,18 @@
 // Effects by id: every id runs headless, the fallback and the held ids, the ids with rules of
 // their own (scale defaults, request conditions, creation-group changes, variants, repeats,
-// the fixed thunder pattern, the pre-run fires) and the effects built in place.
+// the fixed thunder pattern, the pre-run fires) and the effects built in place. The catalogue
+// is installed, and a recorder in front of every slot keeps each call before its body runs.
 #include "../../graphics/field/log_capture.h"
 #include "../burst/burst_fixture.h"
 #include "effect/catalogue/catalogue_effect.h"
 #include "effect/catalogue/fire_shots.h"
+#include "effect/catalogue/install.h"
 #include "effect/dispatch/catalogue.h"
 #include "effect/dispatch/dispatcher.h"
 #include "effect/dispatch/hit_colours.h"
 #include "effect/dispatch/in_place.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -64,22 +67,57 @@ CEffect* record_only(const call_t& call)
     return nullptr;
 }
 
+// The dispatcher's calls that went on to the installed bodies, oldest first; the calls the
+// bodies make of other slots are theirs, not the dispatcher's, and are not kept.
+std::vector<call_t>& passed()
+{
+    static std::vector<call_t> calls;
+    return calls;
+}
+
+// The installed catalogue's bodies, which the recorder calls after keeping the call.
+std::array<efEffect::catalogue::slot_fn, efEffect::catalogue::slot_count>& bodies()
+{
+    static std::array<efEffect::catalogue::slot_fn, efEffect::catalogue::slot_count> table{};
+    return table;
+}
+
+CEffect* record_and_run(const call_t& call)
+{
+    static int depth = 0;
+    if (depth == 0) passed().push_back(call);
+    const efEffect::catalogue::slot_fn body = bodies()[std::size_t(call.slot)];
+    ++depth;
+    CEffect* made = body ? body(call) : nullptr;
+    --depth;
+    return made;
+}
+
 class Dispatcher : public burst_test {
 protected:
     void SetUp() override
     {
         burst_test::SetUp();
         efEffect::catalogue::clear_slots();
-        efEffect::catalogue::clear_empty_slot_calls();
+        efEffect::InstallCatalogue();
+        for (std::size_t i = 0; i < efEffect::catalogue::slot_count; ++i) {
+            auto& slot = efEffect::catalogue::slot(S(i));
+            bodies()[i] = slot;
+            slot = &record_and_run;
+        }
+        efEffect::ClearWarnings();
         seen().clear();
+        passed().clear();
     }
     void TearDown() override
     {
         for (CEffect* e : made_)
             delete e;
         efEffect::catalogue::clear_slots();
-        efEffect::catalogue::clear_empty_slot_calls();
+        bodies().fill(nullptr);
+        efEffect::ClearWarnings();
         seen().clear();
+        passed().clear();
         burst_test::TearDown();
     }
 
@@ -101,8 +139,10 @@ protected:
     static std::vector<call_t> calls_of(S slot)
     {
         std::vector<call_t> out;
-        for (const call_t& c : efEffect::catalogue::empty_slot_calls())
+        for (const call_t& c : passed())
             if (c.slot == slot) out.push_back(c);
+        for (const seen_call_t& c : seen())
+            if (c.call.slot == slot) out.push_back(c.call);
         return out;
     }
 
@@ -118,10 +158,10 @@ TEST_F(Dispatcher, EveryIdRunsAndOnlyHeldIdsAnswer)
             EffectRequest r = request(id, scale);
             r.param = 3;
             r.variant = 2;
-            efEffect::catalogue::clear_empty_slot_calls();
+            passed().clear();
             CEffect* e = dispatch(r);
             const bool fallback = id == 106 || id == 108 || id == 109;
-            if (fallback) EXPECT_TRUE(efEffect::catalogue::empty_slot_calls().empty()) << "id " << id;
+            if (fallback) EXPECT_TRUE(passed().empty()) << "id " << id;
             if (scale == 1.0f && efEffect::IsHeldEffectId(id)) ++held;
             if (!efEffect::IsHeldEffectId(id)) EXPECT_EQ(e, nullptr) << "id " << id;
         }
@@ -137,11 +177,11 @@ TEST_F(Dispatcher, OutOfRangeAndMissingIdsMakeNothingAndAreNamedOnce)
     efEffect::ClearWarnings();
     const unsigned before = LiveEffectCount();
     for (int id : {-5, 0, 106, 108, 109, 717, 100000}) {
-        efEffect::catalogue::clear_empty_slot_calls();
+        passed().clear();
         EffectRequest r = request(id, 2.5f);
         EXPECT_EQ(dispatch(r), nullptr) << id;
         EXPECT_EQ(dispatch(r), nullptr) << id;
-        EXPECT_TRUE(efEffect::catalogue::empty_slot_calls().empty()) << id;
+        EXPECT_TRUE(passed().empty()) << id;
     }
     EXPECT_EQ(LiveEffectCount(), before);
     const std::string text = log.text();
@@ -165,8 +205,24 @@ TEST_F(Dispatcher, HeldIdsReturnTheirObjectOrTheSlots)
     const std::size_t made = seen().size();
     EXPECT_EQ(dispatch(request(684)), nullptr) << "two blizzards, none returned";
     EXPECT_EQ(seen().size(), made + 2);
-    // An empty slot behind a held id answers null.
+}
+
+// A table not installed (a bare test) may still hold empty slots: one behind a held id answers
+// null, makes nothing and is named in the log once.
+TEST_F(Dispatcher, AnEmptySlotMakesNothingAndIsLoggedOnce)
+{
+    efEffect::catalogue::slot(S::CGroundFlame_Create) = nullptr;
+    LogCapture log;
+    const unsigned before = LiveEffectCount();
     EXPECT_EQ(dispatch(request(97)), nullptr);
+    EXPECT_EQ(dispatch(request(126)), nullptr);
+    EXPECT_EQ(LiveEffectCount(), before);
+    const std::string text = log.text();
+    const std::string line = "the catalogue slot CGroundFlame_Create is empty";
+    const auto first = text.find(line);
+    EXPECT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find(line, first + 1), std::string::npos) << "logged once";
+    EXPECT_STREQ(efEffect::catalogue::slot_name(S::CGroundFlame_Create), "CGroundFlame_Create");
 }
 
 TEST_F(Dispatcher, ScaleDefaultsConditionsAndFlags)
@@ -201,7 +257,7 @@ TEST_F(Dispatcher, ScaleDefaultsConditionsAndFlags)
         {1, 1, 0, 0, S::CExplode, 1, 1, 1.3f},
     };
     for (const case_t& c : cases) {
-        efEffect::catalogue::clear_empty_slot_calls();
+        passed().clear();
         EffectRequest r = request(c.id, c.scale);
         r.param = c.param;
         r.param2 = c.param2;
@@ -216,11 +272,11 @@ TEST_F(Dispatcher, ScaleDefaultsConditionsAndFlags)
     // 52's flag follows param2; 701 lasts 2 s without a param.
     EffectRequest r = request(52);
     r.param2 = 0.25f;
-    efEffect::catalogue::clear_empty_slot_calls();
+    passed().clear();
     dispatch(r);
     EXPECT_EQ(calls_of(S::SpawnEffectId51)[0].values[1], 1.0f);
     r = request(701);
-    efEffect::catalogue::clear_empty_slot_calls();
+    passed().clear();
     dispatch(r);
     EXPECT_EQ(calls_of(S::CSakura)[0].values[4], 2.0f);
     EXPECT_STREQ(calls_of(S::CSakura)[0].text, "sakura");
@@ -264,7 +320,7 @@ TEST_F(Dispatcher, VariantsPickTheirColours)
         {510, 9, S::CSkill, 0xc8ffffff, 5},
     };
     for (const case_t& c : cases) {
-        efEffect::catalogue::clear_empty_slot_calls();
+        passed().clear();
         EffectRequest r = request(c.id);
         r.variant = c.variant;
         dispatch(r);
@@ -292,18 +348,18 @@ TEST_F(Dispatcher, RepeatedAndPlacedPieces)
     // 447 toward an exact diagonal faces along x.
     EffectRequest r = request(447);
     r.direction = {6, 2, 8}; // dx = dz = 5
-    efEffect::catalogue::clear_empty_slot_calls();
+    passed().clear();
     dispatch(r);
     const auto gourai = calls_of(S::COlvaneGourai);
     ASSERT_EQ(gourai.size(), 7u);
     EXPECT_FLOAT_EQ(gourai[0].values[0], 3.1415927f / 2);
     r.direction = {-4, 2, -2};
-    efEffect::catalogue::clear_empty_slot_calls();
+    passed().clear();
     dispatch(r);
     EXPECT_FLOAT_EQ(calls_of(S::COlvaneGourai)[6].values[0], -3.1415927f / 2);
 
     // 617 without a scale rings five skills at radius 6.
-    efEffect::catalogue::clear_empty_slot_calls();
+    passed().clear();
     dispatch(request(617, 0));
     const auto skills = calls_of(S::CVorlaSkill7);
     ASSERT_EQ(skills.size(), 6u);
@@ -314,7 +370,7 @@ TEST_F(Dispatcher, RepeatedAndPlacedPieces)
     // within the scale.
     r = request(154, 2);
     r.param = 3.7f;
-    efEffect::catalogue::clear_empty_slot_calls();
+    passed().clear();
     dispatch(r);
     const auto hits = calls_of(S::SpawnEffectId154);
     ASSERT_EQ(hits.size(), 3u);
@@ -330,6 +386,8 @@ TEST_F(Dispatcher, RepeatedAndPlacedPieces)
 
 TEST_F(Dispatcher, ThunderPatternIsFixedAndLeavesTheGeneratorAlone)
 {
+    // The bolts draw from the generator themselves; the pattern is the dispatcher's.
+    efEffect::catalogue::slot(S::CThunderVolt) = &record_only;
     global_xorshift_state = xorshift128_state_t{1, 2, 3, 4};
     global_xorshift_next();
     const xorshift128_state_t before = global_xorshift_state;
@@ -337,7 +395,7 @@ TEST_F(Dispatcher, ThunderPatternIsFixedAndLeavesTheGeneratorAlone)
     const auto first = calls_of(S::CThunderVolt);
     EXPECT_EQ(std::memcmp(&before, &global_xorshift_state, sizeof before), 0);
     global_xorshift_next();
-    efEffect::catalogue::clear_empty_slot_calls();
+    seen().clear();
     dispatch(request(664, 3));
     const auto second = calls_of(S::CThunderVolt);
     ASSERT_EQ(first.size(), 16u);
@@ -448,12 +506,12 @@ TEST_F(Dispatcher, CatalogueClassesOnceBuiltInPlaceGoThroughTheirSlots)
         {699, {{S::CEncount, 1}}},
     };
     for (const auto& c : cases) {
-        efEffect::catalogue::clear_empty_slot_calls();
+        passed().clear();
         dispatch(request(c.id, 2));
         for (const auto& [slot, count] : c.calls)
             EXPECT_EQ(calls_of(slot).size(), count) << "id " << c.id << ", " << efEffect::catalogue::slot_name(slot);
     }
-    efEffect::catalogue::clear_empty_slot_calls();
+    passed().clear();
     dispatch(request(184, 2));
     const auto drills = calls_of(S::CSkillHit10);
     ASSERT_EQ(drills.size(), 6u);
@@ -481,22 +539,6 @@ TEST_F(Dispatcher, ThePortDispatchesById)
     EXPECT_EQ(seen()[1].call.position, D3DXVECTOR3(4, 5, 6));
     EXPECT_EQ(seen()[1].call.size, 1.0f) << "at a position: scale 1";
     halvex::core::reset_effect_port();
-}
-
-TEST(CatalogueSlots, EmptySlotsKeepTheLatestCalls)
-{
-    efEffect::catalogue::clear_empty_slot_calls();
-    EffectRequest r;
-    for (int n = 0; n < 1030; ++n) {
-        r.id = n;
-        efEffect::catalogue::call_t(S::SpawnEffectId14, r).run();
-    }
-    const auto calls = efEffect::catalogue::empty_slot_calls();
-    ASSERT_EQ(calls.size(), 1024u);
-    EXPECT_EQ(calls.front().request.id, 6);
-    EXPECT_EQ(calls.back().request.id, 1029);
-    EXPECT_STREQ(efEffect::catalogue::slot_name(S::SpawnEffectId14), "SpawnEffectId14");
-    efEffect::catalogue::clear_empty_slot_calls();
 }
 
 } // namespace
