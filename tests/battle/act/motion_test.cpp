@@ -185,7 +185,7 @@ TEST_F(motion_file, TheSampleLoadsOnceAndFindFallsBackToAnyKind)
 {
     place_sample();
     const act::motion_table_t& table = act::load_motion_table();
-    EXPECT_EQ(table.size(), 11u);
+    EXPECT_EQ(table.size(), 13u);
     EXPECT_EQ(&act::load_motion_table(), &table) << "the table is read once";
 
     const act::motion_t* own = act::find_motion(plain_attack, 10);

@@ -47,7 +47,7 @@ TEST_F(effect_records, TheSampleTablesReadEveryFieldAtItsOffset)
 
     const singlyinf_t* factors = find_singlyinf(33);
     ASSERT_NE(factors, nullptr);
-    EXPECT_EQ(factors->effect_id, 166) << "an impact burst";
+    EXPECT_EQ(factors->effect_id, 27) << "the cure sparks";
     EXPECT_TRUE(std::isnan(factors->height_offset) && std::isnan(factors->scale));
     EXPECT_EQ(factors->height_factor, 0.5f);
     EXPECT_EQ(factors->scale_factor, 1.0f);
