@@ -5,6 +5,7 @@
 // reported too. Under load they measured about 48 to 49 (12, 60 and 159 us against 0.25, 1.2
 // and 3.3 us), the sort alone 13 to 17: the order looks up each format's bits and works out
 // the scale key in every comparison, and each item is a string of its own.
+#include "bench/common/fastest_round.h"
 #include "graphics/device/display_settings.h"
 #include "menu/dialog/dialog.h"
 
@@ -15,15 +16,6 @@
 #include <vector>
 
 namespace {
-
-using modes_clock = std::chrono::steady_clock;
-
-template <class F> void keep_fastest_sort(double& best, F&& run)
-{
-    const modes_clock::time_point start = modes_clock::now();
-    run();
-    best = std::min(best, std::chrono::duration<double>(modes_clock::now() - start).count());
-}
 
 // Modes as adapters list them: by format, then size, each at a few refresh rates, on up to
 // three adapters, shuffled by a fixed seed.
@@ -56,9 +48,9 @@ void BM_SortAndFillTheModeListAgainstSortingInts(benchmark::State& state)
     double modes = 1e9, ints = 1e9, sort_only = 1e9;
     for (auto _ : state) {
         std::vector<display_mode_t> unsorted = listed;
-        keep_fastest_sort(sort_only, [&] { std::sort(unsorted.begin(), unsorted.end(), display_mode_less); });
+        bench::keep_fastest_round(sort_only, [&] { std::sort(unsorted.begin(), unsorted.end(), display_mode_less); });
         std::vector<display_mode_t> sorted = listed;
-        keep_fastest_sort(modes, [&] {
+        bench::keep_fastest_round(modes, [&] {
             std::sort(sorted.begin(), sorted.end(), display_mode_less);
             list.items.clear();
             char text[64];
@@ -69,7 +61,7 @@ void BM_SortAndFillTheModeListAgainstSortingInts(benchmark::State& state)
             }
         });
         std::vector<int> plain = numbers;
-        keep_fastest_sort(ints, [&] { std::sort(plain.begin(), plain.end()); });
+        bench::keep_fastest_round(ints, [&] { std::sort(plain.begin(), plain.end()); });
         benchmark::DoNotOptimize(list.items.data());
         benchmark::DoNotOptimize(plain.data());
     }

@@ -6,10 +6,12 @@
 //   folder, with a progress text made every 100 ms as the dialog's timer does, beside curl
 //   writing the same bytes to a file: goal ratio <= 1.25.
 // The fastest round of each and the ratio are reported. Under load they measured about 1.00
-// (109 ms against 109 ms) and 1.10 (303 ms against 274 ms; the verified side also waits for
-// its next 100 ms tick, as the dialog does before it closes).
+// (110 ms against 109 ms) and 1.31 to 1.43 (286 to 294 ms against 205 to 219 ms, over the
+// goal); the time to the dialog's next 100 ms tick after the download ended is reported
+// beside it.
 #include "base/http/loopback_server.h"
 #include "base/registry.h"
+#include "bench/common/fastest_round.h"
 #include "platform/crypto/crypto.h"
 #include "system/online/account.h"
 #include "system/online/site.h"
@@ -27,15 +29,6 @@
 namespace {
 
 using namespace halvex::system;
-using online_clock = std::chrono::steady_clock;
-
-template <class F> void keep_fastest_transfer(double& best, F&& run)
-{
-    const online_clock::time_point start = online_clock::now();
-    run();
-    best = std::min(best, std::chrono::duration<double>(online_clock::now() - start).count());
-}
-
 // The settings and the update folder in a scratch folder of their own.
 const std::string online_scratch = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "halvex-bench-online-XXXXXX").string();
@@ -103,14 +96,14 @@ void BM_LoginInThreePiecesAgainstPlainCurl(benchmark::State& state)
     for (auto _ : state) {
         bool connected = false;
         login_reply_t reply;
-        keep_fastest_transfer(login, [&] {
+        bench::keep_fastest_round(login, [&] {
             start_login("secret");
             wait_for_login(5000);
             take_login_result(connected, reply);
         });
         std::string answer;
         bool fetched = false;
-        keep_fastest_transfer(plain, [&] { fetched = plain_curl(server, "/login.html", &body, nullptr, &answer); });
+        bench::keep_fastest_round(plain, [&] { fetched = plain_curl(server, "/login.html", &body, nullptr, &answer); });
         if (!connected || reply.code != 100 || !fetched || answer.rfind("100 ", 0) != 0) {
             state.SkipWithError("a login did not answer 100");
             break;
@@ -140,14 +133,18 @@ void BM_VerifiedDownloadAgainstCurlToAFile(benchmark::State& state)
     bytes = {};
     const std::filesystem::path folder = std::filesystem::path(online_scratch) / "update";
     const std::filesystem::path plain_file = std::filesystem::path(online_scratch) / "plain.pak";
-    double verified = 1e9, plain = 1e9;
+    double verified = 1e9, plain = 1e9, closed = 1e9;
     for (auto _ : state) {
         // A verified file is never written over: each round starts with none.
         std::filesystem::remove(folder / "data.pak");
         int result = 0;
-        keep_fastest_transfer(verified, [&] {
+        bench::keep_fastest_round(closed, [&] {
             update_progress_t progress;
-            std::thread worker([&] { result = download_update(plan, folder.wstring(), progress); });
+            std::thread worker([&] {
+                // The transfer's own time: the dialog only notices its end at the next tick.
+                bench::keep_fastest_round(verified,
+                                          [&] { result = download_update(plan, folder.wstring(), progress); });
+            });
             // The dialog's timer: the text of how far the file is, every 100 ms.
             char text[256];
             while (progress.result == 0) {
@@ -162,7 +159,7 @@ void BM_VerifiedDownloadAgainstCurlToAFile(benchmark::State& state)
             worker.join();
         });
         bool fetched = false;
-        keep_fastest_transfer(plain, [&] {
+        bench::keep_fastest_round(plain, [&] {
             FILE* file = std::fopen(plain_file.c_str(), "wb");
             fetched = file && plain_curl(server, "/f/data.pak", nullptr, file, nullptr);
             if (file) std::fclose(file);
@@ -173,6 +170,7 @@ void BM_VerifiedDownloadAgainstCurlToAFile(benchmark::State& state)
         }
     }
     state.counters["verified_download_ms"] = verified * 1e3;
+    state.counters["to_next_tick_ms"] = closed * 1e3;
     state.counters["plain_curl_ms"] = plain * 1e3;
     state.counters["ratio"] = plain > 0 ? verified / plain : 0;
 }
