@@ -92,6 +92,13 @@ void notify(const root_t& root, HINTERNET h, DWORD_PTR context, DWORD status)
         root.callback(h, context, status, nullptr, 0);
 }
 
+std::mutex trusted_lock;
+std::string& trusted_certificates()
+{
+    static std::string file;
+    return file;
+}
+
 void global_init()
 {
     static std::once_flag once;
@@ -177,6 +184,15 @@ bool start(request_t& r, const char* extra_headers, DWORD extra_length)
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    {
+        std::lock_guard lock(trusted_lock);
+        if (!trusted_certificates().empty()) {
+            curl_easy_setopt(e, CURLOPT_CAINFO, trusted_certificates().c_str());
+            curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+        }
+    }
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.root->connect_timeout_ms));
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &r);
@@ -459,4 +475,10 @@ BOOL InternetCloseHandle(HINTERNET handle)
         root = std::static_pointer_cast<request_t>(h)->root;
     notify(*root, handle, h->context, INTERNET_STATUS_HANDLE_CLOSING);
     return TRUE;
+}
+
+void InternetSetTrustedCertificatesForTests(const char* pem_file)
+{
+    std::lock_guard lock(trusted_lock);
+    trusted_certificates() = pem_file ? pem_file : "";
 }

@@ -67,3 +67,7 @@ BOOL HttpQueryInfoA(HINTERNET request, DWORD info_level, void* buffer, DWORD* bu
 BOOL InternetReadFile(HINTERNET request, void* buffer, DWORD bytes_to_read, DWORD* read);
 BOOL InternetQueryDataAvailable(HINTERNET request, DWORD* available, DWORD flags, DWORD_PTR context);
 BOOL InternetCloseHandle(HINTERNET handle);
+
+// Tests only: the certificates (a PEM file) that https requests trust instead of the system's;
+// empty goes back to the system's. Verification of the peer and of its name stays on.
+void InternetSetTrustedCertificatesForTests(const char* pem_file);

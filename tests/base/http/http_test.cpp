@@ -124,6 +124,45 @@ TEST(Http, RefusedConnectionAndSilentServerFailWithoutHanging)
     EXPECT_LT(elapsed, std::chrono::seconds(10)) << "both failures come within their timeouts";
 }
 
+TEST(Http, HttpsReachesAServerWhoseCertificateIsTrustedAndNoOther)
+{
+    loopback_server_t server(loopback_server_t::tls_t{});
+    loopback_server_t stranger(loopback_server_t::tls_t{});
+    trusting_t trust(server.certificate_file());
+    HttpClient client;
+    set_timeouts(client.root, 5000);
+    ASSERT_TRUE(HttpOpenUrl(client, server.url("/hello").c_str())) << "error " << GetLastError();
+    std::string body;
+    ASSERT_TRUE(read_all(client.request, body));
+    EXPECT_EQ(body, "hello from loopback");
+
+    HINTERNET connection = InternetConnectA(client.root, "127.0.0.1", static_cast<INTERNET_PORT>(server.port()),
+                                            nullptr, nullptr, INTERNET_SERVICE_HTTP, INTERNET_FLAG_SECURE, 0);
+    ASSERT_NE(connection, nullptr);
+    HINTERNET request =
+        HttpOpenRequestA(connection, "POST", "/echo", nullptr, nullptr, nullptr, INTERNET_FLAG_SECURE, 0);
+    std::string payload = "user=a&password=b";
+    ASSERT_TRUE(HttpSendRequestA(request, nullptr, 0, payload.data(), static_cast<DWORD>(payload.size())));
+    body.clear();
+    ASSERT_TRUE(read_all(request, body));
+    EXPECT_EQ(body, payload) << "a POST goes over the secure connection";
+    InternetCloseHandle(request);
+    InternetCloseHandle(connection);
+
+    EXPECT_FALSE(HttpOpenUrl(client, stranger.url("/hello").c_str())) << "another self-signed certificate";
+    EXPECT_EQ(GetLastError(), ERROR_INTERNET_SEC_CERT_ERRORS);
+    EXPECT_EQ(client.request, nullptr);
+}
+
+TEST(Http, WithoutTheTestCertificateTheSystemsTrustRefusesTheLoopbackServer)
+{
+    loopback_server_t server(loopback_server_t::tls_t{});
+    HttpClient client;
+    set_timeouts(client.root, 5000);
+    EXPECT_FALSE(HttpOpenUrl(client, server.url("/hello").c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_INTERNET_SEC_CERT_ERRORS);
+}
+
 TEST(Http, OnlyHttpAndHttpsUrlsAreFetched)
 {
     HttpClient client;

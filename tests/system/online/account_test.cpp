@@ -8,6 +8,7 @@
 #include "script/functions/online_functions.h"
 #include "system/online/account.h"
 #include "system/online/fake_site.h"
+#include "system/online/loopback_site.h"
 #include "system/online/online_port.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,44 @@ TEST_F(Account, ALoginSendsThePasswordOnceByHttpsPostAndKeepsOnlyTheToken)
     store_account_user("someone else");
     EXPECT_FALSE(logged_in());
     EXPECT_EQ(stored_text(), "username=someone%20else&token=");
+}
+
+TEST_F(Account, ALoginAndASilentLoginGoOverHttpsToATrustedSite)
+{
+    loopback_server_t server(loopback_server_t::tls_t{});
+    online_over_https_t online(server);
+    server.route("POST /login.html", {"100 Welcome\nname=abc\ntoken=t0k3n\n"});
+    store_account_user("player");
+    ASSERT_TRUE(start_login("secret"));
+    bool connected = false;
+    EXPECT_EQ(finish(connected).code, 100);
+    EXPECT_TRUE(connected);
+    EXPECT_TRUE(logged_in());
+    EXPECT_EQ(stored_text(), "username=player&token=t0k3n");
+
+    server.route("POST /login.html", {"100 Welcome back\n"});
+    EXPECT_TRUE(silent_login());
+    const auto bodies = server.bodies();
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_EQ(bodies[0], update_query_string() + "&username=player&password=secret");
+    EXPECT_EQ(bodies[1], update_query_string() + "&username=player&token=t0k3n") << "the silent login sends the token";
+}
+
+TEST_F(Account, ALoginToASiteWhoseCertificateIsNotTrustedFailsAndWritesNothing)
+{
+    loopback_server_t server(loopback_server_t::tls_t{});
+    loopback_server_t trusted(loopback_server_t::tls_t{});
+    online_over_https_t online(server, trusted);
+    server.route("POST /login.html", {"100 Welcome\ntoken=t0k3n\n"});
+    store_account_user("player");
+    ASSERT_TRUE(start_login("secret"));
+    bool connected = true;
+    finish(connected);
+    EXPECT_FALSE(connected) << "a certificate the client does not trust is no connection";
+    EXPECT_FALSE(logged_in());
+    EXPECT_EQ(stored_text(), "username=player&token=");
+    EXPECT_FALSE(silent_login());
+    EXPECT_TRUE(server.bodies().empty()) << "nothing reached the untrusted server";
 }
 
 TEST_F(Account, NothingIsSentWithoutConsentSiteAccountOrSecret)

@@ -9,6 +9,7 @@
 #include "platform/win32/file.h"
 #include "platform/window/message_box.h"
 #include "system/online/fake_site.h"
+#include "system/online/loopback_site.h"
 #include "system/online/update_check.h"
 #include "testing/temp_env.h"
 
@@ -283,6 +284,21 @@ public:
         return answer;
     }
 };
+
+TEST(UpdateCheck, TheQueryGoesOverHttpsAndAnUntrustedServerIsNoRelease)
+{
+    release_t release;
+    loopback_server_t server(loopback_server_t::tls_t{});
+    loopback_server_t stranger(loopback_server_t::tls_t{});
+    server.route("GET /update/", {reply_text});
+    for (const loopback_server_t* trusted : {&server, &stranger}) {
+        SCOPED_TRACE(trusted == &server ? "trusted" : "not trusted");
+        online_over_https_t online(server, *trusted);
+        online_addresses().release_key = release.public_key;
+        EXPECT_EQ(is_update_available(), trusted == &server);
+    }
+    EXPECT_EQ(server.bodies().size(), 1u) << "only the trusted query reached the server";
+}
 
 TEST(UpdateCheck, AsksOnlyAboutASignedReleaseAndAnsweringNoFetchesNothing)
 {
