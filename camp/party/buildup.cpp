@@ -123,25 +123,48 @@ std::string buildup_notice_text(std::int32_t valet_id, const buildup_notes_t& no
     return text;
 }
 
-std::shared_ptr<Interface::notice_msgbox_t> confirm_buildup(core::core_t* owner, buildup_plan_t plan,
-                                                            std::function<void()> continuation, float x_shift)
+namespace {
+
+std::shared_ptr<Interface::notice_msgbox_t> show_notice(core::core_t* owner, std::int32_t valet_id,
+                                                        const buildup_notes_t& notes,
+                                                        std::vector<std::shared_ptr<void>> kept,
+                                                        std::function<void()> continuation, float x_shift)
 {
-    const buildup_notes_t notes = buildup_notes(plan, valet_status_record(plan.valet_id));
     std::function<void()> on_close = std::move(continuation);
-    if (!plan.kept.empty()) on_close = release_then_continue_t(std::move(plan.kept), std::move(on_close));
+    if (!kept.empty()) on_close = release_then_continue_t(std::move(kept), std::move(on_close));
     if (notes.empty()) {
         if (on_close) on_close();
         return nullptr;
     }
-    const std::string text = buildup_notice_text(plan.valet_id, notes);
+    const std::string text = buildup_notice_text(valet_id, notes);
     // The box takes its closing along only when it shows; keep a copy for when it cannot.
     auto notice = Interface::notice_msgbox_t::create(owner, text, on_close, x_shift).lock();
     if (!notice) {
-        log_printf("camp: the build-up notice of valet %d could not be shown; the build-up goes on\n",
-                   int(plan.valet_id));
+        log_printf("camp: the build-up notice of valet %d could not be shown; the build-up goes on\n", int(valet_id));
         if (on_close) on_close();
     }
     return notice;
+}
+
+} // namespace
+
+std::shared_ptr<Interface::notice_msgbox_t> confirm_buildup(core::core_t* owner, buildup_plan_t plan,
+                                                            std::function<void()> continuation, float x_shift)
+{
+    const buildup_notes_t notes = buildup_notes(plan, valet_status_record(plan.valet_id));
+    return show_notice(owner, plan.valet_id, notes, std::move(plan.kept), std::move(continuation), x_shift);
+}
+
+std::shared_ptr<Interface::notice_msgbox_t> report_valet_changes(core::core_t* owner, buildup_plan_t before,
+                                                                 std::function<void()> continuation, float x_shift)
+{
+    valet_status_t was;
+    was.level = before.level;
+    was.points = before.points;
+    was.skills = std::move(before.skills);
+    was.categories = before.categories;
+    const buildup_notes_t notes = buildup_notes(valet_growth_snapshot(before.valet_id), was);
+    return show_notice(owner, before.valet_id, notes, std::move(before.kept), std::move(continuation), x_shift);
 }
 
 } // namespace halvex::camp

@@ -73,5 +73,11 @@ std::string buildup_notice_text(std::int32_t valet_id, const buildup_notes_t& no
 // that cannot be shown carries the plan out at once too.
 std::shared_ptr<Interface::notice_msgbox_t> confirm_buildup(core::core_t* owner, buildup_plan_t plan,
                                                             std::function<void()> continuation, float x_shift = 0.0f);
+// The same notice after a change: the valet now stands for the plan and `before`, taken with
+// `valet_growth_snapshot` ahead of the change, for what the valet was, so the notice tells what
+// the change took. `before`'s kept pointers go when the notice closes (at once without one).
+std::shared_ptr<Interface::notice_msgbox_t> report_valet_changes(core::core_t* owner, buildup_plan_t before,
+                                                                 std::function<void()> continuation,
+                                                                 float x_shift = 0.0f);
 
 } // namespace halvex::camp

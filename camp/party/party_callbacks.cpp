@@ -95,7 +95,7 @@ void party_answer_t::operator()(bool yes) const
     }
     std::function<void()> then;
     if (!one_shot_ && menu) then = refresh_callback(menu);
-    confirm_buildup(system_, std::move(snapshot), std::move(then), growth_summary_shift);
+    report_valet_changes(system_, std::move(snapshot), std::move(then), growth_summary_shift);
     if (one_shot_ && menu) menu->kill();
 }
 

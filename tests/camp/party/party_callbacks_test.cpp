@@ -90,8 +90,9 @@ TEST_F(PartyCallbacks, YesInTheYoukonSubMenuCommitsShowsTheSummaryAndRebuildsWhe
         << "the status viewer's pop-up, then the youkon one";
     const auto shown = notices();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(notice_rows(*shown[0]), (std::vector<std::string>{"Haku gets youkon."}))
-        << "the valet before the change against the valet now";
+    EXPECT_EQ(notice_rows(*shown[0]),
+              (std::vector<std::string>{"Haku has less youkon.", "", "Loses HP+2.", "Loses HP+2 more."}))
+        << "what the reset took: the valet now against the valet before the change";
     EXPECT_EQ(shown[0]->menu->position().x, 592.0f) << "left of the centre, clear of the pop-ups";
     EXPECT_EQ(menu->widget, built) << "rebuilt only once the summary closes";
     EXPECT_TRUE(popups_alive());
@@ -150,8 +151,8 @@ TEST_F(PartyCallbacks, YesInTheDistributeMenuCommitsAndEndsTheMenu)
         popups.clear();
         ResetEffects();
         start_camp(0, 1);
-        set_valet(spoofer, 1, {0, 1, 0, 0});
-        set_valet(spoofer_sibling, 1, {0, 1, 0, 0});
+        set_valet(spoofer, 1, {});
+        set_valet(spoofer_sibling, 1, {});
         data::set_signed_variable(data::signed_index::youkon_pool, 20);
         data::set_signed_variable(data::signed_index::money, 999);
         auto menu = open_menu<distribute_menu_t>(spoofer);
@@ -163,12 +164,14 @@ TEST_F(PartyCallbacks, YesInTheDistributeMenuCommitsAndEndsTheMenu)
         answer(true);
         EXPECT_FALSE(weak.lock()->attached()) << "the menu ended right after the summary showed";
         EXPECT_EQ(lights().size(), 2u) << "the effect ran";
-        EXPECT_EQ(youkon_of(spoofer), (std::array<std::int32_t, 4>{0, 3, 1, 0}));
-        EXPECT_EQ(youkon_of(spoofer_sibling), (std::array<std::int32_t, 4>{0, 3, 1, 0})) << "shared with the family";
+        EXPECT_EQ(youkon_of(spoofer), (std::array<std::int32_t, 4>{0, 2, 1, 0}));
+        EXPECT_EQ(youkon_of(spoofer_sibling), (std::array<std::int32_t, 4>{0, 2, 1, 0})) << "shared with the family";
         EXPECT_EQ(pool(), 17);
         EXPECT_EQ(money(), 770) << "the money when asked, less the price";
         EXPECT_EQ(popups, c.popups);
-        ASSERT_EQ(notices().size(), 1u);
+        ASSERT_EQ(notices().size(), 1u) << "the valet's first youkon";
+        const std::string first_row = notice_rows(*notices()[0]).front();
+        EXPECT_TRUE(first_row.ends_with(" gets youkon.")) << first_row;
         notices()[0]->kill();
         EXPECT_FALSE(popups_alive());
         release_immediate_process();
