@@ -21,6 +21,11 @@ Script("shop_scene", {
     for n, counter in ipairs(counters) do
       local name, label, kind, goods, reports = counter[1], counter[2], counter[3], counter[4], counter[5]
       SetVar("Result", -1)
+      if name == "barn" then
+        -- The build-up valet joins for the barn, with youriki enough for its two ranks.
+        BTL_AddValet(0x20000180)
+        BTL_SetValetYouriki(0x20000180, 30)
+      end
       if _DAT_Camp(kind, goods) then
         if reports then
           while GetVar("Result") == -1 do wait() end

@@ -105,8 +105,11 @@ const char* const scenes[] = {
     "shop-scene: shop Result\t3", // bought and sold
     "shop-scene: exchange Result\t1",
     "shop-scene: refinery Result\t1", // the sword refined
-    "shop-scene: storage Result\t-1", // the storage and the delivery counter report nothing
+    "shop-scene: storage Result\t-1", // the storage, the delivery counter and the barn report nothing
     "shop-scene: delivery Result\t-1",
+    "shop-scene: barn Result\t-1",
+    "shop-scene: barn youkon\t536871181\t5\t8\t0", // カゲ: five points of 効力 on the grid
+    "shop-scene: barn pool\t55",
     "dungeon-run: training",
     "dungeon-run: win_event\t40", // the training ground's master falls
     "system-tour: the end",
@@ -230,7 +233,7 @@ void expect_every_seam_filled(const std::string& report)
 }
 
 // More frames than the sample needs: it must end by itself before them.
-constexpr unsigned frame_cap = 26900;
+constexpr unsigned frame_cap = 29100;
 
 TEST(PlayThrough, TheSamplePlaysFromItsFirstPageToItsEnd)
 {
