@@ -276,8 +276,6 @@ void command_menu_t::ask_suspend(inputter::state_t& state)
         play_sound("se003");
         return;
     }
-    kept_input_ = state;
-    kept_input_.accepts_input = 0;
     const std::weak_ptr<command_menu_t> weak = std::static_pointer_cast<command_menu_t>(self());
     command_boxes().ask(*system, command_ui_text(command_text::suspend_question),
                         command_ui_text(command_text::suspend_caption), [weak](bool yes) {
@@ -318,7 +316,6 @@ void command_menu_t::suspend(bool yes)
 
 void command_menu_t::return_title()
 {
-    kept_input_.accepts_input = 0;
     close_all();
     EnsureScriptHost();
     // As every jump into the scripts from native code does.

@@ -70,7 +70,6 @@ private:
     bool write_interrupt_save();
 
     std::shared_ptr<void> show_token_;
-    inputter::state_t kept_input_;
 };
 
 // Whether the party has more than one player character.
