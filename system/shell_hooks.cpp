@@ -22,6 +22,7 @@
 #include "system/online/site.h"
 #include "system/save/game_save.h"
 #include "system/save/import.h"
+#include "system/save/save_texts.h"
 #include "system/save/slot_table.h"
 #include "system/save/thumbnail.h"
 #include "system/settings/game_page.h"
@@ -42,6 +43,11 @@ public:
     {
         return SaveCheckpoint(caption, label, write, true, false, checkpoint_main);
     }
+    int save_interrupt(const char* caption, const char* label) override
+    {
+        return SaveCheckpoint(caption, label, true, false, true, checkpoint_interrupt);
+    }
+    std::string save_failed_text() override { return system::save_failed_text; }
     int load_slot(int slot, bool notify) override { return LoadGameData(false, load_command(slot), notify, 0); }
     int load_newest_auto_save(const char* caller, bool notify) override
     {

@@ -187,6 +187,15 @@ std::int32_t dungeon_io_t::start_player_action(const camp::input_t* input, logic
     return player_acted;
 }
 
+std::int32_t dungeon_io_t::config_command(const camp::menu_item_t*, const camp::input_t* input)
+{
+    if (!main_alive()) return -1;
+    // The menu that asked has used its own input already.
+    inputter::state_t state = input ? *input : inputter::state_t{};
+    node().open_operation_guide(state);
+    return player_acted;
+}
+
 std::int32_t dungeon_io_t::use_skill(const camp::skill_t* skill, const camp::input_t* input)
 {
     if (!skill) return -1;

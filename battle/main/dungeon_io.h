@@ -101,7 +101,9 @@ public:
     // A notice box that holds the player's input back until it is answered.
     void notice(const hvdl_string_t& message, std::int32_t argument) override;
     void log_line(const hvdl_string_t& text) override;
-    std::int32_t config_command(const camp::menu_item_t*, const camp::input_t*) override { return -1; }
+    // The configuration's operation guide: the main node opens it over the floor, and every
+    // camp menu closes (6); -1 once the main node has ended.
+    std::int32_t config_command(const camp::menu_item_t* item, const camp::input_t* input) override;
     void unit_view(camp::stat_block_t& out, std::int32_t unit) override;
     void equipment_bonus(camp::stat_block_t& out, std::int32_t unit, const camp::stat_block_t& base) override;
     void player_equipment_bonus(camp::stat_block_t& out, const camp::stat_block_t& base) override;

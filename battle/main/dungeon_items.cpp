@@ -49,7 +49,7 @@ constexpr std::int32_t player_acted_result = 6, menu_closed = 2, commands_closed
 struct item_line_t {
     int group, id;
 };
-constexpr item_line_t put_down_text{0, 14}, identified_text{2, 130}, equip_text{0, 156}, unequip_text{2, 157},
+constexpr item_line_t put_down_text{0, 14}, identified_text{2, 130}, equip_text{2, 156}, unequip_text{2, 157},
     fixed_text{2, 161}, exchange_text{0, 166};
 constexpr std::int32_t bag_identified_text = 313;
 constexpr std::int32_t identify_passive = 143, pick_up_identify_passive = 144;

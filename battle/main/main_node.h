@@ -68,6 +68,8 @@ public:
     // Opens a live node: the input stack serves it, it holds the input back, "se001" plays.
     bool open_blocking_node(inputter::state_t& state, const std::weak_ptr<void>& node);
     bool open_node_with_sound(const std::weak_ptr<void>& node);
+    // The operation guide over the floor (F2, or the camp's configuration command).
+    bool open_operation_guide(inputter::state_t& state);
 
     // Turn start, defeat and win (turn_flags.cpp).
     void update_turn_flags(inputter::state_t& state);

@@ -186,6 +186,12 @@ bool main_node_t::open_blocking_node(inputter::state_t& state, const std::weak_p
     return true;
 }
 
+bool main_node_t::open_operation_guide(inputter::state_t& state)
+{
+    right_click_armed = false;
+    return open_blocking_node(state, manual_box(*system));
+}
+
 bool main_node_t::open_node_with_sound(const std::weak_ptr<void>& node)
 {
     if (node.expired()) return false;
@@ -365,10 +371,7 @@ bool main_node_t::read_commands(inputter::state_t& state)
     if (const auto member = read_switch_player_command(state); member.value != 0)
         hooks.switch_player(*this, state, member.value);
     open_log_window(state);
-    if (player_turn && no_result && state.accepts_input && is_key_triggered(DIK_F2)) {
-        right_click_armed = false;
-        open_blocking_node(state, manual_box(*system));
-    }
+    if (player_turn && no_result && state.accepts_input && is_key_triggered(DIK_F2)) open_operation_guide(state);
     step_radar_mode(state);
     face_requested(state);
     update_pointer_highlight();

@@ -1,112 +1,81 @@
 #pragma once
-// The facility's command menu in its least form: it lists the facility's commands, opens the
-// bag, the lower menu of what lies underfoot, the trade, refinery, storage and delivery lists,
-// the skill, devil, repos and shortcut lists and the record menu, switches the player, opens the
-// configuration, ends a script's camp with a save or load choice, asks before leaving the camp
-// and cancels. The commands of lists not built yet play "se003".
+// The first menu of every facility: the facility lists its commands and says which are
+// enabled; this menu decides what each does. It opens the item and party lists, the lower
+// menu, the configuration and the record menu, switches the player, opens the system layer's
+// save and load menus (or ends a script's camp with the choice), and suspends the adventure
+// with an interrupt save and a return to the title.
+#include "camp/command/command_boxes.h"
 #include "camp/facility/facility.h"
 #include "camp/node/menu_node.h"
 #include "core/inputter/node.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace halvex::camp {
 
+// A command's id is also its group-0 text id and its row value (negated while disabled).
 namespace command_id {
-inline constexpr std::int32_t lower = 50;
-inline constexpr std::int32_t skills = 51, devil = 52, shortcuts = 65, repos = 80, records = 100;
-inline constexpr std::int32_t switch_player = 54;
-inline constexpr std::int32_t load = 55;
-inline constexpr std::int32_t save = 56;
-inline constexpr std::int32_t leave = 57;
-inline constexpr std::int32_t cancel = 58;
-inline constexpr std::int32_t configuration = 89;
-// The leave question, its caption and the notice before the way back.
-inline constexpr std::int32_t leave_question = 45, leave_caption = 46, leave_notice = 47;
+inline constexpr std::int32_t items = 48, belongings = 49, lower = 50, skills = 51, devil = 52;
+inline constexpr std::int32_t switch_player = 54, load = 55, save = 56, suspend = 57, leave = 58;
+inline constexpr std::int32_t refine = 59, shop_sells = 60, shop_buys = 61, entrust = 62, withdraw = 63;
+inline constexpr std::int32_t delivery = 64, shortcuts = 65, exchange = 68, buildup = 69, youkon = 74;
+inline constexpr std::int32_t repos = 80, youriki = 81, configuration = 89, records = 100;
+inline constexpr std::int32_t appraise = 118, summon = 119, transfer = 121;
 } // namespace command_id
+
+// The sub-texts of a command's entry: its label, its help in the balloon, its refusal.
+namespace command_text {
+inline constexpr int label = 0, help = 1, refusal = 3;
+// The suspend's question, its caption and the notice before the title.
+inline constexpr std::int32_t suspend_question = 45, suspend_caption = 46, suspend_notice = 47;
+// The interrupt save's caption: the floor's name filled into 156, else 34.
+inline constexpr std::int32_t interrupt_caption = 34, interrupt_floor_caption = 156;
+} // namespace command_text
+
+// The tools and the skill that the commands 118, 119 and 121 stand for.
+namespace command_tool {
+inline constexpr std::int32_t appraise = 0x6200008, summon = 0x1000002C, transfer = 0x620001F;
+} // namespace command_tool
 
 class command_menu_t : public menu_node_t, public command_menu_mark_t {
 public:
     command_menu_t(const std::shared_ptr<node_t>& self, system_t* system, const path_t& parent_path);
+    ~command_menu_t() override;
 
+    // The facility's lists are gathered again and its rows listed anew.
     void build() override;
     void on_decide(inputter::state_t& state, menu2::CMenu2Item* row, const any::CAny& value, bool flag) override;
-    // The focused command's help in the balloon, when the facility shows help.
+    // The focused command's help in the facility's balloon; a grey row's negative value finds
+    // no text, so its balloon is empty.
     void on_focus(menu2::CMenu2Item* row, description_list_t& list) override;
-    // The lower menu of what the facility took over from the floor; "se003" when nothing lies
-    // there or no menu could be made.
-    void open_lower_lists(inputter::state_t& state);
-    // After the leave question's yes: the notice, whose closing leaves the camp.
-    void on_leave_answer(bool yes, const inputter::state_t& state);
 
-    // Keeps the balloon shown while the menu lives, in the facilities that show help.
-    std::shared_ptr<void> balloon_show;
-};
-
-// The command list callback: the facility's commands as rows of `widget`.
-void fill_command_rows(widget::menu::menu_t& widget, io_t& io, facilitator_t& facility);
-// The row callback: +id enabled, -id disabled (grey); the dungeon's cancel command is the
-// widget's corner button, and left out when disabled.
-command_row_t command_row_callback(widget::menu::menu_t& widget, io_t& io);
-
-// Closes the camp's menus and hands control back to the scripts: "return_title" of the
-// "battle" script, else the top script's; when no script takes it, the restart command is
-// posted to the main window. Runs once.
-class leave_callback_t {
-public:
-    leave_callback_t(std::shared_ptr<menu_node_t> node, const inputter::state_t& state)
-        : node_(std::move(node)), state_(state)
-    {
-    }
-    void operator()();
+    // One row of the facility's list: +id enabled, -id grey. In the dungeon the leave command
+    // is the widget's close button instead, and left out while disabled.
+    static void add_command(widget::menu::menu_t& widget, io_t* io, std::int32_t id, bool enabled,
+                            std::uint32_t colour);
+    // The answer to the suspend question.
+    void suspend(bool yes);
+    // Closes every camp menu and hands control to "return_title" of the scripts (the restart
+    // command when no script takes it).
+    void return_title();
 
 private:
-    std::shared_ptr<menu_node_t> node_;
-    inputter::state_t state_;
+    void refuse(std::int64_t value);
+    void open_lower_menu(inputter::state_t& state);
+    void save_or_load(std::int32_t id, inputter::state_t& state);
+    void ask_suspend(inputter::state_t& state);
+    // The dungeon's interrupt save; false when it was due and could not be written.
+    bool write_interrupt_save();
+
+    std::shared_ptr<void> show_token_;
 };
 
-// Forwards the leave question's answer to the command menu.
-class answer_callback_t {
-public:
-    answer_callback_t(std::weak_ptr<command_menu_t> menu, const inputter::state_t& state)
-        : menu_(std::move(menu)), state_(state)
-    {
-    }
-    void operator()(bool yes) const;
-
-private:
-    std::weak_ptr<command_menu_t> menu_;
-    inputter::state_t state_;
-};
-
-// Releases what it holds, then continues (a growth summary's closing).
-class release_then_continue_t {
-public:
-    release_then_continue_t(std::vector<std::shared_ptr<void>> held, std::function<void()> next)
-        : held_(std::move(held)), next_(std::move(next))
-    {
-    }
-    void operator()();
-    std::size_t held_count() const { return held_.size(); }
-
-private:
-    std::vector<std::shared_ptr<void>> held_;
-    std::function<void()> next_;
-};
-
-// The question and notice boxes the command menu shows; tests replace them.
-struct command_boxes_t {
-    std::function<void(system_t&, const std::string& question, const std::string& caption,
-                       std::function<void(bool)> answer)>
-        ask;
-    std::function<void(system_t&, const std::string& text, std::function<void()> on_close)> notice;
-};
-command_boxes_t& command_boxes();
-// The interface's message boxes.
-command_boxes_t interface_command_boxes();
+// Whether the party has more than one player character.
+bool several_players();
+// The interrupt save's caption: text 156 filled with the floor's name, or text 34 when the
+// floor has no name. The texts are data: a conversion that does not fit stays as written.
+std::string interrupt_save_caption(const char* floor_name);
 
 } // namespace halvex::camp

@@ -27,10 +27,10 @@ std::uint32_t camp_colour(bool grey)
 }
 
 // The common tail of the trade and storage facilities.
-void list_common(bool party, const command_row_t& row)
+void list_common(bool several, const command_row_t& row)
 {
     row(49, true, common);
-    row(54, party, common);
+    row(54, several, common);
     row(58, true, common);
 }
 
@@ -66,30 +66,34 @@ void camp_t::open_command_menu(system_t& system)
     open_facility_command_menu(system);
 }
 
-void camp_t::fill_guide(io_t& io, bool party, const command_row_t& row)
+void camp_t::list_commands(io_t& io, bool several, const command_row_t& row)
 {
+    const bool saving_allowed = script::ScriptCmdGetSystemFlag(1) != 0;
     if (io.in_dungeon()) {
+        // The lists that the lower menu (50) offers, gathered afresh with every build.
         underfoot_t taken;
         io.objects_underfoot(taken);
         pending = std::move(taken);
-        const bool d5 = io.game_mode_flag();
-        const bool d6 = io.save_allowed();
+        const bool restricted = io.game_mode_flag();
+        const bool can_save = io.save_allowed();
         row(48, true, common);
         row(50, !pending.items.empty() || !pending.objects.empty(), common);
         row(51, true, common);
-        row(54, party, common);
-        row(52, !d5, camp_colour(d5));
-        row(80, !d5, camp_colour(d5));
+        row(54, several, common);
+        row(52, !restricted, camp_colour(restricted));
+        row(80, !restricted, camp_colour(restricted));
         row(89, true, common);
-        row(script::ScriptCmdGetSystemFlag(1) ? 56 : 57, d6, camp_colour(!d6));
+        // Saving in the dungeon is the save command while the scenario allows it, else the
+        // suspend with its interrupt save.
+        row(saving_allowed ? 56 : 57, can_save, camp_colour(!can_save));
         row(58, true, common);
         return;
     }
     row(48, true, common);
-    row(54, party, common);
+    row(54, several, common);
     row(89, true, common);
-    row(56, script::ScriptCmdGetSystemFlag(1), common);
-    row(55, script::ScriptCmdGetSystemFlag(0), common);
+    row(56, saving_allowed, common);
+    row(55, script::ScriptCmdGetSystemFlag(0) != 0, common);
     row(58, true, common);
 }
 
@@ -98,12 +102,12 @@ std::shared_ptr<money_viewer_t> camp_t::make_money_viewer(system_t& system)
     return make_pre_shared<static_youkon_viewer_t>(&system, currency::youkon);
 }
 
-const underfoot_t* camp_t::pending_records()
+const underfoot_t* camp_t::lower_lists()
 {
     return pending.items.empty() && pending.objects.empty() ? nullptr : &pending;
 }
 
-void camp_t::clear_pending_records()
+void camp_t::reset_lower_lists()
 {
     pending = {};
 }
@@ -176,7 +180,7 @@ std::shared_ptr<money_viewer_t> shop_t::make_money_viewer(system_t& system)
     return make_pre_shared<dynamic_money_viewer_t>(&system, money_kind);
 }
 
-void shop_t::fill_guide(io_t&, bool party, const command_row_t& row)
+void shop_t::list_commands(io_t&, bool several, const command_row_t& row)
 {
     if (kind == 0) {
         row(60, true, own);
@@ -184,7 +188,7 @@ void shop_t::fill_guide(io_t&, bool party, const command_row_t& row)
     } else {
         row(68, true, own);
     }
-    list_common(party, row);
+    list_common(several, row);
 }
 
 refinery_t::refinery_t()
@@ -198,11 +202,11 @@ refinery_t::~refinery_t()
     set_script_variable(result_variable, refined ? 1u : 0u);
 }
 
-void refinery_t::fill_guide(io_t&, bool party, const command_row_t& row)
+void refinery_t::list_commands(io_t&, bool several, const command_row_t& row)
 {
     row(59, true, own);
     row(61, true, own);
-    list_common(party, row);
+    list_common(several, row);
 }
 
 std::shared_ptr<money_viewer_t> refinery_t::make_money_viewer(system_t& system)
@@ -210,17 +214,17 @@ std::shared_ptr<money_viewer_t> refinery_t::make_money_viewer(system_t& system)
     return make_pre_shared<dynamic_money_viewer_t>(&system, currency::money);
 }
 
-void storage_t::fill_guide(io_t&, bool party, const command_row_t& row)
+void storage_t::list_commands(io_t&, bool several, const command_row_t& row)
 {
     row(62, true, own);
     row(63, true, own);
-    list_common(party, row);
+    list_common(several, row);
 }
 
-void delivery_t::fill_guide(io_t&, bool party, const command_row_t& row)
+void delivery_t::list_commands(io_t&, bool several, const command_row_t& row)
 {
     row(64, true, own);
-    list_common(party, row);
+    list_common(several, row);
 }
 
 std::shared_ptr<money_viewer_t> storage_t::make_money_viewer(system_t& system)
@@ -239,7 +243,7 @@ std::shared_ptr<money_viewer_t> barn_t::make_money_viewer(system_t& system)
     return make_pre_shared<dynamic_youkon_viewer_t>(&system, currency::money);
 }
 
-void barn_t::fill_guide(io_t&, bool, const command_row_t& row)
+void barn_t::list_commands(io_t&, bool, const command_row_t& row)
 {
     row(69, true, own);
     row(74, true, own);

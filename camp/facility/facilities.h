@@ -33,11 +33,11 @@ public:
     // The first opening outside the dungeon puts the blurred backdrop under the menus.
     void open_command_menu(system_t& system) override;
     bool uses_balloon() override { return false; }
-    void fill_guide(io_t& io, bool party, const command_row_t& row) override;
+    void list_commands(io_t& io, bool several, const command_row_t& row) override;
     // The youkon, shown and never changed here.
     std::shared_ptr<money_viewer_t> make_money_viewer(system_t& system) override;
-    const underfoot_t* pending_records() override;
-    void clear_pending_records() override;
+    const underfoot_t* lower_lists() override;
+    void reset_lower_lists() override;
     void draw(draw::state_t& state) override;
 
     std::shared_ptr<void> held;
@@ -69,7 +69,7 @@ public:
     // "Result": 2 when the player sold, OR 1 when they bought.
     ~shop_t() override;
     void open_command_menu(system_t& system) override { open_facility_command_menu(system); }
-    void fill_guide(io_t& io, bool party, const command_row_t& row) override;
+    void list_commands(io_t& io, bool several, const command_row_t& row) override;
     // The shop's currency, which its trades change.
     std::shared_ptr<money_viewer_t> make_money_viewer(system_t& system) override;
 
@@ -90,7 +90,7 @@ public:
     // "Result": 1 when something was refined, else 0.
     ~refinery_t() override;
     void open_command_menu(system_t& system) override { open_facility_command_menu(system); }
-    void fill_guide(io_t& io, bool party, const command_row_t& row) override;
+    void list_commands(io_t& io, bool several, const command_row_t& row) override;
     // Money, which refining and selling change.
     std::shared_ptr<money_viewer_t> make_money_viewer(system_t& system) override;
 
@@ -101,7 +101,7 @@ public:
 class storage_t : public facilitator_t {
 public:
     void open_command_menu(system_t& system) override { open_facility_command_menu(system); }
-    void fill_guide(io_t& io, bool party, const command_row_t& row) override;
+    void list_commands(io_t& io, bool several, const command_row_t& row) override;
     // Money, shown only.
     std::shared_ptr<money_viewer_t> make_money_viewer(system_t& system) override;
 };
@@ -109,7 +109,7 @@ public:
 class delivery_t : public facilitator_t {
 public:
     void open_command_menu(system_t& system) override { open_facility_command_menu(system); }
-    void fill_guide(io_t& io, bool party, const command_row_t& row) override;
+    void list_commands(io_t& io, bool several, const command_row_t& row) override;
     // Money, shown only.
     std::shared_ptr<money_viewer_t> make_money_viewer(system_t& system) override;
 };
@@ -117,7 +117,7 @@ public:
 class barn_t : public facilitator_t {
 public:
     void open_command_menu(system_t& system) override { open_facility_command_menu(system); }
-    void fill_guide(io_t& io, bool party, const command_row_t& row) override;
+    void list_commands(io_t& io, bool several, const command_row_t& row) override;
     // The money and, for the youkon lists, the youkon pool, both previewing changes.
     std::shared_ptr<money_viewer_t> make_money_viewer(system_t& system) override;
 };

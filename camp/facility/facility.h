@@ -36,16 +36,18 @@ public:
     virtual void open_command_menu(system_t&) {}
     // Whether the command menu shows help in the balloon (the camp facility answers false).
     virtual bool uses_balloon() { return true; }
-    // Lists the commands in order; `party` is true with two or more party members.
-    virtual void fill_guide(io_t&, bool /*party*/, const command_row_t&) {}
-    // What the camp took over from the dungeon's floor, or null when it holds nothing.
-    virtual const underfoot_t* pending_records() { return nullptr; }
-    virtual void clear_pending_records() {}
+    // Lists the commands in order; `several` is true with two or more player characters.
+    virtual void list_commands(io_t&, bool /*several*/, const command_row_t&) {}
+    // The camp's two lists gathered from the dungeon's floor, or null when both are empty.
+    virtual const underfoot_t* lower_lists() { return nullptr; }
+    virtual void reset_lower_lists() {}
 
     // Set by each facility's constructor: shop and refinery 1 and 0; the camp facility both
     // set when a script opened it, both clear when the dungeon did.
     std::uint8_t halts_battle = 0;
     std::uint8_t runs_script = 0;
 };
+// Every facility that opens a command menu.
+using command_facilitator_t = facilitator_t;
 
 } // namespace halvex::camp

@@ -13,6 +13,11 @@ public:
     // A checkpoint at a save point (see the system module's SaveCheckpoint); with `write` it
     // also goes into the auto-save ring. Answers the save's result, 0 when done.
     virtual int save_checkpoint(const char* caption, const char* label, bool write) = 0;
+    // The suspend's interrupt save: a checkpoint written at once into slot 110, overwritten
+    // without asking and without a notice. Answers the save's result, 0 when done.
+    virtual int save_interrupt(const char* caption, const char* label) = 0;
+    // What the player is told when the game could not be saved.
+    virtual std::string save_failed_text() = 0;
     // A full load of a slot; 0 when it went through, else the running game is as it was.
     virtual int load_slot(int slot, bool notify) = 0;
     // The newest auto save that loads, tried newest first; the slot, -1 when none did.

@@ -148,6 +148,8 @@ struct asked_saves_t final : saves_t {
     std::vector<std::string> updates; // "*" for every memory variable
     bool answer = true;
     int save_checkpoint(const char*, const char*, bool) override { return 0; }
+    int save_interrupt(const char*, const char*) override { return 0; }
+    std::string save_failed_text() override { return {}; }
     int load_slot(int, bool) override { return 1; }
     int load_newest_auto_save(const char*, bool) override { return -1; }
     int newest_auto_slot() override { return -1; }

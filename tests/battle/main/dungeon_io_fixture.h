@@ -95,7 +95,7 @@ protected:
             texts.set(1, id, {name});
         texts.set(0, 14, {"Put down <item>."});
         texts.set(2, 130, {"It was <item>."});
-        texts.set(0, 156, {"Wearing <item>."});
+        texts.set(2, 156, {"Wearing <item>."});
         texts.set(2, 157, {"Took off <item>."});
         texts.set(0, 166, {"Left <item>, took <item2>."});
         halvex::battle::set_bt_text_source(&texts);

@@ -255,3 +255,17 @@ TEST_F(dungeon_io_test, TheSkillTextFallsBackToItsPlainDescription)
     EXPECT_FALSE(io->skill_enabled(nullptr));
     EXPECT_FALSE(io->skill_enabled(&skill(dungeon::herb))) << "the herb's skill is no unlocked skill";
 }
+
+TEST_F(dungeon_io_test, TheConfigurationsGuideOpensOverTheFloorAndClosesEveryCampMenu)
+{
+    halvex::inputter::state_t state;
+    state.accepts_input = 1;
+    EXPECT_EQ(io->config_command(nullptr, &state), 6) << "every camp menu closes";
+    ASSERT_EQ(node->blocking_nodes.size(), 1u) << "the operation guide holds the floor's input back";
+    EXPECT_FALSE(node->blocking_nodes.front().expired());
+    EXPECT_EQ(state.accepts_input, 1) << "the menu's own input is the menu's to take";
+
+    node->kill();
+    node.reset();
+    EXPECT_EQ(io->config_command(nullptr, &state), -1) << "refused once the main node has ended";
+}

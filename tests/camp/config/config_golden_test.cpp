@@ -23,10 +23,7 @@ protected:
     void SetUp() override
     {
         config_fixture::SetUp();
-        dir_ = testing_env::make_temp_dir("camp_config");
-        std::filesystem::create_directories(dir_ + "/data");
-        std::filesystem::copy_file(testing_env::binary_dir() + "/data/text/btText.dat", dir_ + "/data/btText.dat");
-        paths::set_program_folder(platform::wide_from_utf8(dir_));
+        dir_ = camp_test::make_sample_text_folder("camp_config");
         ASSERT_TRUE(device.open(dir_, config_picture_width, config_picture_height));
         battle::set_bt_text_source(nullptr);
         battle::bt_text_reset();

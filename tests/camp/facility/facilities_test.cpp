@@ -33,7 +33,7 @@ struct dungeon_view_io_t : camp_io_t {
 rows_t rows_of(facilitator_t& facility, io_t& io, bool party)
 {
     rows_t rows;
-    facility.fill_guide(io, party, [&rows](std::int32_t id, bool enabled, std::uint32_t colour) {
+    facility.list_commands(io, party, [&rows](std::int32_t id, bool enabled, std::uint32_t colour) {
         rows.emplace_back(id, enabled, colour);
     });
     return rows;
@@ -104,7 +104,7 @@ TEST(CampFacilities, TheCampListsByPlaceSystemFlagsAndTheDungeonsAnswers)
                                                      {57, true, W},
                                                      {58, true, W}}))
         << "no pending lists: 50 disabled; system flag 1 clear: 57 in place of 56";
-    EXPECT_EQ(camp->pending_records(), nullptr);
+    EXPECT_EQ(camp->lower_lists(), nullptr);
 
     data::item_t item{};
     item.id = 0x21000001;
@@ -117,10 +117,10 @@ TEST(CampFacilities, TheCampListsByPlaceSystemFlagsAndTheDungeonsAnswers)
     EXPECT_EQ(rows[4], guide_row_t(52, false, G));
     EXPECT_EQ(rows[5], guide_row_t(80, false, G));
     EXPECT_EQ(rows[7], guide_row_t(56, false, G)) << "save, greyed while the dungeon forbids it";
-    ASSERT_NE(camp->pending_records(), nullptr);
-    EXPECT_EQ(camp->pending_records()->items.size(), 1u);
-    camp->clear_pending_records();
-    EXPECT_EQ(camp->pending_records(), nullptr);
+    ASSERT_NE(camp->lower_lists(), nullptr);
+    EXPECT_EQ(camp->lower_lists()->items.size(), 1u);
+    camp->reset_lower_lists();
+    EXPECT_EQ(camp->lower_lists(), nullptr);
     set_system_flags(false, false);
 }
 

@@ -53,7 +53,7 @@ TEST_F(Storage, TheFacilitiesListTheCommandsThatOpenTheseLists)
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::int32_t> own;
-        c.facility->fill_guide(game, false, [&](std::int32_t id, bool, std::uint32_t colour) {
+        c.facility->list_commands(game, false, [&](std::int32_t id, bool, std::uint32_t colour) {
             if (colour == command_colour::own) own.push_back(id);
         });
         EXPECT_EQ(own, c.own);
