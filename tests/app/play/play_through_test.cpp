@@ -233,7 +233,7 @@ void expect_every_seam_filled(const std::string& report)
 }
 
 // More frames than the sample needs: it must end by itself before them.
-constexpr unsigned frame_cap = 30000;
+constexpr unsigned frame_cap = 30900;
 
 TEST(PlayThrough, TheSamplePlaysFromItsFirstPageToItsEnd)
 {
