@@ -202,10 +202,17 @@ void present_fallen(Interface::interface_t& iface, timeline_pair_t& timelines, c
                 }
             }
         }
-        present_fall(iface, node, f.unit_id, f.kind_id, f.area2, low_byte(f.party_flags), (f.party_flags & 0x400) != 0,
-                     vanish, pose, f.late_fall,
-                     {f.info && (f.info->behaviour_flags() & info::unitinf_t::fall_wait_bit),
-                      f.info && (f.info->stat_flags() & info::unitinf_t::fall_no_extra_wait_bit)});
+        present_fall(iface, node,
+                     {.unit = f.unit_id,
+                      .kind_id = f.kind_id,
+                      .area = f.area2,
+                      .skip_call = low_byte(f.party_flags) != 0,
+                      .kill_result = (f.party_flags & 0x400) != 0,
+                      .quiet = vanish,
+                      .pose = pose,
+                      .fall_mode = f.late_fall,
+                      .flags = {f.info && (f.info->behaviour_flags() & info::unitinf_t::fall_wait_bit),
+                                f.info && (f.info->stat_flags() & info::unitinf_t::fall_no_extra_wait_bit)}});
     }
     const user_t& user = action.user;
     if (companion_down && (user.party_flags & 1) && user.info && user.info->speaks_reactions() && !user.held)

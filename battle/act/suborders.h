@@ -410,9 +410,18 @@ death_flags_t death_flags(std::int32_t kind_id);
 // The death: the dead pose held by the token, the scenario's "kill" or "seize" call, the wait for
 // the death motion, then the actor's removal. Fall mode 3 takes no pose; 4 and 5 show effect 31.
 // Answers the end of the chain.
-node_ptr present_fall(iface_t& iface, const node_ptr& node, unit_id_t unit, std::int32_t kind_id, const area_t& area,
-                      bool skip_call, bool kill_result, bool quiet, const std::shared_ptr<int>& pose,
-                      std::int32_t fall_mode, death_flags_t flags);
+// One unit's fall: `kill_result` is what the "kill" call reports, `quiet` skips the pose, the
+// call and the wait.
+struct fall_t {
+    unit_id_t unit = 0;
+    std::int32_t kind_id = 0;
+    area_t area{};
+    bool skip_call = false, kill_result = false, quiet = false;
+    std::shared_ptr<int> pose;
+    std::int32_t fall_mode = 0;
+    death_flags_t flags;
+};
+node_ptr present_fall(iface_t& iface, const node_ptr& node, const fall_t& fall);
 // The removal without the pose: the wait for the death motion, then the actor goes.
 node_ptr present_removal(iface_t& iface, const node_ptr& node, unit_id_t unit, const std::shared_ptr<int>& pose,
                          bool quiet, death_flags_t flags);

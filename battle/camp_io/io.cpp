@@ -39,7 +39,6 @@ using camp::status_view_t;
 namespace {
 
 constexpr std::int32_t level_cap_id = 6, plus_level_cap_id = 10;
-constexpr std::uint8_t info_carried_passives = 0x40; // item info byte 68
 // The unit ids of the two player characters.
 constexpr std::int32_t first_player = 10, second_player = 20;
 
@@ -52,7 +51,7 @@ bool holds_index(const inventory_t* inventory, std::int32_t index)
 bool touches_passives(const item_t& item)
 {
     return (item.is_equipment() && item.owner() != 0) ||
-           (item.info && (item.info->item_flags() & info_carried_passives));
+           (item.info && (item.info->item_flags() & info::unitinf_t::carried_passives_bit));
 }
 
 stat4_t as_stat4(const stat_block_t& block)

@@ -19,11 +19,6 @@
 namespace halvex::data {
 namespace {
 
-constexpr std::uint8_t gen_name_known = 0x01;   // byte 68
-constexpr std::uint8_t gen_always_fixed = 0x04; // byte 68: fixed when worn, never rolled
-constexpr std::uint8_t gen_two_slots = 0x08;    // byte 68
-constexpr std::uint8_t gen_force_append = 0x02; // byte 69
-constexpr std::uint8_t gen_name_hidden = 0x80;  // byte 71
 constexpr std::int32_t fixed_append = 41, extra_append_value = 19;
 constexpr std::int32_t no_fixed_roll_floor = 0x25000001;
 constexpr std::int32_t regular_appends[] = {1, 3, 4, 5, 6, 7, 8, 9};
@@ -141,7 +136,7 @@ bool item_t::add_append(std::int32_t v)
     if (v <= 0) return false;
     const std::uint8_t f68 = info ? info->item_flags() : 0;
     if (v == fixed_append) {
-        if ((f68 & gen_always_fixed) || (flags & fixed) || !is_equipment()) return false;
+        if ((f68 & info::unitinf_t::always_fixed_bit) || (flags & fixed) || !is_equipment()) return false;
         flags |= fixed;
         return true;
     }
@@ -151,7 +146,7 @@ bool item_t::add_append(std::int32_t v)
         flags |= extra_append;
         return true;
     }
-    if (!(f68 & gen_two_slots)) {
+    if (!(f68 & info::unitinf_t::two_appends_bit)) {
         if (extra[0] == v) return false;
         extra[0] = v;
         return true;
@@ -218,9 +213,9 @@ void item_t::decide_name_state(item_generators_t& set, std::int32_t fix, std::in
     bool known = true;
     const item_state_t state = item_state_of(id);
     if (state.state == 0) {
-        if (f68 & gen_name_known) {
+        if (f68 & info::unitinf_t::known_on_sight_bit) {
             known = true;
-        } else if (info && (info->trap_flags() & gen_name_hidden)) {
+        } else if (info && (info->trap_flags() & info::unitinf_t::name_hidden_bit)) {
             known = false;
         } else {
             double p = bt_config_get_real(is_equipment() ? 38 : 39, 0.0);
@@ -235,8 +230,8 @@ void item_t::decide_name_state(item_generators_t& set, std::int32_t fix, std::in
         }
         known = state.state >= 2;
     }
-    if (mode < 2 && !(f68 & gen_name_known)) {
-        if ((f68 & gen_always_fixed) || mode == 1 || is_fixed_piece())
+    if (mode < 2 && !(f68 & info::unitinf_t::known_on_sight_bit)) {
+        if ((f68 & info::unitinf_t::always_fixed_bit) || mode == 1 || is_fixed_piece())
             mark(false);
         else if (!(flags & (name_known | name_hidden)))
             mark(known);
@@ -278,10 +273,10 @@ void item_t::roll_equipment(const info::floorinf_t& floor, item_generators_t& se
             if (floor.second_key() != no_fixed_roll_floor)
                 if (const auto* r = dropped_record(difficulty, fixed_append))
                     if (chance64(set.streams[2], info::interpolate_segments(*r, depth)) &&
-                        !(info->item_flags() & gen_always_fixed) && !(flags & fixed) && is_equipment())
+                        !(info->item_flags() & info::unitinf_t::always_fixed_bit) && !(flags & fixed) && is_equipment())
                         flags |= fixed;
         }
-        if ((info->stat_flags() & gen_force_append) &&
+        if ((info->stat_flags() & info::unitinf_t::forces_append_bit) &&
             std::none_of(std::begin(regular_appends), std::end(regular_appends),
                          [&](std::int32_t v) { return has_append(v); }))
             add_append(1);

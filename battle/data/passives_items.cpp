@@ -13,9 +13,6 @@
 namespace halvex::data {
 namespace {
 
-constexpr std::uint8_t counts_while_carried = 0x40;       // item info byte 68
-constexpr std::uint8_t reaches_other_members = 0x20;      // item info byte 68
-constexpr std::uint32_t shared_with_wearers_party = 0x02; // passive flag word 44
 constexpr std::int32_t extra_append_passive = 0x24010001;
 constexpr std::int32_t innate_extra_append_effect = 0x24000014;
 constexpr std::int32_t weapon_passive_bit = 0x800000, armour_passive_bit = 0x400000;
@@ -57,7 +54,7 @@ int slot_stat(const item_t& item)
 void item_t::add_own_passives(passive_set_t& set, std::int32_t for_owner, bool all) const
 {
     if (!info) return;
-    if (info->item_flags() & counts_while_carried) {
+    if (info->item_flags() & info::unitinf_t::carried_passives_bit) {
         add_id_passives(set, id, unsigned(std::max(stack_count(), 1)));
         return;
     }
@@ -66,11 +63,11 @@ void item_t::add_own_passives(passive_set_t& set, std::int32_t for_owner, bool a
         add_id_passives(set, id, 1);
         return;
     }
-    if (owner() == 0 || !(info->item_flags() & reaches_other_members)) return;
+    if (owner() == 0 || !(info->item_flags() & info::unitinf_t::reaches_members_bit)) return;
     passive_set_t own;
     add_id_passives(own, id, 1);
     for (const auto& entry : own)
-        if (entry.second.first.record->flags_word() & shared_with_wearers_party) set.insert(entry);
+        if (entry.second.first.record->flags_word() & info::passiveinf_t::wearers_party_bit) set.insert(entry);
 }
 
 void item_t::add_append_passives(passive_set_t& set, std::int32_t for_owner, bool all) const

@@ -374,8 +374,9 @@ std::int32_t decide_by_unit(turn_context_t& context, unit::unit_t& unit, std::in
                             bool step_flag, bool last, bool reacted_side)
 {
     if (!context.player) return 0;
-    return logic::decide_unit_action(*context.orders, context.player_action, unit, mode, *context.player, pass,
-                                     step_flag, last, reacted_side);
+    return logic::decide_unit_action(
+        *context.orders, context.player_action, unit, *context.player,
+        {.pass = mode, .step_kind = pass, .allow_skill = step_flag, .allow_move = last, .valet_flag = reacted_side});
 }
 
 actor_result_t run_actor(turn_context_t& context, unit::unit_t& unit, const turn_phase_t& phase, std::int32_t pass,

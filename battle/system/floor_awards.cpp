@@ -23,7 +23,6 @@ namespace {
 
 // The run's generators of the three awards.
 constexpr std::size_t youkon_seed = 5, youriki_seed = 6, kotodama_seed = 7;
-constexpr std::uint8_t no_youriki_bit = 0x04; // of the unit record's flags73
 // A mutant (of the player, a valet or an enemy) always counts as a boss for youriki.
 constexpr std::int32_t mutant_flags = unit::player_mutant_flag | unit::valet_mutant_flag | unit::enemy_mutant_flag;
 
@@ -85,7 +84,7 @@ std::int32_t floor_awards_t::youkon_award_amount(std::int32_t award)
 std::int32_t floor_awards_t::youriki_award(std::int32_t valet_id, const unit::unit_t& unit, bool second_chance)
 {
     const info::unitinf_t* info = valet_id ? info_table_find(valet_id) : nullptr;
-    if (!info || (info->flags73() & no_youriki_bit)) return 0;
+    if (!info || (info->flags73() & info::unitinf_t::no_youriki_bit)) return 0;
     if (data::valet_youriki_value(valet_id) >= data::youriki_limit()) return 0;
     const bool minor = !(unit.flags & mutant_flags) && !last_of_kind(unit);
     if (!switches[minor ? zako_youriki_award : boss_youriki_award]) return 0;

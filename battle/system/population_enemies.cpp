@@ -111,7 +111,8 @@ system_t::spawned_t floor_population_t::place_initial_enemy(unit::cell_t cell, i
             const std::int32_t toward = logic::direction_from_vector(cell.x - found.cell.x, cell.z - found.cell.z);
             if (toward >= 0) dir = toward;
             const bool mutant = draw_mutant(context, race.race);
-            return battle_.add_enemy_unit(race.info, found.cell, dir, 1, INT_MIN, false, mutant, false);
+            return battle_.add_enemy_unit(
+                {.info = race.info, .cell = found.cell, .dir = dir, .level_mode = 1, .mutant = mutant});
         }
         if (!context.cells_made) {
             context.cells = battle_.cells().collect_candidate_cells(0, false, false, false, nullptr);
@@ -124,7 +125,8 @@ system_t::spawned_t floor_population_t::place_initial_enemy(unit::cell_t cell, i
     unit::cell_t at{INT_MIN, INT_MIN};
     if (!battle_.cells().pick_candidate_cell(*race.info, at, dir, context.cells, ratio)) return {};
     const bool mutant = draw_mutant(context, race.race);
-    spawned_t made = battle_.add_enemy_unit(race.info, at, dir, 1, INT_MIN, false, mutant, false);
+    spawned_t made =
+        battle_.add_enemy_unit({.info = race.info, .cell = at, .dir = dir, .level_mode = 1, .mutant = mutant});
     if (made.unit) remove_last_cell(context.cells, at.x + at.z * f->width);
     return made;
 }
@@ -211,7 +213,13 @@ std::int32_t floor_population_t::add_any_unit(std::int32_t info_id, std::int32_t
     }
     if (kind == 0 || kind == 2) return 0;
     if (kind == 1) {
-        const spawned_t made = battle_.add_enemy_unit(info, cell, dir, 1, value, flags & 1, flags & 2, false);
+        const spawned_t made = battle_.add_enemy_unit({.info = info,
+                                                       .cell = cell,
+                                                       .dir = dir,
+                                                       .level_mode = 1,
+                                                       .level = value,
+                                                       .boss = bool(flags & 1),
+                                                       .mutant = bool(flags & 2)});
         return made.unit ? made.unit->id : 0;
     }
     const system_t::lower_spawned_t made = battle_.add_floor_object(info, cell, value, flags, nullptr, false);

@@ -157,7 +157,8 @@ std::vector<std::shared_ptr<unit::unit_t>> floor_population_t::spawn_wandering_e
                 list.erase(std::next(it).base());
         }
         const bool mutant = xorshift32_chance(data::dungeon_run_record()->edit().seed[4], mutant_chance);
-        const spawned_t enemy = battle_.add_enemy_unit(race.info, at, facing, 1, INT_MIN, false, mutant, true);
+        const spawned_t enemy = battle_.add_enemy_unit(
+            {.info = race.info, .cell = at, .dir = facing, .level_mode = 1, .mutant = mutant, .no_actor = true});
         if (enemy.unit) made.push_back(enemy.unit);
     }
     return made;

@@ -154,8 +154,9 @@ bool condition_t::give_condition_list(act::unit_t& receiver_shown, fighter_t& re
             pre = line.add_game_id(std::uint32_t(use->source_id)).to_string();
         }
         if (repeller) log_no_effect(*repeller, source, {});
-        add_condition_with_orders(*this, receiver_shown, receiver, *condition, params.row, duration, adjustment, true,
-                                  pre, {});
+        add_condition_with_orders(
+            *this, receiver_shown, receiver, *condition,
+            {.row = params.row, .duration = duration, .adjustment = adjustment, .report = true, .pre_line = pre});
         if (condition->key() == condition_id::charm && source.unit)
             if (ai_t* ai = ai_of(*source.unit)) ai->count_a = bt_config_get_int(173, 12);
     }

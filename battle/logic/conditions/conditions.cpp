@@ -291,10 +291,10 @@ void show_condition_change(act::action_t& act, act::unit_t& shown, fighter_t& ta
 }
 
 given_condition_t add_condition_with_orders(action_t& action, act::unit_t& shown, fighter_t& target,
-                                            const info::conditioninf_t& condition, std::int32_t row,
-                                            std::int32_t duration, std::int32_t adjustment, bool report,
-                                            const act::text_t& pre_line, const act::text_t& post_line)
+                                            const info::conditioninf_t& condition, const condition_gift_t& gift)
 {
+    const act::text_t& pre_line = gift.pre_line;
+    const act::text_t& post_line = gift.post_line;
     given_condition_t out;
     if (!target.unit || !action.user || !action.user->unit) return out;
     const std::int32_t id = condition.key();
@@ -304,7 +304,7 @@ given_condition_t add_condition_with_orders(action_t& action, act::unit_t& shown
     }
     unit::unit_t& giver = *action.user->unit;
     unit::unit_t& u = *target.unit;
-    const applied_condition_t given = apply_condition(giver, u, condition, row, duration, adjustment);
+    const applied_condition_t given = apply_condition(giver, u, condition, gift.row, gift.duration, gift.adjustment);
     out.applied = given.applied;
     if (given.applied) {
         if (id == condition_id::hug) action.user->hug_begun = true;
@@ -341,7 +341,7 @@ given_condition_t add_condition_with_orders(action_t& action, act::unit_t& shown
             hug->partner = act::unit_id_t(u.id);
             act.add_suborder(std::move(hug));
         }
-        show_condition_change(act, shown, target, condition, given.ids_before, report);
+        show_condition_change(act, shown, target, condition, given.ids_before, gift.report);
     }
     if (given.applied) target.condition_given = true;
     return out;
@@ -350,7 +350,9 @@ given_condition_t add_condition_with_orders(action_t& action, act::unit_t& shown
 bool give_condition(action_t& action, act::unit_t& shown, fighter_t& target, const info::conditioninf_t& condition,
                     std::int32_t duration, std::int32_t adjustment, bool report)
 {
-    return add_condition_with_orders(action, shown, target, condition, 0, duration, adjustment, report, {}, {}).handled;
+    return add_condition_with_orders(action, shown, target, condition,
+                                     {.duration = duration, .adjustment = adjustment, .report = report})
+        .handled;
 }
 
 bool can_receive_condition(const action_t& action, const fighter_t& target, const info::conditioninf_t* condition)

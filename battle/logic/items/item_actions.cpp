@@ -35,8 +35,6 @@ constexpr std::int32_t fixed_line = 104, extra_line = 133, appended_line = 134, 
 // The appends that set a flag of the item rather than fill a slot.
 constexpr std::int32_t fixing_append = 41, extra_append = 19;
 constexpr std::int32_t weapon_type = 7;
-constexpr std::uint8_t item_known_on_sight = 0x01; // info byte 68
-constexpr std::uint8_t sweets_kind = 0x02;         // info byte 74
 
 std::vector<data::item_t>& carried()
 {
@@ -46,7 +44,7 @@ std::vector<data::item_t>& carried()
 bool name_known(const data::item_t& item)
 {
     const std::uint32_t state = item.flags >> 3 & 3u;
-    return state >= 2 || (state == 0 && item.info && (item.info->item_flags() & item_known_on_sight));
+    return state >= 2 || (state == 0 && item.info && (item.info->item_flags() & info::unitinf_t::known_on_sight_bit));
 }
 
 bool worn_by_user(const data::item_t& item, const action_t& action)
@@ -106,7 +104,7 @@ bool sweets_t::before_compute(const targets_t&)
 
     std::vector<const info::unitinf_t*> kinds;
     for (const info::unitinf_t& k : info::unit_table())
-        if (k.flags74() & sweets_kind) kinds.push_back(&k);
+        if (k.flags74() & info::unitinf_t::sweets_bit) kinds.push_back(&k);
     if (kinds.empty()) return false;
     std::uint32_t& state = stream_state(item_change_stream);
     state = xorshift32_t::step(state);

@@ -44,8 +44,6 @@ namespace {
 constexpr std::int32_t dark_passive = 131, curse_passive = 125, experience_passive = 15;
 constexpr std::int32_t curse_text = 285;
 constexpr std::int32_t fallback_money_cap = 99999999;
-constexpr std::uint8_t dp_bound_bit = 0x04;                            // byte 73 bit 2
-constexpr std::uint8_t droppable_bit = 0x08;                           // item byte 69 bit 3
 constexpr std::int32_t bonus_bit = 0x0400, hostile_first_bit = 0x0100; // of the side flags
 constexpr std::int32_t special_ally_bits = 0x0C;                       // player-side bits 2 and 3
 
@@ -132,7 +130,7 @@ const info::unitinf_t* pick_special_drop(const system_t& system)
     for (const auto& c :
          info::collect_dropped_records(data::game_mode(), system.floor_state.level, difficulty).candidates) {
         const info::unitinf_t* item = info_table_find(std::int32_t(c.id));
-        if (!item || !(item->stat_flags() & droppable_bit)) continue;
+        if (!item || !(item->stat_flags() & info::unitinf_t::droppable_bit)) continue;
         list.push_back({c.weight, item});
         total += item->type() == 6 ? c.weight * factor : c.weight;
     }
@@ -303,7 +301,7 @@ void grant_youriki(system_t& system, unit::unit_t& defeated, const defeat_callba
     if (boss) {
         for (const auto& [id, record] : data::game_records().dvalet.ensure_decoded()) {
             const info::unitinf_t* info = info_table_find(id);
-            if (info && !(info->flags73() & dp_bound_bit)) rollers.push_back(id);
+            if (info && !(info->flags73() & info::unitinf_t::no_dp_roll_bit)) rollers.push_back(id);
         }
     } else {
         for (const std::shared_ptr<unit::unit_t>& valet : system.party().party_members(true))

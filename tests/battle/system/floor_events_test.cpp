@@ -64,7 +64,8 @@ protected:
     halvex::Interface::lane_t& pushed() { return b->interface->primary_container; }
     std::shared_ptr<unit::unit_t> enemy(unit::cell_t cell, bool boss)
     {
-        return b->add_enemy_unit(info_table_find(101), cell, 4, 0, INT_MIN, boss, false, true).unit;
+        return b->add_enemy_unit({.info = info_table_find(101), .cell = cell, .dir = 4, .boss = boss, .no_actor = true})
+            .unit;
     }
     const halvex::Interface::call_node_t& last(const char* command)
     {
