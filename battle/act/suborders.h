@@ -428,12 +428,21 @@ node_ptr present_removal(iface_t& iface, const node_ptr& node, unit_id_t unit, c
 
 // ---- Gauge changes ----
 
+// One unit's HP change as shown: its party flags (bit 0 the player, bit 1 a valet), the two
+// rectangles whose midpoint the number rises from, the change (null: only the extra amount), the
+// number's flag and an extra amount.
+struct hp_shown_t {
+    unit_id_t unit = 0;
+    std::int32_t party_flags = 0;
+    area_t first{}, second{};
+    const hp_ex_t* change = nullptr;
+    std::int32_t number_flag = 0;
+    double extra = 0.0;
+};
 // Pushes into `node` the HUD's and the footer's take of the change and pops its number over the
 // unit (the midpoint of the two rectangles); an extra amount pops 0.4 s later. Answers the node
 // after the number.
-node_ptr show_hp_change(iface_t& iface, const node_ptr& node, unit_id_t unit, std::int32_t party_flags,
-                        const area_t& first, const area_t& second, const hp_ex_t* change, std::int32_t number_flag,
-                        double extra);
+node_ptr show_hp_change(iface_t& iface, const node_ptr& node, const hp_shown_t& shown);
 
 // The direction (0..7) of a grid offset; -1 for none.
 std::int32_t direction_of_offset(std::int32_t dx, std::int32_t dz);

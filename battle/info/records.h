@@ -204,6 +204,13 @@ struct skillinf_t : info_record<88> {
     float fparam(int k) const { return f32(52 + 4 * std::size_t(k)); }       // k 0 to 3
     // The parameter fields (param and fparam) as one block of bytes.
     const std::uint8_t* param_block() const { return raw + 32; }
+    // What a record made in the code (a default effect row, a changed query) writes.
+    void set_range_id(std::int32_t v) { set(12, v); }
+    void set_random_source_id(std::int32_t v) { set(16, v); }
+    void set_kind(std::int32_t v) { set(28, v); }
+    void set_param(int k, std::int32_t v) { set(32 + 4 * std::size_t(k), v); }
+    void set_fparam(int k, float v) { set(52 + 4 * std::size_t(k), v); }
+    void set_flags(std::uint32_t v) { set(84, v); }
     // The parameter block of an attack row (kind 2) in its narrower forms: three flag bytes over
     // param(0), the race an instant death by race strikes, the critical, miss and instant-death
     // percentages over param(2), scale, base value and power, and the element (-2: the attacker's).

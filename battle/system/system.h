@@ -324,8 +324,15 @@ public:
     void added_summons();
     // Angles in radians, NaN for a value not given; false when nothing was looked at.
     bool look_player(float duration);
-    bool look_boss(std::int32_t mode, float x, float y, float z, float first_angle, float second_angle, float distance,
-                   float fov, float light, float duration);
+    // A camera look: an offset from the bosses' centre (mode 1) or the player's cell (mode 0),
+    // the view's angles and distance, the field of view and the light of a point light.
+    struct camera_look_t {
+        float x = NAN, y = NAN, z = NAN;
+        float first_angle = NAN, second_angle = NAN, distance = NAN;
+        float fov = NAN, light = NAN;
+        float duration = NAN;
+    };
+    bool look_boss(std::int32_t mode, const camera_look_t& look);
 
     const info::difficultyinf_t* difficulty = nullptr;
     battle_seed_t seed{};
