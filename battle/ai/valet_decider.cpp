@@ -614,9 +614,8 @@ std::int32_t decide_valet_action(act::order_list_t& orders, std::shared_ptr<act:
 std::shared_ptr<unit::unit_t> find_leader(const unit::unit_t& unit, bool player_alive_only, bool member_alive_only,
                                           bool prefer_trigger)
 {
-    system_t* battle = battle_of(unit);
-    if (!battle) return nullptr;
-    return battle->previous_in_chain(unit, player_alive_only, member_alive_only, prefer_trigger);
+    return unit.world ? unit.world->previous_in_chain(unit, player_alive_only, member_alive_only, prefer_trigger)
+                      : nullptr;
 }
 
 std::shared_ptr<unit::unit_t> second_leader(const unit::unit_t& valet)
