@@ -417,9 +417,9 @@ struct fall_t {
     std::int32_t kind_id = 0;
     area_t area{};
     bool skip_call = false, kill_result = false, quiet = false;
-    std::shared_ptr<int> pose;
+    std::shared_ptr<int> pose{};
     std::int32_t fall_mode = 0;
-    death_flags_t flags;
+    death_flags_t flags{};
 };
 node_ptr present_fall(iface_t& iface, const node_ptr& node, const fall_t& fall);
 // The removal without the pose: the wait for the death motion, then the actor goes.

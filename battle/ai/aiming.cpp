@@ -50,13 +50,13 @@ bool valets_befriend_first(const unit::unit_t& unit)
 
 // How the aiming runs one use; run_action turns it into the executor's execution_t.
 struct aimed_run_t {
-    bool turned = false;                // the user turned to act: `user_flag`
-    const pre_rolls_t* rolls = nullptr; // null: the executor makes them
-    bool keep_empty = false;            // commits the use (`commit` 1)
-    bool last_pass = false;             // asks for the detailed user snapshot (`details` 1)
-    std::uint8_t chain = 0;             // `use_flags`: bit 0 first of the chain (announces the use), bit 1 the last
-    unit_ptr partner;                   // the hug partner: the use's only target group, its own cells
-    std::shared_ptr<warping_t> warping; // empty: none
+    bool turned = false;                  // the user turned to act: `user_flag`
+    const pre_rolls_t* rolls = nullptr;   // null: the executor makes them
+    bool keep_empty = false;              // commits the use (`commit` 1)
+    bool last_pass = false;               // asks for the detailed user snapshot (`details` 1)
+    std::uint8_t chain = 0;               // `use_flags`: bit 0 first of the chain (announces the use), bit 1 the last
+    unit_ptr partner{};                   // the hug partner: the use's only target group, its own cells
+    std::shared_ptr<warping_t> warping{}; // empty: none
     // The filter modes of passives 116 and 130 as they stand: +1 applies the filter always, -1
     // never, 0 (the follow-ups) leaves it to the user's passive.
     std::int32_t sign_116 = 0, sign_130 = 0;

@@ -2,6 +2,7 @@
 
 #include "base/seams.h"
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
@@ -218,7 +219,8 @@ void item_t::decide_name_state(item_generators_t& set, std::int32_t fix, std::in
         } else if (info && (info->trap_flags() & info::unitinf_t::name_hidden_bit)) {
             known = false;
         } else {
-            double p = bt_config_get_real(is_equipment() ? 38 : 39, 0.0);
+            double p = bt_config_get_real(
+                is_equipment() ? bt_setting::equipment_name_known_chance : bt_setting::item_name_known_chance, 0.0);
             roll_state_t& roll = identification_roll_state();
             known = streak_chance(roll, p, [&] { return set.streams[3].canonical(); });
         }
@@ -282,15 +284,17 @@ void item_t::roll_equipment(const info::floorinf_t& floor, item_generators_t& se
             add_append(1);
 
         const double n = double(k + append_count());
-        const double r95 = bt_config_get_real(95, 1.0), r96 = bt_config_get_real(96, 0.0);
-        const double r97 = bt_config_get_real(97, 99.0), r98 = bt_config_get_real(98, 0.0);
+        const double r95 = bt_config_get_real(bt_setting::append_curve_from, 1.0),
+                     r96 = bt_config_get_real(bt_setting::append_curve_from_value, 0.0);
+        const double r97 = bt_config_get_real(bt_setting::append_curve_to, 99.0),
+                     r98 = bt_config_get_real(bt_setting::append_curve_to_value, 0.0);
         const double along = r97 == r95 ? 1.0 : (depth - r95) / (r97 - r95);
         const double f = r96 == r98 ? r96 : r96 + (r98 - r96) * along;
         const auto s = static_cast<std::int32_t>(round_half_even(n * f));
         const std::int32_t lo = s > 0 ? low + s : low, hi = s < 0 ? high + s : high;
         const std::int32_t rolled = lo < hi ? random_int_between(local, lo, hi) : lo;
         const double base = info->base_stat(0);
-        const std::int32_t cap = std::max(bt_config_get_int(10, 99), 0);
+        const std::int32_t cap = std::max(bt_config_get_int(bt_setting::plus_level_cap, 99), 0);
         const double plus = std::clamp(round_half_even(rolled - base), -double(cap), double(cap));
         value = static_cast<std::uint32_t>(static_cast<std::int32_t>(plus));
     }

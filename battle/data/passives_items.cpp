@@ -1,4 +1,5 @@
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/inventory.h"
 #include "battle/data/item.h"
 #include "battle/data/passives.h"
@@ -207,10 +208,10 @@ stat4_t stat4_scaled(std::int32_t level, bool f1, bool f2, bool f3, const stat4_
         return growth ? grow_stats(at, base, grow_rates(*growth), grow_increments(*growth)) : base;
     };
     if (!f1 && !f2) return grown(level);
-    const std::int32_t c = bt_config_get_int(112, 0);
+    const std::int32_t c = bt_config_get_int(bt_setting::mutant_level_bonus, 0);
     stat4_t stats = grown((f1 || (f2 && !f3)) ? level + c : level);
     if (f2 && f3) level -= c;
-    stats[0] *= bt_config_get_real(114, 1.0) * level / 100.0 + 1.0;
+    stats[0] *= bt_config_get_real(bt_setting::mutant_stat_factor, 1.0) * level / 100.0 + 1.0;
     return stats;
 }
 
@@ -228,7 +229,7 @@ stat4_t stats_with_passives(const stat4_t& base, valet_passive_holder_t& holder)
 
 std::int32_t pick_weighted_config_value(xorshift64_t& generator, bool alternative)
 {
-    const int first = alternative ? 139 : 121;
+    const int first = alternative ? bt_setting::alternative_weighted_values : bt_setting::weighted_values;
     const int pairs = alternative ? 4 : 8;
     std::vector<weighted_t<std::int32_t>> list;
     for (int i = 0; i < pairs; ++i) {

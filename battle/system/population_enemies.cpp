@@ -1,6 +1,7 @@
 // A new floor's starting enemies (with their chance of mutants) and the one named unit or
 // object a script puts at a chosen cell.
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
@@ -69,8 +70,8 @@ bool floor_population_t::add_initial_enemy(std::int32_t mode, std::int32_t count
     } else {
         context.mutant_armed = reserve_mutant != 0;
         if (mode == 2) {
-            const bool all =
-                xorshift32_chance(run_generator(data::dungeon_run_record()->edit()), bt_config_get_real(79, 0.1));
+            const bool all = xorshift32_chance(run_generator(data::dungeon_run_record()->edit()),
+                                               bt_config_get_real(bt_setting::all_mutants_chance, 0.1));
             context.forced_mutants = all ? 0x7FFFFFFF : 0;
         }
     }
@@ -168,8 +169,10 @@ bool floor_population_t::draw_mutant(initial_enemy_context_t& context, std::int3
     context.mutant_armed = false;
 
     const double level = battle_.floor_state.level;
-    const double far_real = bt_config_get_real(118, 6.0), near_real = bt_config_get_real(117, 12.0);
-    const std::int32_t from = bt_config_get_int(115, 1), to = bt_config_get_int(116, 55);
+    const double far_real = bt_config_get_real(bt_setting::mutant_far_inverse, 6.0),
+                 near_real = bt_config_get_real(bt_setting::mutant_near_inverse, 12.0);
+    const std::int32_t from = bt_config_get_int(bt_setting::mutant_level_from, 1),
+                       to = bt_config_get_int(bt_setting::mutant_level_to, 55);
     const double t = from == to ? 1.0 : (level - from) / double(to - from);
     const double v = std::clamp(near_real + (far_real - near_real) * t, std::min(near_real, far_real),
                                 std::max(near_real, far_real));

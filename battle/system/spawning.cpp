@@ -1,6 +1,7 @@
 // Units and floor objects entering a running floor: enemies with their level rules and
 // mutant forms, valets behind the player, traps and markers, and items lying on the floor.
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/info/dropped.h"
 #include "battle/info/tables.h"
@@ -73,7 +74,7 @@ system_t::spawned_t system_t::add_enemy_unit(enemy_spawn_t spawn)
     std::int32_t flags = boss ? unit::boss_flag : unit::enemy_flag;
     if (mutant) {
         flags = boss ? 0x0E00 : 0x0C00;
-        level += bt_config_get_int(112, 0);
+        level += bt_config_get_int(bt_setting::mutant_level_bonus, 0);
     }
     const std::uint32_t x = std::uint32_t(spawn.cell.x), z = std::uint32_t(spawn.cell.z);
     const std::uint32_t turned[4] = {turn_left(seed[0], (x ^ z) & 31u), turn_left(seed[1], x & 31u),

@@ -286,7 +286,7 @@ public:
         int level_mode = 0;
         std::int32_t level = INT_MIN;
         bool boss = false, mutant = false, no_actor = false;
-        std::shared_ptr<void> token;
+        std::shared_ptr<void> token{};
         std::uint8_t fade = 0;
         std::int32_t extra = 0;
     };

@@ -3,6 +3,7 @@
 #include "battle/act/action.h"
 #include "battle/act/log_makers.h"
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/item.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
@@ -158,7 +159,7 @@ bool condition_t::give_condition_list(act::unit_t& receiver_shown, fighter_t& re
             *this, receiver_shown, receiver, *condition,
             {.row = params.row, .duration = duration, .adjustment = adjustment, .report = true, .pre_line = pre});
         if (condition->key() == condition_id::charm && source.unit)
-            if (ai_t* ai = ai_of(*source.unit)) ai->count_a = bt_config_get_int(173, 12);
+            if (ai_t* ai = ai_of(*source.unit)) ai->count_a = bt_config_get_int(bt_setting::charm_count, 12);
     }
     return true;
 }

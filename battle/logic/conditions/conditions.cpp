@@ -6,6 +6,7 @@
 #include "battle/act/log_makers.h"
 #include "battle/act/orders.h"
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/data/inventory.h"
@@ -90,7 +91,7 @@ std::vector<std::size_t> worn_weapons(const unit::unit_t& target)
     std::vector<std::size_t> out;
     if (!is_player_class(target)) return out;
     const std::int32_t owner = target.current_race ? target.current_race->key() : 0;
-    const std::int32_t floor = -bt_config_get_int(10, 99);
+    const std::int32_t floor = -bt_config_get_int(bt_setting::plus_level_cap, 99);
     const auto& items = data::game_records().items.ensure_decoded().items;
     for (std::size_t i = 0; i < items.size(); ++i)
         if (items[i].info && items[i].info->type() == 7 && items[i].owner() == owner && items[i].level() > floor)
@@ -384,7 +385,7 @@ bool condition_takes_hold(base_add_condition_t& action, fighter_t& target, const
         ((condition.flags51() & retest) || (condition.flags50() & (info::conditioninf_t::retest_player_a_bit |
                                                                    info::conditioninf_t::any_condition_bit))) &&
         condition.key() != condition_id::wear_down && u.holds_condition(condition.key()) &&
-        stream_chance(stream, bt_config_get_real(40, 0.0)))
+        stream_chance(stream, bt_config_get_real(bt_setting::condition_retest_chance, 0.0)))
         return false;
     const std::int32_t v = action.fixed_chance(target, condition);
     if (v == 1) return true;

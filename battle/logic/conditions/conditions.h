@@ -116,7 +116,7 @@ struct condition_gift_t {
     std::int32_t duration = 0;
     std::int32_t adjustment = 0;
     bool report = false;
-    act::text_t pre_line, post_line; // empty: none
+    act::text_t pre_line{}, post_line{}; // empty: none
 };
 // The entry every action uses: gives the condition from the action's user, writes the
 // target record's marks, the log lines and the orders.

@@ -6,6 +6,7 @@
 #include "battle/act/orders.h"
 #include "battle/act/suborders.h"
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/data/inventory.h"
@@ -147,8 +148,8 @@ bool refine_t::before_compute(const targets_t&)
     const std::int32_t old = item.is_equipment() ? item.level() : 0;
     // Widened: a large change must not wrap past the cap.
     const std::int64_t raised = std::int64_t(old) + effect->param(0);
-    const std::int32_t level = std::int32_t(
-        std::clamp<std::int64_t>(std::min<std::int64_t>(bt_config_get_int(10, 99), raised), INT32_MIN, INT32_MAX));
+    const std::int32_t level = std::int32_t(std::clamp<std::int64_t>(
+        std::min<std::int64_t>(bt_config_get_int(bt_setting::plus_level_cap, 99), raised), INT32_MIN, INT32_MAX));
     item.value = std::uint32_t(level);
     if (level != old) data::invalidate_inventory();
     if (level > old && act) {

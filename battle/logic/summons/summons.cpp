@@ -5,6 +5,7 @@
 #include "battle/act/log_makers.h"
 #include "battle/act/makers.h"
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/data/levels.h"
@@ -377,7 +378,7 @@ std::int32_t called_level(system_t& system, const unit::unit_t& user)
         level -= *info::first_threshold_at_least(std::int16_t(system.floor_state.level),
                                                  system.difficulty->level_bonus_pairs(flags & boss_flag), &none);
     }
-    if (flags & mutant_flags) level -= bt_config_get_int(112, 0);
+    if (flags & mutant_flags) level -= bt_config_get_int(bt_setting::mutant_level_bonus, 0);
     return std::int32_t(std::clamp<std::int64_t>(level, 1, INT32_MAX));
 }
 
