@@ -20,14 +20,13 @@ inline constexpr int append_price_factor = 16; // per append, raised to their co
 // the reserve.
 inline constexpr int striker_share = 21, player_share = 22, valet_share = 23, reserve_share = 24;
 inline constexpr int experience_factor = 25;
-inline constexpr int pinch_ratio = 26; // of HP; also the capture curve's turning point
+inline constexpr int pinch_ratio = 26;                            // of HP; also the capture curve's turning point
 inline constexpr int enemy_pinch_low = 28, enemy_pinch_high = 29; // at level 1 and level 100
 inline constexpr int confusion_chance = 31;
 // A confused unit's step: the chance that it strays, and then that it stays put.
 inline constexpr int confused_stray_chance = 32, confused_stay_chance = 33;
 // Repairs: the fill above which they are not worth it, the curve's power, its base and its scale.
-inline constexpr int repair_fill_limit = 34, repair_curve_power = 35, repair_chance_base = 36,
-                     repair_chance_scale = 37;
+inline constexpr int repair_fill_limit = 34, repair_curve_power = 35, repair_chance_base = 36, repair_chance_scale = 37;
 // The chance that a new item's name is known: equipment, other items.
 inline constexpr int equipment_name_known_chance = 38, item_name_known_chance = 39;
 inline constexpr int condition_retest_chance = 40;
