@@ -4,8 +4,10 @@
 #include "barn_fixture.h"
 #include "battle/info/tables.h"
 #include "camp/flash/solid_flash.h"
+#include "camp/viewer/level_popups.h"
 #include "golden/golden.h"
 #include "menu/balloon/balloon.h"
+#include "menu/toplevel/toplevel_draw.h"
 
 namespace {
 
@@ -34,9 +36,11 @@ protected:
         barn_fixture::TearDown();
         device.close();
     }
-    // The camp's draws and widgets, then the pop-up balloons, as the frame driver draws them.
+    // One frame as the frame driver draws it: the balloons undrawn at its start, the camp's
+    // draws and widgets, the pop-up balloons, then the top-level entries (the flash) over all.
     std::vector<std::uint32_t> picture()
     {
+        ResetBalloons();
         draw::state_t state;
         state.snap = 0;
         IDirect3DDevice9* d = device.device;
@@ -48,6 +52,7 @@ protected:
             widget_root().AdvanceDrawFrame();
         }
         DrawBalloons();
+        menu::toplevel_draw_list::instance().draw_all();
         return golden::back_buffer_pixels(d);
     }
     void frames(int n)
@@ -80,6 +85,30 @@ TEST_F(BarnPictures, TheGridMidDistributionWithItsPreview)
     picture();
     EXPECT_TRUE(
         golden::matches("../camp/barn_distribute_grid", picture(), int(barn_picture_width), int(barn_picture_height)));
+}
+
+TEST_F(BarnPictures, ThePopUpsAnchorFollowsTheLetterboxInUse)
+{
+    struct case_t {
+        const char* name;
+        int width, height;
+        int x, y;
+    };
+    const case_t cases[] = {
+        {"the canvas as it is", 1280, 720, 192, 396},
+        {"half the size", 640, 360, 96, 198},
+        // Scale 1.5 and 160 pixels of bars on each side.
+        {"letterboxed", 2240, 1080, 448, 594},
+        {"back to the canvas", 1280, 720, 192, 396},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        update_canvas_metrics(c.width, c.height);
+        const auto popup = youkon_popup(sample_valet, 4, nullptr, 0);
+        ASSERT_TRUE(popup);
+        EXPECT_EQ(popup->anchor_x, c.x);
+        EXPECT_EQ(popup->anchor_y, c.y);
+    }
 }
 
 TEST_F(BarnPictures, TheWhiteFlashHalfway)
