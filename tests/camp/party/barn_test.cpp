@@ -42,7 +42,7 @@ protected:
     }
 };
 
-// ---- 21.101 ----
+// ---- the party lists ----
 
 TEST_F(Barn, TheListsOrderByRecordPositionHideTheHiddenAndPutAValetWithoutInfoLast)
 {
@@ -105,7 +105,7 @@ TEST_F(Barn, AYourikiRowIsRefusedUntilItsSubmenuIsBuilt)
     EXPECT_EQ(row.colour(true), 0xFFFFFF00u) << "a rank at its limit of 0 is yellow";
 }
 
-// ---- 21.102 ----
+// ---- the youkon submenu and its question ----
 
 TEST_F(Barn, AResetGivesThePointsBackWithinThePoolsCapAndRefreshesTheSubmenu)
 {
@@ -173,7 +173,7 @@ TEST_F(Barn, TheQuestionFillsOnlyAFittingConversion)
     }
 }
 
-// ---- 21.103 ----
+// ---- the party change effect ----
 
 TEST_F(Barn, ASecondChangeExtendsTheOneNodeWhichWaitsForLiveEffects)
 {
@@ -243,7 +243,51 @@ TEST_F(Barn, OnAFourByThreeScreenTheCamerasDepthOffsetGrows)
     reset_camp_effect_camera();
 }
 
-// ---- 21.104 ----
+// ---- the distribution grid ----
+
+TEST_F(Barn, TheGridHearsItsWidgetsInputAndCursorWhileItLives)
+{
+    auto grid = grid_for(kuro, {0, 0, 0, 0}, 100);
+    ASSERT_TRUE(grid);
+    const auto widget = grid->widget;
+    menu2::CMenu2& cells = *widget->grid();
+    ASSERT_EQ(grid->cursor(), (std::pair<int, int>{4, 0}));
+
+    // The grid menu queues what it is handed; the widget's turn hands it to the grid's filter.
+    cells.final_filter(cells, menu2::INPUT_WHEEL_FORWARD, false, false, false);
+    inputter::state_t state;
+    widget->input(state);
+    EXPECT_EQ(grid->pending[1], 5);
+    EXPECT_EQ(sounds, std::vector<std::string>{"se004"});
+    EXPECT_EQ(state.accepts_input, 0) << "a swallowed input is taken";
+
+    // A decide on an add cell waits for the grid's own turn.
+    cells.final_filter(cells, menu2::INPUT_DECIDE, false, false, false);
+    inputter::state_t decided;
+    widget->input(decided);
+    EXPECT_EQ(grid->pending[1], 5);
+    ASSERT_EQ(grid->events.size(), 1u);
+    inputter::state_t turn;
+    grid->distribute_handle_events(turn);
+    EXPECT_EQ(grid->pending[1], 10);
+
+    // The cursor's moves reach the grid's focus.
+    cells.SetCursor(4, 3, true);
+    EXPECT_TRUE(grid->keep_shape) << "the confirm button keeps the frame's shape";
+    cells.SetCursor(7, 1, true);
+    EXPECT_FALSE(grid->keep_shape);
+
+    const std::size_t heard = sounds.size();
+    const std::weak_ptr<distribute_menu_t> weak = grid;
+    grid->kill();
+    grid.reset();
+    ASSERT_TRUE(weak.expired());
+    cells.final_filter(cells, menu2::INPUT_WHEEL_FORWARD, false, false, false);
+    inputter::state_t after;
+    widget->input(after);
+    cells.SetCursor(4, 0, true);
+    EXPECT_EQ(sounds.size(), heard) << "a widget that outlives its grid calls nothing";
+}
 
 TEST_F(Barn, AShortPoolGreysTheAddCellsAndPutsTheFirstCursorOnBack)
 {
