@@ -29,6 +29,18 @@ protected:
         const std::int32_t* y = data::find_valet_youkon(valet);
         return {y[0], y[1], y[2], y[3]};
     }
+    // The youkon submenu of the valet, with these youkon values, its reset decided.
+    std::shared_ptr<youkon_sub_menu_t> reset_decided(std::int32_t valet, std::array<std::int32_t, 4> youkon)
+    {
+        set_valet(valet, 5, youkon);
+        const auto list = open_youkon_list();
+        auto sub = list ? open_sub_menu(*list, valet) : nullptr;
+        EXPECT_TRUE(sub);
+        if (!sub) return nullptr;
+        sounds.clear();
+        decide(*sub, youkon_sub_text::reset);
+        return sub;
+    }
     // The grid opened for the valet, with `pool` points in the pool.
     std::shared_ptr<distribute_menu_t> grid_for(std::int32_t valet, std::array<std::int32_t, 4> youkon,
                                                 std::int32_t pool_points)
@@ -110,13 +122,9 @@ TEST_F(Barn, AYourikiRowIsRefusedUntilItsSubmenuIsBuilt)
 TEST_F(Barn, AResetGivesThePointsBackWithinThePoolsCapAndRefreshesTheSubmenu)
 {
     write_config({{179, 999}});
-    set_valet(kuro, 5, {1, 5, 5, 5});
     set_pool(990);
-    const auto list = open_youkon_list();
-    auto sub = open_sub_menu(*list, kuro);
+    const auto sub = reset_decided(kuro, {1, 5, 5, 5});
     ASSERT_TRUE(sub);
-    sounds.clear();
-    decide(*sub, youkon_sub_text::reset);
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0], "Reset Kuro?");
     EXPECT_EQ(sounds, std::vector<std::string>{"se001"});
@@ -124,16 +132,33 @@ TEST_F(Barn, AResetGivesThePointsBackWithinThePoolsCapAndRefreshesTheSubmenu)
     EXPECT_EQ(sounds[1], "ef098") << "the reset's sound, before the values change";
     EXPECT_EQ(youkon_of(kuro), (std::array<std::int32_t, 4>{1, 0, 0, 0})) << "value 0 is untouched";
     EXPECT_EQ(pool(), 999) << "6 of the 15 points are lost above the cap";
+
+    EXPECT_EQ(popups, (std::vector<popup_seen_t>{{kuro, 2}, {kuro, 4}})) << "the figure and the youkon pop-up";
+}
+
+TEST_F(Barn, AResetThatTakesEveryPointShowsTheSummaryAndRefreshesTheSubmenuOnceItCloses)
+{
+    const auto sub = reset_decided(kuro, {0, 5, 0, 0});
+    ASSERT_TRUE(sub);
+    const auto built = sub->widget;
+    answer(true);
+    std::shared_ptr<Interface::notice_msgbox_t> summary;
+    running_system()->suiciders.for_each([&](const std::shared_ptr<suicider::node_t>& node) {
+        if (auto notice = std::dynamic_pointer_cast<Interface::notice_msgbox_t>(node)) summary = notice;
+    });
+    ASSERT_TRUE(summary) << "the valet before the reset against the valet now";
+    const auto rows = notice_rows(*summary);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front(), "Kuro has less youkon.");
+    EXPECT_EQ(sub->widget, built) << "the submenu waits for the summary";
+    summary->kill();
+    EXPECT_NE(sub->widget, built) << "and is refreshed once it closes";
 }
 
 TEST_F(Barn, AGreyResetIsSelectableAndRefusedWithItsNotice)
 {
-    set_valet(kuro, 5, {0, 0, 0, 0});
-    const auto list = open_youkon_list();
-    auto sub = open_sub_menu(*list, kuro);
+    const auto sub = reset_decided(kuro, {0, 0, 0, 0});
     ASSERT_TRUE(sub);
-    sounds.clear();
-    decide(*sub, youkon_sub_text::reset);
     EXPECT_TRUE(questions.empty());
     EXPECT_EQ(notices, std::vector<std::string>{"Empty"});
     EXPECT_EQ(sounds, std::vector<std::string>{"se003"});
@@ -141,11 +166,8 @@ TEST_F(Barn, AGreyResetIsSelectableAndRefusedWithItsNotice)
 
 TEST_F(Barn, NoToTheResetKeepsTheValetAndTheSubmenu)
 {
-    set_valet(kuro, 5, {0, 5, 0, 0});
-    const auto list = open_youkon_list();
-    auto sub = open_sub_menu(*list, kuro);
+    const auto sub = reset_decided(kuro, {0, 5, 0, 0});
     ASSERT_TRUE(sub);
-    decide(*sub, youkon_sub_text::reset);
     answer(false);
     EXPECT_EQ(youkon_of(kuro)[1], 5);
     EXPECT_TRUE(sub->widget) << "refreshed, not closed";
