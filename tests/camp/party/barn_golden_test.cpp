@@ -1,13 +1,15 @@
-// The barn's pictures on a headless device over the sample data: the youkon list with its
-// pop-up and panels, the grid mid-distribution with its preview, and the white flash halfway.
+// The barn's pictures on a headless device over the sample data, drawn through the menus' frame
+// hooks: the youkon list with its pop-up and panels, the grid mid-distribution with its preview,
+// and the white flash halfway; and where the pop-up sits on other letterboxes.
 #include "../system/picture_device.h"
+#include "app/hooks.h"
 #include "barn_fixture.h"
 #include "battle/info/tables.h"
 #include "camp/flash/solid_flash.h"
 #include "camp/viewer/level_popups.h"
 #include "golden/golden.h"
 #include "menu/balloon/balloon.h"
-#include "menu/toplevel/toplevel_draw.h"
+#include "menu/shell_hooks.h"
 
 namespace {
 
@@ -22,6 +24,8 @@ protected:
     void SetUp() override
     {
         barn_fixture::SetUp();
+        app::clear_frame_hooks();
+        menu::register_with_shell();
         ASSERT_TRUE(device.open(dir_, barn_picture_width, barn_picture_height));
         fs::copy_file(testing_env::binary_dir() + "/data/text/btText.dat", dir_ + "/data/btText.dat");
         // The sample's level table (the experience to the next level), whatever an earlier test loaded.
@@ -33,14 +37,17 @@ protected:
     }
     void TearDown() override
     {
+        app::clear_frame_hooks();
         barn_fixture::TearDown();
         device.close();
     }
-    // One frame as the frame driver draws it: the balloons undrawn at its start, the camp's
-    // draws and widgets, the pop-up balloons, then the top-level entries (the flash) over all.
+    // One frame as the frame driver draws it, through the menus' own frame hooks: the balloons
+    // undrawn at its start, the camp's draws, the widgets, then the pop-up balloons and the
+    // top-level entries (the flash) over all.
     std::vector<std::uint32_t> picture()
     {
-        ResetBalloons();
+        const app::frame_args_t args;
+        app::run_frame_slot(app::frame_slot::balloons_reset, args);
         draw::state_t state;
         state.snap = 0;
         IDirect3DDevice9* d = device.device;
@@ -48,11 +55,9 @@ protected:
         {
             menu2::draw_scope_t scope;
             running_system()->draws.draw_all(state);
-            widget_root().DrawWidgets();
-            widget_root().AdvanceDrawFrame();
         }
-        DrawBalloons();
-        menu::toplevel_draw_list::instance().draw_all();
+        app::run_frame_slot(app::frame_slot::widgets_draw, args);
+        app::run_frame_slot(app::frame_slot::balloons_draw, args);
         return golden::back_buffer_pixels(d);
     }
     void frames(int n)
