@@ -1,8 +1,8 @@
 #pragma once
 // The callbacks the party menus install on their widgets and questions: the answer to a youkon
 // question with the growth summary after it, the distribution's commit, the distribution's
-// rising lights at the screen's lower right, the youriki menu's apply steps, a skill row's
-// focus, and the forwarders to a menu's own handlers. Every callback holds its menu weakly and
+// rising lights at the screen's lower right, a skill row's focus, and the forwarders to a
+// menu's own handlers. Every callback holds its menu weakly and
 // does nothing once the menu is gone.
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/d3dx9math.h"
@@ -112,18 +112,6 @@ inline constexpr std::uint32_t distribution_light_colours[2] = {0xC8C83232, 0xC8
 void spawn_distribution_lights(D3DVIEWPORT9& viewport, D3DXMATRIXA16& projection, D3DXMATRIXA16& view,
                                D3DXMATRIXA16& world);
 
-// The youriki menu's apply callbacks: the pending changes are applied (the reference the menu
-// answers is dropped at once); with `then_end` the menu's node ends afterwards.
-template <class M> std::function<void()> youriki_apply_callback(std::weak_ptr<M> menu, bool then_end)
-{
-    return [menu = std::move(menu), then_end] {
-        const auto held = menu.lock();
-        if (!held) return;
-        held->apply_pending();
-        if (then_end) held->kill();
-    };
-}
-
 // A skill row's focus: lets go of what the row held, then the menu describes its focused row
 // again.
 class skill_focus_t {
@@ -140,9 +128,8 @@ private:
 };
 
 // Hands the call on to `handler` of the menu while it lives; a null handler throws
-// std::bad_function_call, as an empty function would. The fill callbacks forward to the row
-// builders, the youriki menu's answer to its handler, the youkon sub menu's commit and the
-// distribution's effect routine to their steps.
+// std::bad_function_call, as an empty function would. The youkon submenu's and the grid's
+// widget fills forward to their row builders.
 template <class M, class... A> std::function<void(A...)> forward_to(std::weak_ptr<M> menu, void (M::*handler)(A...))
 {
     return [menu = std::move(menu), handler](A... args) {
