@@ -225,6 +225,7 @@ void command_menu_t::on_decide(inputter::state_t& state, menu2::CMenu2Item* row,
                               query_decide_handler);
         return;
     }
+    case party_text::buildup_list:
     case party_command::youkon:
     case party_command::youriki:
         // The barn's party lists, until the full command menu replaces this.

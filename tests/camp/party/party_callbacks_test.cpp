@@ -1,5 +1,5 @@
-// The party menus' callbacks on the real youkon submenu and distribution grid, and on a small
-// stand-in of the youriki menu that installs them as that menu will.
+// The party menus' callbacks on the real youkon submenu and distribution grid (the youriki
+// menu's are tested on it, youriki_rank_menu_test.cpp).
 #include "battle/data/levels.h"
 #include "battle/data/youkon.h"
 #include "camp/party/distribute_menu.h"
@@ -13,23 +13,6 @@
 using namespace party_test;
 
 namespace {
-
-// Stands in for the youriki menu: applying hands back a reference the callbacks drop.
-class fake_youriki_menu_t : public fake_menu_t {
-public:
-    using fake_menu_t::fake_menu_t;
-    std::shared_ptr<void> apply_pending()
-    {
-        ++applied;
-        auto token = std::make_shared<int>(applied);
-        last_token = token;
-        return token;
-    }
-    void answer(bool yes) { answers.push_back(yes); }
-    int applied = 0;
-    std::weak_ptr<int> last_token;
-    std::vector<bool> answers;
-};
 
 class PartyCallbacks : public party_fixture {
 protected:
@@ -397,27 +380,6 @@ TEST_F(PartyLights, TheViewportCallbackReadsTheDeviceOrFallsBack)
     EXPECT_THROW(viewport_callback_t({})(), std::bad_function_call) << "an empty effect step";
 }
 
-TEST_F(PartyCallbacks, TheYourikiApplyCallbacksApplyAndTheSecondEndsTheMenu)
-{
-    start_camp(0, 1);
-    auto menu = open_menu<fake_youriki_menu_t>();
-    const auto apply = youriki_apply_callback(std::weak_ptr<fake_youriki_menu_t>(menu), false);
-    const auto apply_and_end = youriki_apply_callback(std::weak_ptr<fake_youriki_menu_t>(menu), true);
-    apply();
-    EXPECT_EQ(menu->applied, 1);
-    EXPECT_TRUE(menu->last_token.expired()) << "the answered reference is dropped";
-    EXPECT_TRUE(menu->attached());
-    apply_and_end();
-    EXPECT_EQ(menu->applied, 2);
-    EXPECT_FALSE(menu->attached()) << "the menu's node ended";
-
-    const std::weak_ptr<fake_youriki_menu_t> weak = menu;
-    menu.reset();
-    ASSERT_TRUE(weak.expired());
-    apply();
-    apply_and_end();
-}
-
 TEST_F(PartyCallbacks, ASkillRowsFocusLetsGoThenDescribesTheFocusedRowAgain)
 {
     start_camp(0, 1);
@@ -432,32 +394,6 @@ TEST_F(PartyCallbacks, ASkillRowsFocusLetsGoThenDescribesTheFocusedRowAgain)
 
     skill_focus_t orphan(std::make_shared<int>(4), std::weak_ptr<menu_node_t>());
     orphan();
-}
-
-TEST_F(PartyCallbacks, ForwardersCallTheirMenusHandlersWhileTheMenuLives)
-{
-    start_camp(0, 1);
-    auto menu = open_menu<fake_youriki_menu_t>();
-    const std::weak_ptr<fake_youriki_menu_t> weak = menu;
-    const auto answer = forward_to(weak, &fake_youriki_menu_t::answer);
-    answer(true);
-    answer(false);
-    EXPECT_EQ(menu->answers, (std::vector<bool>{true, false}));
-
-    const int builds = menu->builds;
-    const auto refresh = refresh_callback(std::static_pointer_cast<menu_node_t>(menu));
-    refresh();
-    EXPECT_EQ(menu->builds, builds + 1);
-
-    const auto empty_fill =
-        forward_to(weak, static_cast<void (fake_youriki_menu_t::*)(widget::menu::menu_t&, layout_pair_t&)>(nullptr));
-    EXPECT_THROW(empty_fill(*menu->widget, *std::make_unique<layout_pair_t>()), std::bad_function_call);
-
-    menu->kill();
-    menu.reset();
-    ASSERT_TRUE(weak.expired());
-    answer(true);
-    refresh();
 }
 
 } // namespace
