@@ -122,7 +122,9 @@ void youriki_menu_t::build()
         entry.youriki_needed = e.required;
         entries.push_back(entry);
     }
-    add_default_widget([this](widget::menu::menu_t& w, layout_pair_t&) { fill(w); });
+    // Beside the row it was opened for, as the youkon submenu sits (unset would centre it over
+    // the list).
+    add_widget(25, position, -1, -1.0f, 0, [this](widget::menu::menu_t& w, layout_pair_t&) { fill(w); });
 }
 
 void youriki_menu_t::fill(widget::menu::menu_t& w)

@@ -210,3 +210,27 @@ TEST_F(BuildUpMenu, TheListAsksForTheBuildUpViewWhileItLives)
 }
 
 } // namespace
+
+namespace {
+
+// Known fault: the level rows are data used as a format with the number of levels. Only a
+// conversion that fits a number is filled; any other leaves the text as it stands.
+TEST_F(BuildUpMenu, LevelRowsFillOnlyAFittingConversion)
+{
+    set_level(5);
+    set_money(all_costs().at(1));
+    const std::pair<const char*, const char*> cases[] = {
+        {"+%u", "+1"}, {"%d levels", "1 levels"}, {"+%s", "+%s"}, {"+%u %u", "+%u %u"}, {"+%n", "+%n"}};
+    const auto list = open_barn_list(party_text::buildup_list);
+    ASSERT_TRUE(list);
+    for (const auto& [text, shown] : cases) {
+        SCOPED_TRACE(text);
+        texts.set(0, buildup_menu_text::levels_row, {text});
+        auto menu = open_sub_menu<buildup_menu_t>(*list, buildup_valet);
+        ASSERT_TRUE(menu && menu->widget);
+        EXPECT_EQ(row_texts(*menu->widget).at(0), shown);
+        menu->kill();
+    }
+}
+
+} // namespace

@@ -372,3 +372,40 @@ TEST_F(YourikiRanks, TheAnswerForwarderReachesTheMenuWhileItLives)
 }
 
 } // namespace
+
+namespace {
+
+// Known fault: the rank rows and the questions are data used as formats with the names. Only a
+// conversion that fits its argument is filled; any other leaves the text as it stands.
+TEST_F(YourikiRanks, RowsAndQuestionsFillOnlyAFittingConversion)
+{
+    set_valet(buildup_valet, 5, {0, 0, 0, 0}, 2);
+    struct case_t {
+        const char* text;
+        const char* row;
+        const char* question;
+    } cases[] = {
+        {"Have %s", "Have Healing wind", "Have Haku"},
+        {"Have %d", "Have %d", "Have %d"},          // a number conversion for a name: raw
+        {"Have %s %s", "Have %s %s", "Have %s %s"}, // more conversions than names: raw
+        {"Have %n", "Have %n", "Have %n"},          // printf would write through it: raw
+    };
+    const auto list = open_barn_list(party_text::youriki_list);
+    ASSERT_TRUE(list);
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.text);
+        texts.set(0, youriki_text::acquired_row, {c.text});
+        texts.set(0, youriki_text::reset_question, {c.text});
+        auto menu = open_ranks_on(*list, buildup_valet);
+        ASSERT_TRUE(menu && menu->widget);
+        EXPECT_EQ(row_texts(*menu->widget).at(1), c.row);
+        questions.clear();
+        decide(*menu, youriki_text::reset);
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_EQ(questions[0], c.question);
+        answer(false);
+        menu->kill();
+    }
+}
+
+} // namespace
