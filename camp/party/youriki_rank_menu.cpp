@@ -177,7 +177,7 @@ void youriki_menu_t::on_decide(inputter::state_t& state, menu2::CMenu2Item*, con
         return;
     }
     case youriki_text::nothing_to_reset:
-        notice(youriki_text::nothing_to_reset, rank_ui_text(youriki_text::nothing_to_reset), false);
+        notice(rank_ui_text(youriki_text::nothing_to_reset), false);
         play_sound("se003");
         return;
     default: play_sound("se003"); return;
@@ -210,7 +210,7 @@ void youriki_menu_t::decide_rank(const skill_t& entry, inputter::state_t& state)
         const std::int32_t text = entry.state == skill_t::acquired        ? youriki_text::acquired
                                   : entry.state == skill_t::youriki_short ? youriki_text::youriki_short
                                                                           : youriki_text::money_short;
-        notice(text, rank_ui_text(text), false);
+        notice(rank_ui_text(text), false);
         play_sound("se003");
         return;
     }
@@ -218,12 +218,12 @@ void youriki_menu_t::decide_rank(const skill_t& entry, inputter::state_t& state)
     }
 }
 
-void youriki_menu_t::notice(std::int32_t, const std::string& filled, bool then_close)
+void youriki_menu_t::notice(const std::string& text, bool then_close)
 {
     if (!system) return;
     hold_menu_widgets();
     command_boxes().notice(
-        *system, filled,
+        *system, text,
         youriki_apply_callback(std::weak_ptr<youriki_menu_t>(std::static_pointer_cast<youriki_menu_t>(self())),
                                then_close));
 }
@@ -237,7 +237,7 @@ void youriki_menu_t::reset_youriki_answered(bool yes)
         if (data::valet_youriki_rank(id) == 0) {
             refresh_focus();
             play_sound("ef098");
-            notice(youriki_text::reset_done, rank_with_name(youriki_text::reset_done, rank_valet_name(id)), true);
+            notice(rank_with_name(youriki_text::reset_done, rank_valet_name(id)), true);
             return;
         }
     }

@@ -105,7 +105,7 @@ private:
     void fill(widget::menu::menu_t& widget);
     void decide_rank(const skill_t& entry, inputter::state_t& state);
     // A notice whose closing restores the widgets (and with `then_close` closes the menu).
-    void notice(std::int32_t text, const std::string& filled, bool then_close);
+    void notice(const std::string& text, bool then_close);
 };
 
 } // namespace halvex::camp
