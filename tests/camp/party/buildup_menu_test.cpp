@@ -234,3 +234,20 @@ TEST_F(BuildUpMenu, LevelRowsFillOnlyAFittingConversion)
 }
 
 } // namespace
+
+namespace {
+
+// Without a configuration the table is built from the top: level 99 costs 999999 and each
+// level below it the one above plus 100, truncated to tens, so the prices rise toward level 1.
+TEST_F(BuildUpMenu, TheDefaultTableIsBuiltFromTheTop)
+{
+    remove_config();
+    data::forget_build_up_prices();
+    const std::vector<std::int32_t> top = data::build_up_cost_list(97, 99, false);
+    EXPECT_EQ(top, (std::vector<std::int32_t>{0, 1000090, 1000090 + 999999}));
+    const std::vector<std::int32_t> low = data::build_up_cost_list(0, 2, false);
+    ASSERT_EQ(low.size(), 3u);
+    EXPECT_EQ(low[1], 1009790) << "dearer toward the lower levels";
+}
+
+} // namespace
