@@ -1,6 +1,7 @@
 // The barn's pictures on a headless device over the sample data, drawn through the menus' frame
 // hooks: the youkon list with its pop-up and panels, the grid mid-distribution with its preview,
-// and the white flash halfway; and where the pop-up sits on other letterboxes.
+// the white flash halfway, the youriki rank submenu previewing a raise and the build-up level
+// submenu previewing one level; and where the pop-up sits on other letterboxes.
 #include "../system/picture_device.h"
 #include "app/hooks.h"
 #include "barn_fixture.h"
@@ -126,6 +127,40 @@ TEST_F(BarnPictures, TheWhiteFlashHalfway)
     picture();
     EXPECT_TRUE(
         golden::matches("../camp/barn_white_flash", picture(), int(barn_picture_width), int(barn_picture_height)));
+}
+
+TEST_F(BarnPictures, TheYourikiRankSubmenuPreviewingARaise)
+{
+    // Rank 1 in reach (its price on the panel, the pop-up's blue rank), rank 2 short of youriki,
+    // nothing to reset.
+    data::game_records().vyriki.edit()[buildup_valet] = 10;
+    data::set_signed_variable(data::signed_index::money, 685);
+    const auto list = open_barn_list(party_text::youriki_list);
+    ASSERT_TRUE(list && list->widget);
+    lists.push_back(list);
+    const auto ranks = open_sub_menu<youriki_menu_t>(*list, buildup_valet);
+    ASSERT_TRUE(ranks && ranks->widget);
+    frames(3);
+    picture();
+    EXPECT_TRUE(
+        golden::matches("../camp/barn_youriki_ranks", picture(), int(barn_picture_width), int(barn_picture_height)));
+}
+
+TEST_F(BarnPictures, TheBuildUpSubmenuPreviewingOneLevel)
+{
+    // From level 3 the money pays three levels of 200; the cursor's one level shows its price.
+    data::game_records().bexp.edit()[buildup_valet] = info::level_exp(3);
+    data::game_records().dvalet.edit()[buildup_valet].level.experience = info::level_exp(3);
+    data::set_signed_variable(data::signed_index::money, 685);
+    const auto list = open_barn_list(party_text::buildup_list);
+    ASSERT_TRUE(list && list->widget);
+    lists.push_back(list);
+    const auto levels = open_sub_menu<buildup_menu_t>(*list, buildup_valet);
+    ASSERT_TRUE(levels && levels->widget);
+    frames(3);
+    picture();
+    EXPECT_TRUE(
+        golden::matches("../camp/barn_buildup_levels", picture(), int(barn_picture_width), int(barn_picture_height)));
 }
 
 } // namespace

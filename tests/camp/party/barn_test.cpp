@@ -100,23 +100,6 @@ TEST_F(Barn, TheYoukonListAsksTheBarnsPanelForThePoolWhileItLives)
     EXPECT_EQ(panel->build_lines().count(3), 0u);
 }
 
-TEST_F(Barn, AYourikiRowIsRefusedUntilItsSubmenuIsBuilt)
-{
-    set_valet(kuro, 1, {0, 0, 0, 0});
-    youriki_menu_t::data_t row(nullptr, {}, kuro);
-    const auto command = open_barn();
-    ASSERT_TRUE(command);
-    inputter::state_t state;
-    command->on_decide(state, nullptr, any::CAny(std::int64_t(party_text::youriki_list)), false);
-    const auto list = top_menu<itemlike_menu_t>();
-    ASSERT_TRUE(list);
-    menu2::CMenu2Item item;
-    sounds.clear();
-    EXPECT_EQ(row.query(*list, item, state, false), io_t::refused);
-    EXPECT_EQ(sounds, std::vector<std::string>{"se003"});
-    EXPECT_EQ(row.colour(true), 0xFFFFFF00u) << "a rank at its limit of 0 is yellow";
-}
-
 // ---- the youkon submenu and its question ----
 
 TEST_F(Barn, AResetGivesThePointsBackWithinThePoolsCapAndRefreshesTheSubmenu)

@@ -1,4 +1,5 @@
-// The party menus' callbacks on the real youkon submenu and distribution grid.
+// The party menus' callbacks on the real youkon submenu and distribution grid (the youriki
+// menu's are tested on it, youriki_rank_menu_test.cpp).
 #include "battle/data/levels.h"
 #include "battle/data/youkon.h"
 #include "camp/party/distribute_menu.h"
