@@ -112,6 +112,18 @@ inline constexpr std::uint32_t distribution_light_colours[2] = {0xC8C83232, 0xC8
 void spawn_distribution_lights(D3DVIEWPORT9& viewport, D3DXMATRIXA16& projection, D3DXMATRIXA16& view,
                                D3DXMATRIXA16& world);
 
+// The youriki menu's apply callbacks: the pending changes are applied (the reference the menu
+// answers is dropped at once); with `then_end` the menu's node ends afterwards.
+template <class M> std::function<void()> youriki_apply_callback(std::weak_ptr<M> menu, bool then_end)
+{
+    return [menu = std::move(menu), then_end] {
+        const auto held = menu.lock();
+        if (!held) return;
+        held->apply_pending();
+        if (then_end) held->kill();
+    };
+}
+
 // A skill row's focus: lets go of what the row held, then the menu describes its focused row
 // again.
 class skill_focus_t {

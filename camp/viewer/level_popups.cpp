@@ -24,7 +24,9 @@ namespace halvex::camp {
 
 namespace {
 
-constexpr std::uint32_t popup_font_flags = 0x10C00;
+// The rows carry the skill list's colour spans (grey out of reach, blue previewed): the font
+// draws them as colours, not as text.
+constexpr std::uint32_t popup_font_flags = 0x10C00 | font_colour_tags;
 constexpr int popup_balloon_flags = CBalloon::flag_centred | CBalloon::flag_not_pushed_inside;
 constexpr std::int32_t youriki_header = 81, youkon_label = 221, youkon_header = 227, kind_names = 377;
 constexpr std::int32_t youkon_cap_config = 180;
