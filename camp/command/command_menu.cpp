@@ -215,9 +215,7 @@ void command_menu_t::on_decide(inputter::state_t& state, menu2::CMenu2Item* row,
     case command_id::transfer:
         open_list(std::make_unique<transfer_menu_t::plugin_t>(io, tool_ref_t{command_tool::transfer, -1, nullptr}));
         return;
-    default:
-        play_sound("se003");
-        return;
+    default: play_sound("se003"); return;
     }
 }
 
