@@ -41,7 +41,7 @@ struct flight_t {
     double time_factor = 1.0;
     std::int32_t word = 0;
     bool pierce = false;
-    text_t text; // the break line
+    text_t text{}; // the break line
     // The actor that flies.
     unit_id_t object_id = 0;
 };

@@ -7,6 +7,7 @@
 #include "battle/act/suborders.h"
 #include "battle/act/timeline.h"
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/text/bt_text_table.h"
 
 #include <algorithm>
@@ -24,8 +25,7 @@ constexpr std::int32_t vanished = INT_MIN;
 // The kind whose fall plays a sound and an effect of its own.
 constexpr std::int32_t sounding_kind = 1011;
 constexpr std::int32_t sounding_effect = 45;
-constexpr int sound_text_id = 396;    // group 0
-constexpr int sound_volume_key = 154; // battle configuration
+constexpr int sound_text_id = 396; // group 0
 constexpr int companion_fall_text = 139, strong_fall_text = 140, plain_fall_text = 141, object_fall_text = 184,
               felled_by_text = 301;
 constexpr std::int32_t voice_player_fell_companion = 2;
@@ -192,9 +192,9 @@ void present_fallen(Interface::interface_t& iface, timeline_pair_t& timelines, c
             const std::string text = low_byte(f.party_flags) ? companion_text(f.kind_id) : fall_text(action, f);
             if (!text.empty()) log_node = push_command(iface, log_node, iface.dynamic_log(action.sequence, text));
             if (f.kind_id == sounding_kind) {
-                push_command(
-                    iface, node,
-                    iface.play_se(bt_text_get(0, sound_text_id).str(), bt_config_get_float(sound_volume_key, 1.0f)));
+                push_command(iface, node,
+                             iface.play_se(bt_text_get(0, sound_text_id).str(),
+                                           bt_config_get_float(bt_setting::death_sound_volume, 1.0f)));
                 if (f.source) {
                     const stratum::grid_rect_t at = rect_of(f.source->area);
                     push_command(iface, push_wait_time(iface, node, 0.1),
@@ -202,10 +202,17 @@ void present_fallen(Interface::interface_t& iface, timeline_pair_t& timelines, c
                 }
             }
         }
-        present_fall(iface, node, f.unit_id, f.kind_id, f.area2, low_byte(f.party_flags), (f.party_flags & 0x400) != 0,
-                     vanish, pose, f.late_fall,
-                     {f.info && (f.info->behaviour_flags() & info::unitinf_t::fall_wait_bit),
-                      f.info && (f.info->stat_flags() & info::unitinf_t::fall_no_extra_wait_bit)});
+        present_fall(iface, node,
+                     {.unit = f.unit_id,
+                      .kind_id = f.kind_id,
+                      .area = f.area2,
+                      .skip_call = low_byte(f.party_flags) != 0,
+                      .kill_result = (f.party_flags & 0x400) != 0,
+                      .quiet = vanish,
+                      .pose = pose,
+                      .fall_mode = f.late_fall,
+                      .flags = {f.info && (f.info->behaviour_flags() & info::unitinf_t::fall_wait_bit),
+                                f.info && (f.info->stat_flags() & info::unitinf_t::fall_no_extra_wait_bit)}});
     }
     const user_t& user = action.user;
     if (companion_down && (user.party_flags & 1) && user.info && user.info->speaks_reactions() && !user.held)

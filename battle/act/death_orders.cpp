@@ -47,16 +47,19 @@ death_flags_t death_flags(std::int32_t kind_id)
             (info->trap_flags() & info::unitinf_t::death_no_extra_wait_bit) != 0};
 }
 
-node_ptr present_fall(iface_t& iface, const node_ptr& node, unit_id_t unit, std::int32_t kind_id, const area_t& area,
-                      bool skip_call, bool kill_result, bool quiet, const std::shared_ptr<int>& pose,
-                      std::int32_t fall_mode, death_flags_t flags)
+node_ptr present_fall(iface_t& iface, const node_ptr& node, const fall_t& fall)
 {
+    const unit_id_t unit = fall.unit;
+    const std::int32_t kind_id = fall.kind_id, fall_mode = fall.fall_mode;
+    const area_t& area = fall.area;
+    const std::shared_ptr<int>& pose = fall.pose;
+    const bool quiet = fall.quiet;
     node_ptr chain = node;
     if (!quiet) {
         if (fall_mode != 3) push_pose(iface, chain, unit, pose);
-        if (!skip_call) {
+        if (!fall.skip_call) {
             // The scenario reads the kind from "BtlParam" and the outcome from "BtlResult".
-            const bool result = fall_mode <= 0 ? kill_result : fall_mode == 1 || fall_mode == 4;
+            const bool result = fall_mode <= 0 ? fall.kill_result : fall_mode == 1 || fall_mode == 4;
             const auto prepare = [kind_id, result] {
                 ::set_script_variable("BtlParam", std::uint32_t(kind_id));
                 ::set_script_variable("BtlResult", result ? 1 : 0);
@@ -64,7 +67,7 @@ node_ptr present_fall(iface_t& iface, const node_ptr& node, unit_id_t unit, std:
             chain = push_command(iface, chain, iface.call_adv(fall_mode <= 0 ? "kill" : "seize", prepare));
             chain = push_command(iface, chain, iface.wait_adv());
         }
-        chain = wait_for_motion(iface, chain, unit, flags);
+        chain = wait_for_motion(iface, chain, unit, fall.flags);
     }
     if (fall_mode == 4 || fall_mode == 5)
         push_command(iface, chain, iface.play_effect_info(31, rect_of(area), view_id(unit), rect_of(area)));
@@ -81,8 +84,16 @@ node_ptr present_removal(iface_t& iface, const node_ptr& node, unit_id_t unit, c
 node_ptr dead_to_hide_t::play_on(iface_t& iface, const node_ptr& node)
 {
     record(context, line_t("dead_to_hide").id("target", target).val("kind", kind_id).val("fall", value));
-    return present_fall(iface, node, target, kind_id, area, player_side, hostile, flag, std::make_shared<int>(0), value,
-                        death_flags(kind_id));
+    return present_fall(iface, node,
+                        {.unit = target,
+                         .kind_id = kind_id,
+                         .area = area,
+                         .skip_call = player_side,
+                         .kill_result = hostile,
+                         .quiet = flag,
+                         .pose = std::make_shared<int>(0),
+                         .fall_mode = value,
+                         .flags = death_flags(kind_id)});
 }
 
 node_ptr dead_to_hide_like_t::play_on(iface_t& iface, const node_ptr& node)

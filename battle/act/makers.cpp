@@ -360,21 +360,19 @@ std::unique_ptr<combine_t> make_combine_so(const combine_values_t& v, std::share
     return out;
 }
 
-add_actor_t* emit_add_actor(action_t& action, const std::shared_ptr<logic_unit_t>& unit, std::int32_t unit_id,
-                            double hp, double hp_max, std::vector<std::int32_t>&& ids, condition_marks_t&& marks,
-                            std::int32_t style, bool flag, std::shared_ptr<void> handle, unit_id_t partner)
+add_actor_t* emit_add_actor(action_t& action, const std::shared_ptr<logic_unit_t>& unit, new_actor_t&& actor)
 {
     auto out = std::make_unique<add_actor_t>(unit);
-    out->unit_id = unit_id;
-    out->hp = hp;
-    out->hp_max = hp_max;
-    out->ids = std::move(ids);
-    out->marks = std::move(marks);
-    out->style = style;
-    out->flag = flag;
-    out->handle = std::move(handle);
+    out->unit_id = actor.unit_id;
+    out->hp = actor.hp;
+    out->hp_max = actor.hp_max;
+    out->ids = std::move(actor.ids);
+    out->marks = std::move(actor.marks);
+    out->style = actor.style;
+    out->flag = actor.flag;
+    out->handle = std::move(actor.handle);
     // Unit id 0 is no unit: the playback would look for a partner that does not exist.
-    if (partner != 0) out->partners.push_back(partner);
+    if (actor.partner != 0) out->partners.push_back(actor.partner);
     return append(action, std::move(out));
 }
 

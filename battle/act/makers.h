@@ -97,9 +97,17 @@ std::unique_ptr<combine_t> make_combine_so(const combine_values_t& values, std::
                                            std::unique_ptr<combine_placement_t>&& record);
 // A new unit's actor: what the presenting action shows of it. `unit` gives the cell and
 // direction (zeros without one); `partner`, when not 0, is the unit holding it in a hug.
-add_actor_t* emit_add_actor(action_t& action, const std::shared_ptr<logic_unit_t>& unit, std::int32_t unit_id,
-                            double hp, double hp_max, std::vector<std::int32_t>&& ids, condition_marks_t&& marks,
-                            std::int32_t style, bool flag, std::shared_ptr<void> handle, unit_id_t partner);
+struct new_actor_t {
+    std::int32_t unit_id = 0;
+    double hp = 0.0, hp_max = 0.0;
+    std::vector<std::int32_t> ids{};
+    condition_marks_t marks{};
+    std::int32_t style = 0;
+    bool flag = false;
+    std::shared_ptr<void> handle{};
+    unit_id_t partner = 0;
+};
+add_actor_t* emit_add_actor(action_t& action, const std::shared_ptr<logic_unit_t>& unit, new_actor_t&& actor);
 
 } // namespace halvex::battle::act
 

@@ -71,11 +71,24 @@ std::int32_t opposite(std::int32_t dir)
     return dir >= 0 && dir < 8 ? (dir + 4) % 8 : -1;
 }
 
+// One unit's lunge: its direction, the token that holds it, the point it leans toward (none:
+// along its direction), when it steps back, and the acting user's facing.
+struct lunge_t {
+    std::int32_t direction = 0;
+    std::shared_ptr<void> holder{};
+    std::optional<float_point_t> target{};
+    double back_at = 0.0;
+    std::int32_t user_dir = 0;
+};
+
 // The lunge of one unit: offsets and reach grow with the unit's size.
 driver::node_ptr step_unit(const step_t& part, move_iface_t& iface, const node_ptr& node, const pre_unit_t& u,
-                           std::int32_t direction, std::shared_ptr<void> holder, std::optional<float_point_t> target,
-                           double back_at, std::int32_t user_dir)
+                           lunge_t lunge)
 {
+    const std::int32_t direction = lunge.direction, user_dir = lunge.user_dir;
+    const std::optional<float_point_t>& target = lunge.target;
+    std::shared_ptr<void>& holder = lunge.holder;
+    const double back_at = lunge.back_at;
     float a = part.offset_a, b = part.offset_b;
     const std::int32_t n = size_of(u);
     if (n > 1) {
@@ -130,7 +143,8 @@ void step_t::run(const node_pair_t& nodes, play_context_t& context, action_t& ac
     const user_t& user = action.user;
     if (group.on_user) {
         const driver::node_ptr n =
-            step_unit(*this, iface, nodes.main, user, user.dir, action.warp, std::nullopt, back_at, user.dir);
+            step_unit(*this, iface, nodes.main, user,
+                      {.direction = user.dir, .holder = action.warp, .back_at = back_at, .user_dir = user.dir});
         push_wait_time(iface, n, 0.1);
     }
     std::optional<float_point_t> toward;
@@ -144,7 +158,8 @@ void step_t::run(const node_pair_t& nodes, play_context_t& context, action_t& ac
             point->x -= float(grown) * 0.5f;
             point->z -= float(grown) * 0.5f;
         }
-        step_unit(*this, iface, nodes.main, s, opposite(user.dir), nullptr, point, back_at, user.dir);
+        step_unit(*this, iface, nodes.main, s,
+                  {.direction = opposite(user.dir), .target = point, .back_at = back_at, .user_dir = user.dir});
     }
 }
 

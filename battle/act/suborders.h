@@ -410,21 +410,39 @@ death_flags_t death_flags(std::int32_t kind_id);
 // The death: the dead pose held by the token, the scenario's "kill" or "seize" call, the wait for
 // the death motion, then the actor's removal. Fall mode 3 takes no pose; 4 and 5 show effect 31.
 // Answers the end of the chain.
-node_ptr present_fall(iface_t& iface, const node_ptr& node, unit_id_t unit, std::int32_t kind_id, const area_t& area,
-                      bool skip_call, bool kill_result, bool quiet, const std::shared_ptr<int>& pose,
-                      std::int32_t fall_mode, death_flags_t flags);
+// One unit's fall: `kill_result` is what the "kill" call reports, `quiet` skips the pose, the
+// call and the wait.
+struct fall_t {
+    unit_id_t unit = 0;
+    std::int32_t kind_id = 0;
+    area_t area{};
+    bool skip_call = false, kill_result = false, quiet = false;
+    std::shared_ptr<int> pose{};
+    std::int32_t fall_mode = 0;
+    death_flags_t flags{};
+};
+node_ptr present_fall(iface_t& iface, const node_ptr& node, const fall_t& fall);
 // The removal without the pose: the wait for the death motion, then the actor goes.
 node_ptr present_removal(iface_t& iface, const node_ptr& node, unit_id_t unit, const std::shared_ptr<int>& pose,
                          bool quiet, death_flags_t flags);
 
 // ---- Gauge changes ----
 
+// One unit's HP change as shown: its party flags (bit 0 the player, bit 1 a valet), the two
+// rectangles whose midpoint the number rises from, the change (null: only the extra amount), the
+// number's flag and an extra amount.
+struct hp_shown_t {
+    unit_id_t unit = 0;
+    std::int32_t party_flags = 0;
+    area_t first{}, second{};
+    const hp_ex_t* change = nullptr;
+    std::int32_t number_flag = 0;
+    double extra = 0.0;
+};
 // Pushes into `node` the HUD's and the footer's take of the change and pops its number over the
 // unit (the midpoint of the two rectangles); an extra amount pops 0.4 s later. Answers the node
 // after the number.
-node_ptr show_hp_change(iface_t& iface, const node_ptr& node, unit_id_t unit, std::int32_t party_flags,
-                        const area_t& first, const area_t& second, const hp_ex_t* change, std::int32_t number_flag,
-                        double extra);
+node_ptr show_hp_change(iface_t& iface, const node_ptr& node, const hp_shown_t& shown);
 
 // The direction (0..7) of a grid offset; -1 for none.
 std::int32_t direction_of_offset(std::int32_t dx, std::int32_t dz);

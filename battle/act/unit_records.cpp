@@ -57,16 +57,17 @@ std::int32_t direction_of_offset(std::int32_t dx, std::int32_t dz)
     return std::int32_t(std::nearbyint(a * 8.0f / turn)) % 8;
 }
 
-node_ptr show_hp_change(iface_t& iface, const node_ptr& node, unit_id_t unit, std::int32_t party_flags,
-                        const area_t& first, const area_t& second, const hp_ex_t* change, std::int32_t number_flag,
-                        double extra)
+node_ptr show_hp_change(iface_t& iface, const node_ptr& node, const hp_shown_t& shown_change)
 {
-    const std::int32_t id = view_id(unit);
+    const std::int32_t id = view_id(shown_change.unit);
+    const std::int32_t party_flags = shown_change.party_flags;
+    const hp_ex_t* const change = shown_change.change;
+    const double extra = shown_change.extra;
     // The number rises from the midpoint of the two rectangles.
     const auto centre = [](const area_t& a) {
         return stratum::float_point_t{(a[0] + a[2]) * 0.5f, (a[1] + a[3]) * 0.5f};
     };
-    const stratum::float_point_t c1 = centre(first), c2 = centre(second);
+    const stratum::float_point_t c1 = centre(shown_change.first), c2 = centre(shown_change.second);
     const stratum::float_point_t at{(c1.x + c2.x) * 0.5f, (c1.z + c2.z) * 0.5f};
     node_ptr n = node;
     if (change) {
@@ -81,7 +82,7 @@ node_ptr show_hp_change(iface_t& iface, const node_ptr& node, unit_id_t unit, st
             shown -= extra;
             dropped = std::fabs(shown) < 0.5;
         }
-        if (!dropped) n = push_command(iface, n, iface.pop_number_at(at, id, shown, number_flag != 0));
+        if (!dropped) n = push_command(iface, n, iface.pop_number_at(at, id, shown, shown_change.number_flag != 0));
     }
     if (extra > 0.0) push_command(iface, push_wait_time(iface, n, 0.4), iface.pop_number_at(at, id, extra, false));
     return n;
@@ -120,8 +121,13 @@ void show_crash(iface_t& iface, const node_ptr& node, const subject_t& subject, 
     change.total = crash.change;
     change.pinch = crash.pinch;
     const node_ptr from = t > 0.0 ? push_wait_time(iface, node, t) : node;
-    show_hp_change(iface, from, unit_id_t(crash.unit_id), std::int32_t(crash.party_flags), at,
-                   placement_area(subject, action), &change, 1, 0.0);
+    show_hp_change(iface, from,
+                   {.unit = unit_id_t(crash.unit_id),
+                    .party_flags = std::int32_t(crash.party_flags),
+                    .first = at,
+                    .second = placement_area(subject, action),
+                    .change = &change,
+                    .number_flag = 1});
 }
 
 } // namespace
@@ -141,8 +147,14 @@ bool unit_t::show_hp(iface_t& iface, node_ptr& node, const action_t& action, dou
 {
     if (!hp_ex && !(amount > 0.0)) return false;
     const area_t& rect = placement_area(*this, action);
-    const node_ptr shown =
-        show_hp_change(iface, node, unit_id, party_flags, rect, rect, hp_ex.get(), action.number_flag, amount);
+    const node_ptr shown = show_hp_change(iface, node,
+                                          {.unit = unit_id,
+                                           .party_flags = party_flags,
+                                           .first = rect,
+                                           .second = rect,
+                                           .change = hp_ex.get(),
+                                           .number_flag = action.number_flag,
+                                           .extra = amount});
     node = push_wait_time(iface, shown, 0.4);
     return true;
 }

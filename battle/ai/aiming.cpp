@@ -48,36 +48,40 @@ bool valets_befriend_first(const unit::unit_t& unit)
     return unit.world && unit.world->type_of_floor() == befriending_floor_type;
 }
 
-// The one place where the aiming's arguments become the executor's: the turn is `user_flag`;
-// the rolls (null: the executor makes them) are `rolls`; the keep-empty flag commits the use
-// (`commit` 1); the last decision pass asks for the detailed user snapshot (`details` 1); the
-// chain byte (bit 0 first of the chain, which announces the use; bit 1 the last) is `use_flags`;
-// the per-row effect caches ride in the reserved pointer, which the executor does not read; the
-// hug partner becomes the use's only target group (`preset_group`, the partner's own cells); the
-// warping record is `warping` (empty: none); the passive-116 and 130 signs are the filter modes
-// as they stand: +1 applies the filter always, -1 never, 0 (the follow-ups) leaves it to the
-// user's passive.
-std::int32_t run_action(evaluation_context_t& context, use_t& use, bool turned, const pre_rolls_t* rolls,
-                        bool keep_empty, bool last_pass, std::uint8_t chain, const unit_ptr& partner,
-                        std::shared_ptr<warping_t> warping, std::int32_t sign_116, std::int32_t sign_130)
+// How the aiming runs one use; run_action turns it into the executor's execution_t.
+struct aimed_run_t {
+    bool turned = false;                  // the user turned to act: `user_flag`
+    const pre_rolls_t* rolls = nullptr;   // null: the executor makes them
+    bool keep_empty = false;              // commits the use (`commit` 1)
+    bool last_pass = false;               // asks for the detailed user snapshot (`details` 1)
+    std::uint8_t chain = 0;               // `use_flags`: bit 0 first of the chain (announces the use), bit 1 the last
+    unit_ptr partner{};                   // the hug partner: the use's only target group, its own cells
+    std::shared_ptr<warping_t> warping{}; // empty: none
+    // The filter modes of passives 116 and 130 as they stand: +1 applies the filter always, -1
+    // never, 0 (the follow-ups) leaves it to the user's passive.
+    std::int32_t sign_116 = 0, sign_130 = 0;
+};
+
+// The one place where the aiming's arguments become the executor's.
+std::int32_t run_action(evaluation_context_t& context, use_t& use, aimed_run_t run)
 {
     std::shared_ptr<target_group_t> preset;
-    if (partner)
+    if (const unit_ptr& partner = run.partner)
         preset =
             std::make_shared<target_group_t>(target_group_t{partner->area(), rect_cells(partner->area()), {partner}});
     // The action gets an order slot of its own: the turn's record of the player's action stays
     // the player's, for the bogey and the follow-up passives that read it later in the turn.
     std::shared_ptr<act::action_t> order;
     return execute_action(context.orders, order, context.unit, use,
-                          {.user_flag = turned,
-                           .rolls = rolls,
-                           .commit = keep_empty ? 1 : 0,
-                           .details = last_pass ? 1 : 0,
-                           .use_flags = &chain,
+                          {.user_flag = run.turned,
+                           .rolls = run.rolls,
+                           .commit = run.keep_empty ? 1 : 0,
+                           .details = run.last_pass ? 1 : 0,
+                           .use_flags = &run.chain,
                            .preset_group = &preset,
-                           .warping = &warping,
-                           .filter116_mode = sign_116,
-                           .filter130_mode = sign_130});
+                           .warping = &run.warping,
+                           .filter116_mode = run.sign_116,
+                           .filter130_mode = run.sign_130});
 }
 
 } // namespace
@@ -244,8 +248,15 @@ std::int32_t candidate_aim_t::run()
     {
         use_t use(&skill_, 0, std::weak_ptr<void>(chosen(plan.direction)));
         const std::uint8_t chain = first_of_chain | (next ? 0 : last_of_chain);
-        result = run_action(context_, use, turned, nullptr, keep_empty_, context_.extra_pass, chain, hug_partner,
-                            context_.warping, flag_116_ ? 1 : -1, flag_130_ ? 1 : -1);
+        result = run_action(context_, use,
+                            {.turned = turned,
+                             .keep_empty = keep_empty_,
+                             .last_pass = context_.extra_pass,
+                             .chain = chain,
+                             .partner = hug_partner,
+                             .warping = context_.warping,
+                             .sign_116 = flag_116_ ? 1 : -1,
+                             .sign_130 = flag_130_ ? 1 : -1});
     }
     if (result == 0) return 0;
 
@@ -275,8 +286,11 @@ void candidate_aim_t::run_follow_ups(const info::skillinf_t* next)
         next = follow_up_skill(current, *ai);
         use_t use(&current);
         const pre_rolls_t rolls = pre_action_rolls(unit, use);
-        run_action(context_, use, false, &rolls, keeps_empty(current), false, next ? 0 : last_of_chain, hug_partner,
-                   nullptr, 0, 0);
+        run_action(context_, use,
+                   {.rolls = &rolls,
+                    .keep_empty = keeps_empty(current),
+                    .chain = std::uint8_t(next ? 0 : last_of_chain),
+                    .partner = hug_partner});
     }
 }
 

@@ -96,15 +96,16 @@ std::vector<approach_candidate_t> direct_candidates(system_t* battle, const unit
 
 } // namespace
 
-std::int32_t approach(act::order_list_t& list, unit::unit_t& unit, std::int32_t pass, std::int32_t stay_rule,
-                      [[maybe_unused]] std::int32_t side_flag, std::int32_t corridor_rule, bool direct,
-                      std::int32_t area, const area_t& target, bool* blocked_by_target)
+std::int32_t approach(act::order_list_t& list, unit::unit_t& unit, const approach_t& how)
 {
+    const std::int32_t pass = how.pass, stay_rule = how.stay_rule, corridor_rule = how.corridor_rule, area = how.area;
+    const area_t& target = how.target;
+    bool* const blocked_by_target = how.blocked_by_target;
     if (blocked_by_target) *blocked_by_target = false;
     system_t* battle = battle_of(unit);
     const stratum::grid_no t = movement::cell_number({target[0], target[1]});
 
-    if (direct) {
+    if (how.direct) {
         std::vector<approach_candidate_t> c =
             direct_candidates(battle, unit, pass, stay_rule, corridor_rule, area, target, blocked_by_target);
         if (c.size() > 1 && battle) count_threats(*battle, unit, c);

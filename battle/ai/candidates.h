@@ -124,9 +124,15 @@ std::shared_ptr<unit::unit_t> nearest_preferred_target(const std::vector<std::sh
 // The aiming stage as the candidate loop calls it; evaluate_action_candidates passes
 // aim_and_run_candidate.
 using aim_stage_t = std::function<std::int32_t(evaluation_context_t&, const info::skillinf_t&)>;
+// The pass the evaluation runs in (2 the extra pass), whether the unit is blind, and the
+// least count of candidates (2, or 3 for a befriended unit on a movement step).
+struct candidate_pass_t {
+    std::int32_t pass = 0;
+    bool blind = false;
+    std::int32_t minimum = 2;
+};
 std::int32_t evaluate_candidates_with(const aim_stage_t& aim, act::order_list_t& orders,
                                       std::shared_ptr<act::action_t>& player_action, unit::unit_t& unit,
-                                      unit::unit_t& player, std::int32_t pass, warpable_t& placement, bool blind,
-                                      std::int32_t minimum);
+                                      unit::unit_t& player, warpable_t& placement, const candidate_pass_t& how);
 
 } // namespace halvex::battle::logic

@@ -89,17 +89,15 @@ std::int32_t run_evaluation_with(act::order_list_t& orders, std::shared_ptr<act:
 }
 
 std::int32_t decide_unit_action(act::order_list_t& orders, std::shared_ptr<act::action_t>& player_action,
-                                unit::unit_t& unit, std::int32_t pass, unit::unit_t& player, std::int32_t step_kind,
-                                bool allow_skill, bool allow_move, bool valet_flag)
+                                unit::unit_t& unit, unit::unit_t& player, const decision_turn_t& turn)
 {
     ++battle_event_serial;
     if (dynamic_cast<unit::enemy_unit_t*>(&unit))
-        return decide_enemy_action(orders, player_action, unit, pass, player, step_kind, allow_skill, allow_move);
-    if (dynamic_cast<unit::valet_unit_t*>(&unit))
-        return decide_valet_action(orders, player_action, unit, pass, player, step_kind, allow_skill, allow_move,
-                                   valet_flag);
+        return decide_enemy_action(orders, player_action, unit, turn.pass, player, turn.step_kind, turn.allow_skill,
+                                   turn.allow_move);
+    if (dynamic_cast<unit::valet_unit_t*>(&unit)) return decide_valet_action(orders, player_action, unit, player, turn);
     if (dynamic_cast<unit::bogey_unit_t*>(&unit))
-        return decide_bogey_action(orders, player_action, unit, pass, player, step_kind, allow_skill);
+        return decide_bogey_action(orders, player_action, unit, turn.pass, player, turn.step_kind, turn.allow_skill);
     return 0;
 }
 

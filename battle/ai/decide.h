@@ -28,12 +28,18 @@ class warpable_t;
 
 namespace halvex::battle::logic {
 
-// `pass` 0 ordinary, 1 ordinary for a unit with a passive-27 state, 2 the extra pass. The
-// evaluation is tried only from `step_kind` 1, movement only from 2. `valet_flag` is the turn
-// driver's first-decision flag, given to valets only.
+// The turn a unit decides in, as the turn driver gives it.
+struct decision_turn_t {
+    // 0 ordinary, 1 ordinary for a unit with a passive-27 state, 2 the extra pass.
+    std::int32_t pass = 0;
+    // The evaluation is tried only from step kind 1, movement only from 2.
+    std::int32_t step_kind = 0;
+    bool allow_skill = false, allow_move = false;
+    bool valet_flag = false; // the turn driver's first-decision flag, given to valets only
+};
+
 std::int32_t decide_unit_action(act::order_list_t& orders, std::shared_ptr<act::action_t>& player_action,
-                                unit::unit_t& unit, std::int32_t pass, unit::unit_t& player, std::int32_t step_kind,
-                                bool allow_skill, bool allow_move, bool valet_flag);
+                                unit::unit_t& unit, unit::unit_t& player, const decision_turn_t& turn);
 
 // The bogey copies the player: it acts only right after an action of the player's own.
 std::int32_t decide_bogey_action(act::order_list_t& orders, std::shared_ptr<act::action_t>& player_action,

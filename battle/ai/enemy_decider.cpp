@@ -213,13 +213,15 @@ private:
     // Toward the player, else toward the seen party units in turn.
     std::int32_t chase()
     {
-        const std::int32_t r = approach(orders_, unit_, pass_, 0, 0, 0, visible_, area_, player_.area(), nullptr);
+        const std::int32_t r =
+            approach(orders_, unit_, {.pass = pass_, .direct = visible_, .area = area_, .target = player_.area()});
         if (r > 0) return by_moving;
         const info::skillinf_t* attack = unit_.attack_skill().skill;
         if (r < 0 && attack && can_target_with_skill_reach(unit_, player_, *attack)) return by_moving;
         if (!sees_party_) return 0;
         for (const auto& [area, target] : known_)
-            if (approach(orders_, unit_, pass_, 0, 0, 0, true, area_, target->area(), nullptr) != 0) return by_moving;
+            if (approach(orders_, unit_, {.pass = pass_, .direct = true, .area = area_, .target = target->area()}) != 0)
+                return by_moving;
         return 0;
     }
 
@@ -267,8 +269,10 @@ private:
         const std::int32_t r = corridor_walk(orders_, unit_, pass_);
         if (r != 0) return r > 0 ? by_moving : to_end;
         if (act_first_ && chance64(ai_.random_a, 0.5))
-            return approach(orders_, unit_, pass_, 1, 0, 0, alert_, -1, player_.area(), nullptr) != 0 ? by_moving
-                                                                                                      : to_end;
+            return approach(orders_, unit_,
+                            {.pass = pass_, .stay_rule = 1, .direct = alert_, .target = player_.area()}) != 0
+                       ? by_moving
+                       : to_end;
         return flee(orders_, unit_, pass_, &player_) ? by_moving : to_end;
     }
 

@@ -266,9 +266,10 @@ std::int32_t candidate_loop(const aim_stage_t& aim, evaluation_context_t& c, ai_
 
 std::int32_t evaluate_candidates_with(const aim_stage_t& aim, act::order_list_t& orders,
                                       std::shared_ptr<act::action_t>& player_action, unit::unit_t& unit,
-                                      unit::unit_t& player, std::int32_t pass, warpable_t& placement, bool blind,
-                                      std::int32_t minimum)
+                                      unit::unit_t& player, warpable_t& placement, const candidate_pass_t& how)
 {
+    const bool blind = how.blind;
+    const std::int32_t minimum = how.minimum;
     ai_t* ai = ai_of(unit);
     if (!ai) {
         log_printf("candidate evaluation: unit %d has no AI record\n", unit.id);
@@ -281,7 +282,7 @@ std::int32_t evaluate_candidates_with(const aim_stage_t& aim, act::order_list_t&
                            player,
                            orders,
                            player_action,
-                           pass == 2,
+                           how.pass == 2,
                            placement,
                            placement.get_warping_if_enabled(),
                            placement.enabled,
@@ -366,8 +367,8 @@ std::int32_t evaluate_action_candidates(act::order_list_t& orders, std::shared_p
                                         unit::unit_t& unit, unit::unit_t& player, std::int32_t pass,
                                         warpable_t& placement, bool blind, std::int32_t minimum)
 {
-    return evaluate_candidates_with(aim_and_run_candidate, orders, player_action, unit, player, pass, placement, blind,
-                                    minimum);
+    return evaluate_candidates_with(aim_and_run_candidate, orders, player_action, unit, player, placement,
+                                    {.pass = pass, .blind = blind, .minimum = minimum});
 }
 
 } // namespace halvex::battle::logic

@@ -32,9 +32,14 @@ bool step_to_cell(act::order_list_t& list, unit::unit_t& unit, std::int32_t pass
 // the target. With `corridor_rule` 1 a unit in a passage that cannot step because an enemy it
 // can hit stands in the way sets `blocked_by_target` (when given) and keeps out of the detour;
 // `corridor_rule` 1 also keeps it off the plain greedy step at the end.
-std::int32_t approach(act::order_list_t& list, unit::unit_t& unit, std::int32_t pass, std::int32_t stay_rule,
-                      std::int32_t side_flag, std::int32_t corridor_rule, bool direct, std::int32_t area,
-                      const area_t& target, bool* blocked_by_target);
+struct approach_t {
+    std::int32_t pass = 0, stay_rule = 0, corridor_rule = 0;
+    bool direct = false;
+    std::int32_t area = -1;
+    area_t target{};
+    bool* blocked_by_target = nullptr;
+};
+std::int32_t approach(act::order_list_t& list, unit::unit_t& unit, const approach_t& how);
 
 // The step that takes the unit farthest from the player and the living party; true when it
 // moved.

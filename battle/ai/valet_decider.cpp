@@ -101,11 +101,10 @@ struct safe_entry_t {
 class valet_decision_t {
 public:
     valet_decision_t(act::order_list_t& orders, std::shared_ptr<act::action_t>& player_action, unit::unit_t& unit,
-                     ai_t& ai, std::int32_t pass, unit::unit_t& player, std::int32_t step_kind, bool allow_skill,
-                     bool allow_move, bool valet_flag)
-        : orders_(orders), player_action_(player_action), unit_(unit), ai_(ai), pass_(pass), player_(player),
-          step_kind_(step_kind), allow_skill_(allow_skill), allow_move_(allow_move), valet_flag_(valet_flag),
-          battle_(battle_of(unit)), floor_(floor_of(unit)), sight_(sight_record(unit))
+                     ai_t& ai, unit::unit_t& player, const decision_turn_t& turn)
+        : orders_(orders), player_action_(player_action), unit_(unit), ai_(ai), pass_(turn.pass), player_(player),
+          step_kind_(turn.step_kind), allow_skill_(turn.allow_skill), allow_move_(turn.allow_move),
+          valet_flag_(turn.valet_flag), battle_(battle_of(unit)), floor_(floor_of(unit)), sight_(sight_record(unit))
     {
     }
 
@@ -555,9 +554,20 @@ private:
         const std::int32_t area = movement::area_of(floor_, unit_);
         const bool direct = units_in_reach(unit_, *leader_, area, sight_);
         const area_t target = leader_->area();
-        if (area != -1) return approach(orders_, unit_, pass_, 1, 0, 0, direct, area, target, nullptr) != 0 ? -1 : 0;
+        if (area != -1)
+            return approach(orders_, unit_,
+                            {.pass = pass_, .stay_rule = 1, .direct = direct, .area = area, .target = target}) != 0
+                       ? -1
+                       : 0;
         bool blocked = false;
-        if (approach(orders_, unit_, pass_, 1, 0, 1, direct, -1, target, &blocked) != 0) return -1;
+        if (approach(orders_, unit_,
+                     {.pass = pass_,
+                      .stay_rule = 1,
+                      .corridor_rule = 1,
+                      .direct = direct,
+                      .target = target,
+                      .blocked_by_target = &blocked}) != 0)
+            return -1;
         if (blocked && evaluate_when_blocked && step_kind_ >= 1 && skills_usable(unit_)) {
             const auto treatment = path_treatment();
             warpable_t placement;
@@ -566,7 +576,7 @@ private:
         const std::int32_t r = corridor_walk(orders_, unit_, pass_);
         if (r > 0) return -1;
         if (r < 0) return 0;
-        return approach(orders_, unit_, pass_, 0, 0, 0, direct, -1, target, nullptr) != 0 ? -1 : 0;
+        return approach(orders_, unit_, {.pass = pass_, .direct = direct, .target = target}) != 0 ? -1 : 0;
     }
 
     std::int32_t request() const { return pass_ == 2 ? 3 : 2; }
@@ -594,22 +604,18 @@ private:
 } // namespace
 
 std::int32_t decide_valet_action(act::order_list_t& orders, std::shared_ptr<act::action_t>& player_action,
-                                 unit::unit_t& unit, std::int32_t pass, unit::unit_t& player, std::int32_t step_kind,
-                                 bool allow_skill, bool allow_move, bool valet_flag)
+                                 unit::unit_t& unit, unit::unit_t& player, const decision_turn_t& turn)
 {
     ai_t* ai = ai_of(unit);
     if (!ai || !battle_of(unit)) return 0;
-    return valet_decision_t(orders, player_action, unit, *ai, pass, player, step_kind, allow_skill, allow_move,
-                            valet_flag)
-        .decide();
+    return valet_decision_t(orders, player_action, unit, *ai, player, turn).decide();
 }
 
 std::shared_ptr<unit::unit_t> find_leader(const unit::unit_t& unit, bool player_alive_only, bool member_alive_only,
                                           bool prefer_trigger)
 {
-    system_t* battle = battle_of(unit);
-    if (!battle) return nullptr;
-    return battle->previous_in_chain(unit, player_alive_only, member_alive_only, prefer_trigger);
+    return unit.world ? unit.world->previous_in_chain(unit, player_alive_only, member_alive_only, prefer_trigger)
+                      : nullptr;
 }
 
 std::shared_ptr<unit::unit_t> second_leader(const unit::unit_t& valet)

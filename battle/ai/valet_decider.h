@@ -25,9 +25,10 @@ class unit_t;
 
 namespace halvex::battle::logic {
 
+struct decision_turn_t;
+
 std::int32_t decide_valet_action(act::order_list_t& orders, std::shared_ptr<act::action_t>& player_action,
-                                 unit::unit_t& unit, std::int32_t pass, unit::unit_t& player, std::int32_t step_kind,
-                                 bool allow_skill, bool allow_move, bool valet_flag);
+                                 unit::unit_t& unit, unit::unit_t& player, const decision_turn_t& turn);
 
 // The nearest party member ahead of the unit in party order (living ones only with
 // `member_alive_only`), else the player (none when it must live and does not); with

@@ -36,7 +36,6 @@ namespace {
 constexpr std::int32_t common_party_passive = 0x2C000001;
 constexpr std::int32_t use_kind_plain = 2, use_kind_skill = 3, use_kind_skill_or_other = 4;
 constexpr std::int32_t skill_kind_use = 15, skill_kind_other = 14;
-constexpr std::uint8_t counts_while_carried = 0x40; // item info byte 68
 
 const item_t* bag_entry(std::int32_t index)
 {
@@ -168,7 +167,7 @@ std::int32_t camp_io_t::use_item(std::int32_t index, const input_t*, std::int32_
     data::inventory_t& items = data::game_records().items.edit();
     item_t& item = items.items[std::size_t(index)];
     // An item whose passives count while carried changes the party's passives as it is used up.
-    const bool carried_passives = item.info->item_flags() & counts_while_carried;
+    const bool carried_passives = item.info->item_flags() & info::unitinf_t::carried_passives_bit;
     std::int32_t result = close_commands;
     if (item.count > 1) {
         --item.count;

@@ -3,6 +3,7 @@
 
 #include "base/format.h"
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/inventory_limits.h"
@@ -38,8 +39,6 @@ using camp::status_view_t;
 
 namespace {
 
-constexpr std::int32_t level_cap_id = 6, plus_level_cap_id = 10;
-constexpr std::uint8_t info_carried_passives = 0x40; // item info byte 68
 // The unit ids of the two player characters.
 constexpr std::int32_t first_player = 10, second_player = 20;
 
@@ -52,7 +51,7 @@ bool holds_index(const inventory_t* inventory, std::int32_t index)
 bool touches_passives(const item_t& item)
 {
     return (item.is_equipment() && item.owner() != 0) ||
-           (item.info && (item.info->item_flags() & info_carried_passives));
+           (item.info && (item.info->item_flags() & info::unitinf_t::carried_passives_bit));
 }
 
 stat4_t as_stat4(const stat_block_t& block)
@@ -85,7 +84,7 @@ void io_t::player_level_info(level_info_t& out)
     const level_record_t& record = game_records().pc.ensure_decoded();
     out.level = record.level;
     out.best_level = record.best_level;
-    if (record.level < bt_config_get_int(level_cap_id, 1)) {
+    if (record.level < bt_config_get_int(bt_setting::player_level_cap, 1)) {
         out.experience = record.experience;
         const std::int64_t needed = std::int64_t(info::level_exp(record.level + 1)) - record.experience;
         out.exp_needed = static_cast<std::int32_t>(std::clamp<std::int64_t>(needed, 1, INT32_MAX));
@@ -178,7 +177,7 @@ bool io_t::can_change_level(inventory_t* inventory, std::int32_t index, std::int
     if (!holds_index(inventory, index)) return false;
     const item_t& item = inventory->items[std::size_t(index)];
     if (!item.info || !is_equipment_type(item.type())) return false;
-    const std::int64_t limit = bt_config_get_int(plus_level_cap_id, 99);
+    const std::int64_t limit = bt_config_get_int(bt_setting::plus_level_cap, 99);
     const std::int64_t v = item.is_equipment() ? item.level() : 0;
     return step >= 0 ? v < limit : v > -limit;
 }
@@ -191,7 +190,7 @@ counted_result_t io_t::change_level(inventory_t* inventory, std::int32_t index, 
     item_t& item = inventory->items[std::size_t(index)];
     // A plain item of an equipment type has no level to store.
     if (!item.is_equipment()) return {result_id::close, 0};
-    const std::int64_t limit = bt_config_get_int(plus_level_cap_id, 99);
+    const std::int64_t limit = bt_config_get_int(bt_setting::plus_level_cap, 99);
     const std::int64_t v = item.level();
     const std::int64_t level = std::min(limit, std::max(v + step, v));
     item.value = static_cast<std::uint32_t>(static_cast<std::int32_t>(level));

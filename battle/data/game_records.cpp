@@ -2,6 +2,7 @@
 
 #include "base/seams.h"
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/inventory_limits.h"
@@ -113,7 +114,7 @@ void reset_game_records()
     game_records().result.reset();
     set_signed_variable(13, 1);
     set_signed_variable(5, 2);
-    set_signed_variable(max_mp, bt_config_get_int(2, 1));
+    set_signed_variable(max_mp, bt_config_get_int(bt_setting::max_mp, 1));
 }
 
 namespace {

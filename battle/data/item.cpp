@@ -8,8 +8,6 @@
 namespace halvex::data {
 namespace {
 constexpr std::uint32_t stored_form_bits = 0x02 | 0x04 | 0x40;
-constexpr std::uint8_t info_name_known = 0x01; // byte 68
-constexpr std::uint8_t info_two_slots = 0x08;  // byte 68
 } // namespace
 
 bool is_stackable_type(std::int32_t type)
@@ -64,20 +62,20 @@ bool item_t::is_name_known() const
 {
     if (id == 0) return false;
     if (flags & (name_hidden | name_known)) return flags & name_known;
-    return info && (info->item_flags() & info_name_known);
+    return info && (info->item_flags() & info::unitinf_t::known_on_sight_bit);
 }
 
 std::uint32_t item_t::effective_flags() const
 {
     std::uint32_t f = flags;
     if (!(f & (name_hidden | name_known)))
-        f |= (id != 0 && info && (info->item_flags() & info_name_known)) ? name_known : name_hidden;
+        f |= (id != 0 && info && (info->item_flags() & info::unitinf_t::known_on_sight_bit)) ? name_known : name_hidden;
     return f & ~stored_form_bits;
 }
 
 int item_t::slot_count() const
 {
-    return info && (info->item_flags() & info_two_slots) ? 2 : 1;
+    return info && (info->item_flags() & info::unitinf_t::two_appends_bit) ? 2 : 1;
 }
 
 std::int32_t item_t::append_count() const

@@ -2,6 +2,7 @@
 
 #include "base/seams.h"
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
@@ -19,11 +20,6 @@
 namespace halvex::data {
 namespace {
 
-constexpr std::uint8_t gen_name_known = 0x01;   // byte 68
-constexpr std::uint8_t gen_always_fixed = 0x04; // byte 68: fixed when worn, never rolled
-constexpr std::uint8_t gen_two_slots = 0x08;    // byte 68
-constexpr std::uint8_t gen_force_append = 0x02; // byte 69
-constexpr std::uint8_t gen_name_hidden = 0x80;  // byte 71
 constexpr std::int32_t fixed_append = 41, extra_append_value = 19;
 constexpr std::int32_t no_fixed_roll_floor = 0x25000001;
 constexpr std::int32_t regular_appends[] = {1, 3, 4, 5, 6, 7, 8, 9};
@@ -141,7 +137,7 @@ bool item_t::add_append(std::int32_t v)
     if (v <= 0) return false;
     const std::uint8_t f68 = info ? info->item_flags() : 0;
     if (v == fixed_append) {
-        if ((f68 & gen_always_fixed) || (flags & fixed) || !is_equipment()) return false;
+        if ((f68 & info::unitinf_t::always_fixed_bit) || (flags & fixed) || !is_equipment()) return false;
         flags |= fixed;
         return true;
     }
@@ -151,7 +147,7 @@ bool item_t::add_append(std::int32_t v)
         flags |= extra_append;
         return true;
     }
-    if (!(f68 & gen_two_slots)) {
+    if (!(f68 & info::unitinf_t::two_appends_bit)) {
         if (extra[0] == v) return false;
         extra[0] = v;
         return true;
@@ -218,12 +214,13 @@ void item_t::decide_name_state(item_generators_t& set, std::int32_t fix, std::in
     bool known = true;
     const item_state_t state = item_state_of(id);
     if (state.state == 0) {
-        if (f68 & gen_name_known) {
+        if (f68 & info::unitinf_t::known_on_sight_bit) {
             known = true;
-        } else if (info && (info->trap_flags() & gen_name_hidden)) {
+        } else if (info && (info->trap_flags() & info::unitinf_t::name_hidden_bit)) {
             known = false;
         } else {
-            double p = bt_config_get_real(is_equipment() ? 38 : 39, 0.0);
+            double p = bt_config_get_real(
+                is_equipment() ? bt_setting::equipment_name_known_chance : bt_setting::item_name_known_chance, 0.0);
             roll_state_t& roll = identification_roll_state();
             known = streak_chance(roll, p, [&] { return set.streams[3].canonical(); });
         }
@@ -235,8 +232,8 @@ void item_t::decide_name_state(item_generators_t& set, std::int32_t fix, std::in
         }
         known = state.state >= 2;
     }
-    if (mode < 2 && !(f68 & gen_name_known)) {
-        if ((f68 & gen_always_fixed) || mode == 1 || is_fixed_piece())
+    if (mode < 2 && !(f68 & info::unitinf_t::known_on_sight_bit)) {
+        if ((f68 & info::unitinf_t::always_fixed_bit) || mode == 1 || is_fixed_piece())
             mark(false);
         else if (!(flags & (name_known | name_hidden)))
             mark(known);
@@ -278,24 +275,26 @@ void item_t::roll_equipment(const info::floorinf_t& floor, item_generators_t& se
             if (floor.second_key() != no_fixed_roll_floor)
                 if (const auto* r = dropped_record(difficulty, fixed_append))
                     if (chance64(set.streams[2], info::interpolate_segments(*r, depth)) &&
-                        !(info->item_flags() & gen_always_fixed) && !(flags & fixed) && is_equipment())
+                        !(info->item_flags() & info::unitinf_t::always_fixed_bit) && !(flags & fixed) && is_equipment())
                         flags |= fixed;
         }
-        if ((info->stat_flags() & gen_force_append) &&
+        if ((info->stat_flags() & info::unitinf_t::forces_append_bit) &&
             std::none_of(std::begin(regular_appends), std::end(regular_appends),
                          [&](std::int32_t v) { return has_append(v); }))
             add_append(1);
 
         const double n = double(k + append_count());
-        const double r95 = bt_config_get_real(95, 1.0), r96 = bt_config_get_real(96, 0.0);
-        const double r97 = bt_config_get_real(97, 99.0), r98 = bt_config_get_real(98, 0.0);
+        const double r95 = bt_config_get_real(bt_setting::append_curve_from, 1.0),
+                     r96 = bt_config_get_real(bt_setting::append_curve_from_value, 0.0);
+        const double r97 = bt_config_get_real(bt_setting::append_curve_to, 99.0),
+                     r98 = bt_config_get_real(bt_setting::append_curve_to_value, 0.0);
         const double along = r97 == r95 ? 1.0 : (depth - r95) / (r97 - r95);
         const double f = r96 == r98 ? r96 : r96 + (r98 - r96) * along;
         const auto s = static_cast<std::int32_t>(round_half_even(n * f));
         const std::int32_t lo = s > 0 ? low + s : low, hi = s < 0 ? high + s : high;
         const std::int32_t rolled = lo < hi ? random_int_between(local, lo, hi) : lo;
         const double base = info->base_stat(0);
-        const std::int32_t cap = std::max(bt_config_get_int(10, 99), 0);
+        const std::int32_t cap = std::max(bt_config_get_int(bt_setting::plus_level_cap, 99), 0);
         const double plus = std::clamp(round_half_even(rolled - base), -double(cap), double(cap));
         value = static_cast<std::uint32_t>(static_cast<std::int32_t>(plus));
     }

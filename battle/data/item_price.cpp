@@ -1,4 +1,5 @@
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/item.h"
 #include "battle/info/tables.h"
@@ -19,10 +20,10 @@ std::int32_t clamp_to_i32(double v)
 std::int32_t level_price(std::int32_t level)
 {
     if (level < 1) return 0;
-    const double addend = bt_config_get_int(13, 100);
-    const double factor = bt_config_get_real(12, 1.0);
-    const std::int32_t top = bt_config_get_int(11, 999999);
-    const std::int32_t cap = bt_config_get_int(10, 99);
+    const double addend = bt_config_get_int(bt_setting::plus_price_addend, 100);
+    const double factor = bt_config_get_real(bt_setting::plus_price_factor, 1.0);
+    const std::int32_t top = bt_config_get_int(bt_setting::plus_price_top, 999999);
+    const std::int32_t cap = bt_config_get_int(bt_setting::plus_level_cap, 99);
     if (level >= cap) return top;
     // From the cap down; once the price stops changing it stays.
     std::int32_t price = top;
@@ -57,7 +58,8 @@ std::int32_t item_base_value(const info::unitinf_t* info, const item_t* item)
             if (item->is_equipment() && item->level() != 0)
                 v = clamp_to_i32(std::trunc((double(v) + level_price(item->level())) / 10.0) * 10.0);
             if (const std::int32_t n = item->append_total(); n > 0)
-                v = clamp_to_i32(std::trunc(double(v) * std::pow(bt_config_get_real(16, 1.0), n)));
+                v = clamp_to_i32(
+                    std::trunc(double(v) * std::pow(bt_config_get_real(bt_setting::append_price_factor, 1.0), n)));
         }
         return v;
     }
@@ -73,7 +75,8 @@ std::int32_t item_buy_price(const info::unitinf_t* info, const item_t* item)
     const std::int32_t b = item_base_value(info, item);
     if (b <= 0) return 0;
     const std::int32_t type = info->type();
-    const double r = bt_config_get_real(type == 7 || type == 8 ? 14 : 15, 1.0);
+    const double r = bt_config_get_real(
+        type == 7 || type == 8 ? bt_setting::buy_rate_types_7_8 : bt_setting::buy_rate_other_types, 1.0);
     return std::max(1, clamp_to_i32(std::trunc(double(b) * r)));
 }
 

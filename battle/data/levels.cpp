@@ -1,6 +1,7 @@
 #include "battle/data/levels.h"
 
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/party_record.h"
@@ -47,10 +48,10 @@ const std::vector<std::int32_t>& build_up_price_table()
 {
     auto& prices = build_up_prices();
     if (!prices.empty()) return prices;
-    const std::int32_t n = bt_config_get_int(10, 99);
-    const std::int32_t first = bt_config_get_int(11, 999999);
-    const double factor = bt_config_get_real(12, 1.0);
-    const double addend = bt_config_get_int(13, 100);
+    const std::int32_t n = bt_config_get_int(bt_setting::plus_level_cap, 99);
+    const std::int32_t first = bt_config_get_int(bt_setting::plus_price_top, 999999);
+    const double factor = bt_config_get_real(bt_setting::plus_price_factor, 1.0);
+    const double addend = bt_config_get_int(bt_setting::plus_price_addend, 100);
     if (n < 1) return prices;
     prices.reserve(std::size_t(n) + 1);
     double p = first;
@@ -143,15 +144,15 @@ std::int32_t party_money()
 
 std::int32_t max_level(std::int32_t kind)
 {
-    if (kind == 0) return bt_config_get_int(6, 100);
+    if (kind == 0) return bt_config_get_int(bt_setting::player_level_cap, 100);
     if (kind == 2) return unlimited_level;
-    return bt_config_get_int(8, 100);
+    return bt_config_get_int(bt_setting::other_level_cap, 100);
 }
 
 std::int32_t valet_level_cap()
 {
     auto& cap = kept_valet_level_cap();
-    if (!cap) cap = bt_config_get_int(7, bt_config_get_int(8, 99));
+    if (!cap) cap = bt_config_get_int(bt_setting::valet_level_cap, bt_config_get_int(bt_setting::other_level_cap, 99));
     return *cap;
 }
 

@@ -16,7 +16,6 @@ namespace {
 std::unique_ptr<party_record_t> party;
 
 constexpr double unset_hp = std::numeric_limits<double>::max();
-constexpr std::int32_t no_condition_countdown = 1 << 5; // condition info byte 50
 constexpr std::int32_t never_halved = 0x24000004;
 
 void keep_int(const hvdl_node_t& node, std::int32_t& field)
@@ -199,7 +198,7 @@ tick_result_t tick_conditions(conditions_t& conditions, const passive_set_t* pas
         }
         if (!c.info) {
             c.remaining -= 1.0;
-        } else if (!(c.info->flags50() & no_condition_countdown)) {
+        } else if (!(c.info->flags50() & info::conditioninf_t::no_countdown_bit)) {
             double step = 1.0;
             if (passives)
                 for (const auto& [kind, entry] : *passives) {

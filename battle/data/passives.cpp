@@ -17,11 +17,6 @@ namespace {
 constexpr std::int32_t common_party_passive = 0x2C000001;
 constexpr std::int32_t extra_unit_passive = 0x24010003;
 constexpr std::int32_t youkon_passive_base = 0x2C010000;
-constexpr std::uint8_t negated_condition = 0x04;   // passive flag byte 44
-constexpr std::uint8_t no_extra_passive = 0x04;    // unit info byte 72
-constexpr std::uint8_t shared_with_party = 0x04;   // item info byte 69
-constexpr std::uint8_t condition_removable = 0x40; // condition info byte 50
-constexpr std::uint8_t condition_protected = 0x04; // condition info byte 50
 
 passive_set_ptr& equipment_cache()
 {
@@ -51,7 +46,7 @@ bool skill_condition_met(const info::passiveinf_t& record, const skill_ids_t& sk
     const std::int32_t c = record.gate_skill();
     if (c == 0) return true;
     const bool has = std::find(skills.begin(), skills.end(), c) != skills.end();
-    return (record.flags() & negated_condition) ? !has : has;
+    return (record.flags() & info::passiveinf_t::gate_inverted_bit) ? !has : has;
 }
 
 } // namespace
@@ -162,7 +157,8 @@ removable_conditions_t remove_removable_conditions(conditions_t& conditions, con
     bool first = true;
     for (auto it = conditions.begin(); it != conditions.end();) {
         const std::uint8_t bits = it->second.info ? it->second.info->flags50() : 0;
-        if (!(bits & condition_removable) || (keep_protected && (bits & condition_protected))) {
+        if (!(bits & info::conditioninf_t::removable_bit) ||
+            (keep_protected && (bits & info::conditioninf_t::protected_bit))) {
             ++it;
             continue;
         }
@@ -219,7 +215,8 @@ const passive_set_ptr& unit_kind_passives(passive_set_ptr& holder, const info::u
     if (holder) return holder;
     holder = std::make_shared<passive_set_t>();
     add_kind_passives(*holder, info.key(), skills);
-    if (with_extra && !(info.flags72() & no_extra_passive)) add_id_passives(*holder, extra_unit_passive, 1);
+    if (with_extra && !(info.flags72() & info::unitinf_t::no_extra_passive_bit))
+        add_id_passives(*holder, extra_unit_passive, 1);
     return holder;
 }
 
@@ -277,8 +274,8 @@ void build_member_passives(passive_set_t& set, std::int32_t member_id)
     for (const item_t& item : game_records().items.ensure_decoded().items) {
         item.add_own_passives(set, member_id, false);
         item.add_append_passives(set, member_id, false);
-        if (item.info && (item.info->stat_flags() & shared_with_party) && item.is_equipment() && item.owner() != 0 &&
-            item.owner() != member_id)
+        if (item.info && (item.info->stat_flags() & info::unitinf_t::party_shared_bit) && item.is_equipment() &&
+            item.owner() != 0 && item.owner() != member_id)
             item.add_own_passives(shared, item.owner(), false);
     }
     const auto [first, last] = shared.equal_range(info::passive(passive_party_shared));

@@ -1,4 +1,5 @@
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/inventory.h"
 #include "battle/data/item.h"
 #include "battle/data/passives.h"
@@ -13,9 +14,6 @@
 namespace halvex::data {
 namespace {
 
-constexpr std::uint8_t counts_while_carried = 0x40;       // item info byte 68
-constexpr std::uint8_t reaches_other_members = 0x20;      // item info byte 68
-constexpr std::uint32_t shared_with_wearers_party = 0x02; // passive flag word 44
 constexpr std::int32_t extra_append_passive = 0x24010001;
 constexpr std::int32_t innate_extra_append_effect = 0x24000014;
 constexpr std::int32_t weapon_passive_bit = 0x800000, armour_passive_bit = 0x400000;
@@ -57,7 +55,7 @@ int slot_stat(const item_t& item)
 void item_t::add_own_passives(passive_set_t& set, std::int32_t for_owner, bool all) const
 {
     if (!info) return;
-    if (info->item_flags() & counts_while_carried) {
+    if (info->item_flags() & info::unitinf_t::carried_passives_bit) {
         add_id_passives(set, id, unsigned(std::max(stack_count(), 1)));
         return;
     }
@@ -66,11 +64,11 @@ void item_t::add_own_passives(passive_set_t& set, std::int32_t for_owner, bool a
         add_id_passives(set, id, 1);
         return;
     }
-    if (owner() == 0 || !(info->item_flags() & reaches_other_members)) return;
+    if (owner() == 0 || !(info->item_flags() & info::unitinf_t::reaches_members_bit)) return;
     passive_set_t own;
     add_id_passives(own, id, 1);
     for (const auto& entry : own)
-        if (entry.second.first.record->flags_word() & shared_with_wearers_party) set.insert(entry);
+        if (entry.second.first.record->flags_word() & info::passiveinf_t::wearers_party_bit) set.insert(entry);
 }
 
 void item_t::add_append_passives(passive_set_t& set, std::int32_t for_owner, bool all) const
@@ -210,10 +208,10 @@ stat4_t stat4_scaled(std::int32_t level, bool f1, bool f2, bool f3, const stat4_
         return growth ? grow_stats(at, base, grow_rates(*growth), grow_increments(*growth)) : base;
     };
     if (!f1 && !f2) return grown(level);
-    const std::int32_t c = bt_config_get_int(112, 0);
+    const std::int32_t c = bt_config_get_int(bt_setting::mutant_level_bonus, 0);
     stat4_t stats = grown((f1 || (f2 && !f3)) ? level + c : level);
     if (f2 && f3) level -= c;
-    stats[0] *= bt_config_get_real(114, 1.0) * level / 100.0 + 1.0;
+    stats[0] *= bt_config_get_real(bt_setting::mutant_stat_factor, 1.0) * level / 100.0 + 1.0;
     return stats;
 }
 
@@ -231,7 +229,7 @@ stat4_t stats_with_passives(const stat4_t& base, valet_passive_holder_t& holder)
 
 std::int32_t pick_weighted_config_value(xorshift64_t& generator, bool alternative)
 {
-    const int first = alternative ? 139 : 121;
+    const int first = alternative ? bt_setting::alternative_weighted_values : bt_setting::weighted_values;
     const int pairs = alternative ? 4 : 8;
     std::vector<weighted_t<std::int32_t>> list;
     for (int i = 0; i < pairs; ++i) {

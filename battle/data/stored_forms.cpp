@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/info_table.h"
 #include "battle/data/inventory_limits.h"
 #include "hvlib/hvdl/read.h"
@@ -266,7 +267,7 @@ void drop_rolls_codec::write(scope_t& root, const drop_rolls_t& v)
 
 std::int32_t bag_reset_limit()
 {
-    return bt_config_get_int(0, 15);
+    return bt_config_get_int(bt_setting::bag_reset_limit, 15);
 }
 
 std::int32_t storage_reset_limit()

@@ -1,6 +1,7 @@
 #include "battle/data/youkon.h"
 
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/levels.h"
@@ -16,11 +17,11 @@ namespace {
 
 std::int32_t youkon_cap()
 {
-    return bt_config_get_int(180, 50);
+    return bt_config_get_int(bt_setting::youkon_cap, 50);
 }
 std::int32_t youriki_rank_count()
 {
-    return bt_config_get_int(190, 0);
+    return bt_config_get_int(bt_setting::youriki_ranks, 0);
 }
 
 std::int32_t record_value(lazily_decoded<valet_records_t, valet_records_codec>& holder, std::int32_t id)
@@ -64,7 +65,7 @@ std::vector<std::int32_t> other_spoofers(std::int32_t id)
 
 std::int32_t set_youkon(std::int32_t value)
 {
-    const std::int32_t limit = std::max(bt_config_get_int(179, 999), 0);
+    const std::int32_t limit = std::max(bt_config_get_int(bt_setting::youkon_limit, 999), 0);
     const std::int32_t old = signed_variable_at(signed_index::youkon_pool);
     const std::int32_t fresh = std::min(std::max(value, 0), limit);
     set_signed_variable(signed_index::youkon_pool, fresh);
@@ -118,7 +119,7 @@ std::int32_t youkon_price(const valet_record_t& record, std::int32_t index, std:
     if (index < 0 || index > 3) return 0;
     const std::int32_t steps = std::clamp(target, 0, std::max(youkon_limit(record, index), 0)) - record.youkon[index];
     if (steps <= 0) return 0;
-    const std::int64_t price = std::int64_t(bt_config_get_int(181, 0)) * steps;
+    const std::int64_t price = std::int64_t(bt_config_get_int(bt_setting::youkon_price, 0)) * steps;
     return std::int32_t(std::clamp<std::int64_t>(price, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
@@ -145,7 +146,7 @@ void share_youkon_values(const info::unitinf_t& info)
 std::int32_t youriki_requirement(std::int32_t rank)
 {
     if (rank < 1 || rank > youriki_rank_count()) return 0;
-    return bt_config_get_int(189 + 2 * rank, 0);
+    return bt_config_get_int(bt_setting::youriki_requirements + 2 * rank, 0);
 }
 
 std::int32_t youriki_limit()
@@ -218,7 +219,7 @@ youriki_rank_trial_t try_valet_youriki_rank(std::int32_t id, std::int32_t curren
     trial.result = t == current ? 0 : (t == target ? 1 : -1);
     std::int64_t price = 0;
     for (std::int32_t r = current + 1; r <= t; ++r)
-        price += bt_config_get_int(190 + 2 * r, 0);
+        price += bt_config_get_int(bt_setting::youriki_prices + 2 * r, 0);
     trial.price = std::int32_t(std::clamp<std::int64_t>(price, 0, std::numeric_limits<std::int32_t>::max()));
     if (trial.result != 0 && (party_money() < trial.price || valet_youriki_value(id) < trial.required))
         trial.result = 0;

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "graphics/device/application.h"
 
 #include <algorithm>
@@ -219,8 +220,8 @@ bool load_floor(floor_slot_t& slot, const xorshift128_state_t* state, advancer::
             const std::int32_t lo = bt_config_get_int(lo_id, lo_def), hi = bt_config_get_int(hi_id, hi_def);
             return random_between_with({std::min(lo, hi), std::max(lo, hi)}, local);
         };
-        fixed.height = between(81, 10, 83, 20);
-        fixed.width = between(80, 10, 82, 20);
+        fixed.height = between(bt_setting::fixed_floor_min_height, 10, bt_setting::fixed_floor_max_height, 20);
+        fixed.width = between(bt_setting::fixed_floor_min_width, 10, bt_setting::fixed_floor_max_width, 20);
     }
     if (size) *size = fixed;
     return slot.create(state, advance, draw, fixed_map_builder(fixed.width, fixed.height));

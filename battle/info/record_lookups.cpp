@@ -10,12 +10,10 @@
 namespace halvex::info {
 namespace {
 
-constexpr std::uint8_t spoofer_bit = 0x08; // unit info byte 74
-
 bool is_spoofer(std::int32_t unit_id)
 {
     const unitinf_t* u = info_table_find(unit_id);
-    return u && (u->flags74() & spoofer_bit);
+    return u && (u->flags74() & unitinf_t::spoofer_bit);
 }
 
 } // namespace

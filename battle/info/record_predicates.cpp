@@ -2,28 +2,21 @@
 
 #include "battle/info/tables.h"
 
-#include <cstring>
-
 namespace halvex::info {
 
-bool effect_is_hostile(const std::uint8_t* record)
+bool effect_is_hostile(const skillinf_t& effect)
 {
-    const auto i32 = [&](std::size_t at) {
-        std::int32_t v;
-        std::memcpy(&v, record + at, sizeof v);
-        return v;
-    };
-    switch (i32(28)) {
+    switch (effect.kind()) {
     case 2:
     case 9:
     case 11:
     case 18:
     case 34: return true;
     case 4: {
-        const conditioninf_t* c = find_conditioninf(i32(32));
+        const conditioninf_t* c = find_conditioninf(effect.param(0));
         return c && (c->flags51() & conditioninf_t::turns_target_bit);
     }
-    case 8: return i32(32) < 0 || i32(36) < 0 || i32(40) < 0;
+    case 8: return effect.param(0) < 0 || effect.param(1) < 0 || effect.param(2) < 0;
     default: return false;
     }
 }

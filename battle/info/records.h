@@ -112,6 +112,22 @@ struct unitinf_t : info_record<76> {
                                   key_item_bit = 0x40;
     // Also the items that stay in the dungeon (the scripts' dungeon-only list).
     static constexpr std::uint8_t not_importable_bit = 0x02;
+    // The same bit as key_item_bit: the kind's passives count while it is carried (and reach the
+    // other members with reaches_members_bit), so taking one changes the bag's passives. Of a
+    // trap kind: one per floor.
+    static constexpr std::uint8_t carried_passives_bit = 0x40, unique_trap_bit = 0x40;
+    static constexpr std::uint8_t reaches_members_bit = 0x20;
+    static constexpr std::uint8_t throwable_bit = 0x80;
+    // The same bit as always_fixed_bit: of a trap kind, a trap with an effect.
+    static constexpr std::uint8_t trap_effect_bit = 0x04;
+    // Stat flags: an item made without any regular append gets append 1; the item's passives go
+    // to its wearer's party; a defeated unit may drop it; the scripts' lost items.
+    static constexpr std::uint8_t forces_append_bit = 0x02, party_shared_bit = 0x04, droppable_bit = 0x08;
+    static constexpr std::uint8_t lost_item_bit = 0x01;
+    // Trap flags: the item's name stays hidden; a trap of the kind has no target, and the rings'
+    // tests read it (the same bit).
+    static constexpr std::uint8_t name_hidden_bit = 0x80;
+    static constexpr std::uint8_t no_target_bit = 0x04, tested_by_rings_bit = 0x04;
     // Stat flags: always 1 maximum HP; also no reward for a defeat, and such an enemy acts at the
     // next phase boundary.
     static constexpr std::uint8_t fixed_hp_bit = 0x40;
@@ -141,12 +157,16 @@ struct unitinf_t : info_record<76> {
     static constexpr std::uint8_t money_only_bit = 0x02; // flags72: a thief of the kind takes money only
     // flags72: its plain uses follow the plain-attack rule, and its attacks read the second category.
     static constexpr std::uint8_t plain_rule_bit = 0x40;
+    static constexpr std::uint8_t no_extra_passive_bit = 0x04; // flags72: the extra unit passive is not added
+    // flags73 bit 2 (valet_info_flag): the valet kind earns no youriki, and no DP roll after a boss.
+    static constexpr std::uint8_t no_youriki_bit = 0x04, no_dp_roll_bit = 0x04;
     static constexpr std::uint8_t edge_facing_bit = 0x01;        // flags73: placed facing 3 or 5
     static constexpr std::uint8_t no_bonus_pass_bit = 0x40;      // flags73: a defeat leaves out the bonus pass
     static constexpr std::uint8_t wakes_stepped_over_bit = 0x01; // flags74, the same bit as mutant_form_bit
     static constexpr std::uint8_t mutant_form_bit = 0x01;        // flags74: a kind-49 passive names the form
     static constexpr std::uint8_t variant_bit = 0x02;            // flags74: ids ...0 and ...3 are variants
     static constexpr std::uint8_t marked_race_bit = 0x10;        // flags74: makes the wet stop likelier
+    static constexpr std::uint8_t sweets_bit = 0x02;             // flags74 of an item kind: a sweet
     // flags74: an item that item count mode 1 counts and that storing everything in mode 1 leaves
     // in the bag.
     static constexpr std::uint8_t kept_in_bag_bit = 0x04;
@@ -184,6 +204,13 @@ struct skillinf_t : info_record<88> {
     float fparam(int k) const { return f32(52 + 4 * std::size_t(k)); }       // k 0 to 3
     // The parameter fields (param and fparam) as one block of bytes.
     const std::uint8_t* param_block() const { return raw + 32; }
+    // What a record made in the code (a default effect row, a changed query) writes.
+    void set_range_id(std::int32_t v) { set(12, v); }
+    void set_random_source_id(std::int32_t v) { set(16, v); }
+    void set_kind(std::int32_t v) { set(28, v); }
+    void set_param(int k, std::int32_t v) { set(32 + 4 * std::size_t(k), v); }
+    void set_fparam(int k, float v) { set(52 + 4 * std::size_t(k), v); }
+    void set_flags(std::uint32_t v) { set(84, v); }
     // The parameter block of an attack row (kind 2) in its narrower forms: three flag bytes over
     // param(0), the race an instant death by race strikes, the critical, miss and instant-death
     // percentages over param(2), scale, base value and power, and the element (-2: the attacker's).
@@ -228,8 +255,9 @@ struct skillinf_t : info_record<88> {
     // The plain use: the fallback a unit takes without a roll, the hug skills' first bit; of an
     // attack row, the shot flag.
     static constexpr int plain_use_bit = 7;
-    static constexpr int chant_bit = 8;     // announced as chanted (text 153); a restriction can forbid it
-    static constexpr int item_use_bit = 10; // an item's use or a thrown object, announced by text 154
+    static constexpr int chant_bit = 8;          // announced as chanted (text 153); a restriction can forbid it
+    static constexpr int item_use_bit = 10;      // an item's use or a thrown object, announced by text 154
+    static constexpr int own_line_plain_bit = 9; // a warp of the user itself logs the plain line
     // Forbidden by a restriction passive's bit 5; with item_use_bit, the power passives' entries
     // of param 1 count.
     static constexpr int restricted_bit = 11;
@@ -385,6 +413,7 @@ struct passiveinf_t : info_record<48> {
 
     static constexpr std::uint8_t dropped_bit = 0x01; // removed by drop_flagged_conditions
     static constexpr std::uint8_t gate_inverted_bit = 0x04;
+    static constexpr std::uint32_t wearers_party_bit = 0x02; // of `flags_word`: shared with the wearer's party
 };
 
 // Conditions ("btCondition"): 54 bytes.
@@ -406,6 +435,11 @@ struct conditioninf_t : info_record<54> {
     // flags50.
     static constexpr std::uint8_t persistent_bit = 0x02;         // survives keep_persistent_conditions
     static constexpr std::uint8_t not_for_companions_bit = 0x04; // friendly-side bit 1 never gets it
+    // The same bit: a removal that keeps the protected conditions leaves it.
+    static constexpr std::uint8_t protected_bit = 0x04;
+    // The same bit as fixed_duration_bit: the condition does not count down.
+    static constexpr std::uint8_t no_countdown_bit = 0x20;
+    static constexpr std::uint8_t removable_bit = 0x40; // removals and ousts may take it
     // The player's re-application test; an any-condition entry of passives 63 and 72 matches it.
     static constexpr std::uint8_t retest_player_a_bit = 0x08;
     static constexpr std::uint8_t lost_with_38_bit = 0x10;   // with passive 38, source INT_MIN goes too

@@ -1,6 +1,7 @@
 #include "battle/info/tables.h"
 
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 
 #include <algorithm>
 
@@ -8,10 +9,10 @@ namespace halvex::info {
 
 void floorinf_modify_t::operator()(floorinf_t* first, floorinf_t* end) const
 {
-    const std::int32_t k = bt_config_get_int(91, 0);
+    const std::int32_t k = bt_config_get_int(bt_setting::floor_change_count, 0);
     if (k < 1 || k > 16) return;
-    const float cap_a = bt_config_get_float(92, 1.0f);
-    const float cap_b = bt_config_get_float(93, 1.0f);
+    const float cap_a = bt_config_get_float(bt_setting::floor_change_cap_a, 1.0f);
+    const float cap_b = bt_config_get_float(bt_setting::floor_change_cap_b, 1.0f);
     for (floorinf_t* r = first; r != end; ++r) {
         const std::uint8_t flags = r->cap_flags();
         if (!(flags & 3)) continue;

@@ -37,46 +37,41 @@ void main_node_t::finish_commit(orders_t& orders, orders_t&& played, std::int32_
 }
 
 void main_node_t::commit_walk(orders_t& orders, unit::unit_t& player, bool companions_only, inputter::state_t& state,
-                              const void* parameter, const void*)
+                              std::int32_t dir)
 {
     begin_commit();
     ++decision_serial;
-    const std::int32_t dir = *static_cast<const std::int32_t*>(parameter);
     finish_commit(orders, run_turns(player, logic::move_step_t{player, dir}, companions_only, false, services), 1,
                   state, true);
 }
 
 void main_node_t::commit_stay(orders_t& orders, unit::unit_t& player, bool companions_only, inputter::state_t& state,
-                              const void* parameter, const void*)
+                              std::int32_t dir)
 {
     begin_commit();
     ++decision_serial;
-    const std::int32_t dir = *static_cast<const std::int32_t*>(parameter);
     finish_commit(orders, run_turns(player, logic::stay_step_t{player, dir}, companions_only, false, services), 2,
                   state, true);
 }
 
-void main_node_t::commit_attack(orders_t& orders, unit::unit_t& player, bool companions_only, inputter::state_t& state,
-                                const void*, const void*)
+void main_node_t::commit_attack(orders_t& orders, unit::unit_t& player, bool companions_only, inputter::state_t& state)
 {
     begin_commit();
     finish_commit(orders, attack_turn(player, companions_only, services), 3, state, true);
 }
 
 void main_node_t::commit_use(orders_t& orders, unit::unit_t& player, bool companions_only, inputter::state_t& state,
-                             const void* parameter, const void*)
+                             logic::use_t& use)
 {
     begin_commit();
-    auto& use = *static_cast<logic::use_t*>(const_cast<void*>(parameter));
     finish_commit(orders, use_turn(player, companions_only, use, services), 4, state, true);
 }
 
 void main_node_t::commit_pass(orders_t& orders, unit::unit_t& player, bool companions_only, inputter::state_t& state,
-                              const void* parameter, const void*)
+                              bool no_player_turn)
 {
     begin_commit();
     ++decision_serial;
-    const bool no_player_turn = *static_cast<const std::uint8_t*>(parameter) != 0;
     finish_commit(orders, run_turns(player, {}, companions_only, no_player_turn, services), 5, state, false);
 }
 
@@ -84,15 +79,14 @@ void main_node_t::commit_use_discard(unit::unit_t& player, bool companions_only,
                                      logic::use_t& use)
 {
     orders_t orders;
-    commit_use(orders, player, companions_only, state, &use, nullptr);
+    commit_use(orders, player, companions_only, state, use);
 }
 
 void main_node_t::commit_pass_discard(unit::unit_t& player, bool companions_only, inputter::state_t& state,
                                       bool no_player_turn)
 {
     orders_t orders;
-    const std::uint8_t byte = no_player_turn ? 1 : 0;
-    commit_pass(orders, player, companions_only, state, &byte, nullptr);
+    commit_pass(orders, player, companions_only, state, no_player_turn);
 }
 
 } // namespace halvex::battle

@@ -9,9 +9,6 @@
 
 namespace halvex::battle::dungeon_items {
 
-inline constexpr std::uint8_t throwable_bit = 0x80; // item flags (byte 68)
-inline constexpr std::uint8_t no_target_bit = 0x04; // trap flags (byte 71)
-
 // The bag's entry at `index`, or null past its ends.
 inline const data::item_t* bag_entry(std::int32_t index)
 {
@@ -21,12 +18,12 @@ inline const data::item_t* bag_entry(std::int32_t index)
 
 inline bool throwable(const data::item_t& item)
 {
-    return item.info && (item.info->item_flags() & throwable_bit);
+    return item.info && (item.info->item_flags() & info::unitinf_t::throwable_bit);
 }
 
 inline bool needs_no_target(const data::item_t& item)
 {
-    return item.info && (item.info->trap_flags() & no_target_bit);
+    return item.info && (item.info->trap_flags() & info::unitinf_t::no_target_bit);
 }
 
 } // namespace halvex::battle::dungeon_items

@@ -4,6 +4,7 @@
 // Which of them the menus may offer is dungeon_item_checks.cpp's.
 #include "battle/act/log_makers.h"
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/inventory_limits.h"
 #include "battle/data/item_selection.h"
 #include "battle/info/tables.h"
@@ -56,7 +57,6 @@ constexpr std::int32_t identify_passive = 143, pick_up_identify_passive = 144;
 constexpr std::int32_t use_kind_identify = 1, use_kind_strengthen = 3, use_kind_transfer = 6;
 constexpr std::int32_t fixed_effect = 34, fixed_motion = 9;
 constexpr std::int32_t floor_put_down = 1; // a floor item from the bag keeps its name state
-constexpr int identify_chance_id = 76;
 
 // A use's target as the camp's tool menus name it: the bag index plus one, 0 for none.
 const data::item_t* bag_target(std::int32_t token)
@@ -313,7 +313,8 @@ std::int32_t dungeon_io_t::attach_use_targets(const data::item_t& item, logic::u
             name_known(target);
             identify_kind(target.id);
             identified->add(target);
-            if (logic::stream_chance(logic::stream_t::item_change, bt_config_get_real(identify_chance_id, 0.0))) {
+            if (logic::stream_chance(logic::stream_t::item_change,
+                                     bt_config_get_real(bt_setting::identify_chance, 0.0))) {
                 identified->bag_wide = true;
                 data::inventory_t& bag = bag_for_change();
                 std::vector<data::item_t> hidden;

@@ -34,7 +34,6 @@ namespace {
 constexpr int picked_up_text = 15, slowed_text = 159, bound_text = 160;
 constexpr std::int32_t passive_repeat = 28;
 // Bit 6 of an item kind's byte 68: taking it changes what the bag's caches hold.
-constexpr std::uint8_t item_changes_bag = 0x40;
 
 class default_step_hooks_t final : public floor_step_hooks_t {
 public:
@@ -98,7 +97,7 @@ std::optional<std::size_t> take_into_bag(system_t& system, const data::item_t& i
     if (at >= bag.items.size()) return std::nullopt;
     data::mark_inventory_stale(&bag);
     step_hooks->passive144(system, bag.items[at]);
-    if (item.info && (item.info->item_flags() & item_changes_bag)) data::invalidate_inventory();
+    if (item.info && (item.info->item_flags() & info::unitinf_t::carried_passives_bit)) data::invalidate_inventory();
     return at;
 }
 

@@ -75,19 +75,18 @@ public:
     void update_turn_flags(inputter::state_t& state);
     void check_floor_end(inputter::state_t& state);
 
-    // The commits (commits.cpp): the parameter is the direction (walk, stay), the
-    // `no_player_turn` byte (pass), a byte for the attack turn, or the use itself.
+    // The commits (commits.cpp): a walk or stay in a direction, the attack, a use, a pass
+    // (`no_player_turn`: the player gives up its own turn).
     using orders_t = act::order_list_t;
     void commit_walk(orders_t& orders, unit::unit_t& player, bool companions_only, inputter::state_t& state,
-                     const void* parameter, const void* unused);
+                     std::int32_t dir);
     void commit_stay(orders_t& orders, unit::unit_t& player, bool companions_only, inputter::state_t& state,
-                     const void* parameter, const void* unused);
-    void commit_attack(orders_t& orders, unit::unit_t& player, bool companions_only, inputter::state_t& state,
-                       const void* parameter, const void* unused);
+                     std::int32_t dir);
+    void commit_attack(orders_t& orders, unit::unit_t& player, bool companions_only, inputter::state_t& state);
     void commit_use(orders_t& orders, unit::unit_t& player, bool companions_only, inputter::state_t& state,
-                    const void* parameter, const void* unused);
+                    logic::use_t& use);
     void commit_pass(orders_t& orders, unit::unit_t& player, bool companions_only, inputter::state_t& state,
-                     const void* parameter, const void* unused);
+                     bool no_player_turn);
     void commit_use_discard(unit::unit_t& player, bool companions_only, inputter::state_t& state, logic::use_t& use);
     void commit_pass_discard(unit::unit_t& player, bool companions_only, inputter::state_t& state, bool no_player_turn);
 

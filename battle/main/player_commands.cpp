@@ -201,16 +201,13 @@ bool move_command(main_node_t& node, inputter::state_t& state, const move_reques
         if (!main_state(system).walk_token) main_state(system).walk_token = std::make_shared<std::int32_t>(0);
         auto& iface = *system.interface;
         iface.secondary_container.push(iface.token_callback(main_state(system).walk_token));
-        node.commit_walk(orders, *player, dash_flag(*player), state, &request.direction, nullptr);
+        node.commit_walk(orders, *player, dash_flag(*player), state, request.direction);
         break;
     }
-    case move_request_t::stay:
-        node.commit_stay(orders, *player, dash_flag(*player), state, &request.direction, nullptr);
-        break;
+    case move_request_t::stay: node.commit_stay(orders, *player, dash_flag(*player), state, request.direction); break;
     case move_request_t::attack: {
         if (!logic::skills_usable(*player)) return false;
-        const std::uint8_t none = 0;
-        node.commit_attack(orders, *player, dash_flag(*player), state, &none, nullptr);
+        node.commit_attack(orders, *player, dash_flag(*player), state);
         break;
     }
     default: return false;
@@ -309,7 +306,7 @@ void carry_out_use(main_node_t& node, unit::unit_t& player, inputter::state_t& s
     const bool instant = skill && (skill->flags() & instant_bit);
     if (!instant || use.value != 0) {
         main_node_t::orders_t orders;
-        node.commit_use(orders, player, dash_flag(player), state, &use, nullptr);
+        node.commit_use(orders, player, dash_flag(player), state, use);
         return;
     }
     logic::reset_action_record(&player);

@@ -315,7 +315,7 @@ bool main_node_t::run_multi_step(inputter::state_t& state)
         const bool dash = player->pc && player->pc->input_flag;
         const std::int32_t dir = player->dir;
         orders_t orders;
-        commit_walk(orders, *player, dash, state, &dir, nullptr);
+        commit_walk(orders, *player, dash, state, dir);
         return true;
     }
     multi_step.reset();

@@ -117,9 +117,10 @@ logic::skill_targets_t query(const info::skillinf_t& skill, unit::unit_t& player
 {
     if (skill.flag(info::skillinf_t::plain_use_bit)) {
         // A normal attack reaches as the player's own attack does.
-        return logic::skill_targets(skill, logic::attack_range_request(player),
-                                    skill.flag(info::skillinf_t::line_check_bit), player, player.dir, true, false, true,
-                                    logic::random_source_t(folded(skill.random_source_id())));
+        return logic::skill_targets(
+            skill, logic::attack_range_request(player), player, player.dir,
+            {.line_check = skill.flag(info::skillinf_t::line_check_bit), .keep_empty = true, .preview = true},
+            logic::random_source_t(folded(skill.random_source_id())));
     }
     return logic::skill_targets_preview(skill, player, player.dir);
 }
@@ -233,8 +234,10 @@ reach_lists_t reach_lists(system_t& system, unit::unit_t& player, const info::sk
                     out.yellow.push_back(*aim);
                     if (const std::int32_t area = carried_area(item)) {
                         logic::range_request_t request{skill.range_id(), player.collect_passives(86), false};
-                        auto again = logic::skill_targets(skill, request, logic::skill_line_check(skill), player,
-                                                          player.dir, true, false, true, logic::random_source_t(area));
+                        auto again = logic::skill_targets(
+                            skill, request, player, player.dir,
+                            {.line_check = logic::skill_line_check(skill), .keep_empty = true, .preview = true},
+                            logic::random_source_t(area));
                         if (again.groups.size() == 1 && !again.groups[0].cells.empty()) {
                             out.yellow = again.groups[0].cells;
                             g.units = again.groups[0].units;

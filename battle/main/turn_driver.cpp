@@ -374,8 +374,9 @@ std::int32_t decide_by_unit(turn_context_t& context, unit::unit_t& unit, std::in
                             bool step_flag, bool last, bool reacted_side)
 {
     if (!context.player) return 0;
-    return logic::decide_unit_action(*context.orders, context.player_action, unit, mode, *context.player, pass,
-                                     step_flag, last, reacted_side);
+    return logic::decide_unit_action(
+        *context.orders, context.player_action, unit, *context.player,
+        {.pass = mode, .step_kind = pass, .allow_skill = step_flag, .allow_move = last, .valet_flag = reacted_side});
 }
 
 actor_result_t run_actor(turn_context_t& context, unit::unit_t& unit, const turn_phase_t& phase, std::int32_t pass,
@@ -560,6 +561,99 @@ std::int32_t run_unit_turn(turn_context_t& context, unit::unit_t& unit, std::int
     return result;
 }
 
+namespace {
+
+// The player's own command, the moves it made shown, and the first reaction; whether an item
+// popped up after it.
+bool run_player_command(turn_context_t& context, unit::unit_t& player, const choose_t& choose,
+                        turn_services_t& services)
+{
+    act::order_list_t& orders = *context.orders;
+    logic::logic_state(*context.system).reaction_queue.clear();
+    context.last_actor = player.self();
+    flick_weapon_t flick = flick_weapon_t::none;
+    if (choose(orders, context.player_action, flick)) {
+        context.last_success = player.self();
+        // The weapon knocked away flies behind the player, who keeps its facing.
+        if (flick == flick_weapon_t::turn_about) logic::throw_weapon_behind(orders, player);
+    }
+    bool item_popped = false;
+    if (present_moves(context, 1) == 1 && services.pop_item) item_popped = services.pop_item(player, orders);
+    run_first_reaction(context);
+    return item_popped;
+}
+
+// The units queued to act at once, before the phase's own units; a unit they queue waits for
+// the next phase boundary.
+void run_immediate_queue(turn_context_t& context)
+{
+    system_t& system = *context.system;
+    if (!logic::logic_state(system).immediate_queue) return;
+    const std::unique_ptr<std::deque<std::int32_t>> queue = std::move(logic::logic_state(system).immediate_queue);
+    for (const std::int32_t key : *queue) {
+        const auto it = system.units.find(key);
+        if (it == system.units.end() || !it->second) continue;
+        unit::unit_t& u = *it->second;
+        if (dynamic_cast<unit::npc_unit_t*>(&u) && acts_at_once(u)) run_unit_turn(context, u, 0, 1, true, false);
+    }
+}
+
+// Pass 4 of a group grants its extra turns. The companions' group without one skips the rest of
+// its phases; the enemies' without one ends the turn's phases (false).
+bool grant_extra_phase(turn_context_t& context, const std::vector<turn_phase_t>& phases, std::size_t& cursor)
+{
+    if (phases[cursor].group == 2) {
+        if (grant_extra_turns<unit::valet_unit_t>(context)) {
+            companion_upkeep_due(*context.system) = true;
+            ++cursor;
+        } else {
+            while (cursor < phases.size() && phases[cursor].group == 2)
+                ++cursor;
+        }
+        return true;
+    }
+    if (!grant_extra_turns<unit::enemy_unit_t>(context)) return false;
+    enemy_upkeep_due(*context.system) = true;
+    ++cursor;
+    return true;
+}
+
+// The group's actors in the order they act: companions and enemies each by their own rule.
+std::vector<unit_ref_t> ordered_actors(turn_context_t& context, std::int32_t group, bool no_player_turn)
+{
+    std::vector<unit_ref_t> actors = build_actors(context, group, no_player_turn);
+    if (actors.size() >= 2) {
+        const order_floor_t floor = order_floor_of(*context.system, context.player, group <= 2);
+        if (group <= 2)
+            sort_companions(actors, floor);
+        else if (group >= 3)
+            sort_enemies(actors, floor);
+    }
+    return actors;
+}
+
+// Each actor's turn of the phase; passive 127 and a second request give one more. A unit that
+// grew in the orders or a stop ends the round.
+void run_actors(turn_context_t& context, const turn_phase_t& phase, const std::vector<unit_ref_t>& actors,
+                std::size_t noted_orders)
+{
+    for (const unit_ref_t& ref : actors) {
+        const auto unit = ref.lock();
+        if (!unit) continue;
+        actor_result_t step = run_actor(context, *unit, phase, phase.pass, true, noted_orders);
+        bool grew = step.grew;
+        if (step.result == 1 && unit->has_hp() && context.player_action &&
+            passive127_accepts(*context.player_action, *unit)) {
+            grew = run_actor(context, *unit, phase, phase.pass, true, noted_orders).grew || grew;
+        } else if (step.result == 2 && unit->has_hp()) {
+            grew = run_actor(context, *unit, phase, 2, false, noted_orders).grew || grew;
+        }
+        if (grew || context.stop) break;
+    }
+}
+
+} // namespace
+
 act::order_list_t run_turns(unit::unit_t& player, const choose_t& choose, bool companions_only, bool no_player_turn,
                             turn_services_t& services)
 {
@@ -589,19 +683,7 @@ act::order_list_t run_turns(unit::unit_t& player, const choose_t& choose, bool c
     logic::logic_state(*system).marked_unit.reset();
     context.tracker = logic::make_move_tracker(system->units);
 
-    bool item_popped = false;
-    if (choose && !no_player_turn) {
-        logic::logic_state(*system).reaction_queue.clear();
-        context.last_actor = player.self();
-        flick_weapon_t flick = flick_weapon_t::none;
-        if (choose(orders, context.player_action, flick)) {
-            context.last_success = player.self();
-            // The weapon knocked away flies behind the player, who keeps its facing.
-            if (flick == flick_weapon_t::turn_about) logic::throw_weapon_behind(orders, player);
-        }
-        if (present_moves(context, 1) == 1 && services.pop_item) item_popped = services.pop_item(player, orders);
-        run_first_reaction(context);
-    }
+    const bool item_popped = choose && !no_player_turn && run_player_command(context, player, choose, services);
 
     context.acted.insert(player.id);
     if (no_player_turn) scope.count_turn = false;
@@ -629,67 +711,25 @@ act::order_list_t run_turns(unit::unit_t& player, const choose_t& choose, bool c
         const turn_phase_t phase = phases[cursor];
         const std::int32_t g = phase.group;
         if (context.enemy_reacted && (g == 3 || g == 4)) context.enemy_reacted = false;
-        if (logic::logic_state(*system).immediate_queue) {
-            // The queue goes before its units act, so a unit they queue waits for the next boundary.
-            const std::unique_ptr<std::deque<std::int32_t>> queue =
-                std::move(logic::logic_state(*system).immediate_queue);
-            for (const std::int32_t key : *queue) {
-                const auto it = system->units.find(key);
-                if (it == system->units.end() || !it->second) continue;
-                unit::unit_t& u = *it->second;
-                if (dynamic_cast<unit::npc_unit_t*>(&u) && acts_at_once(u))
-                    run_unit_turn(context, u, 0, 1, true, false);
-            }
-        }
+        run_immediate_queue(context);
         if (floor_has_result()) break;
         if (context.stop) {
             leave_on_stop();
             break;
         }
         if (phase.pass == 4) {
-            if (g == 2) {
-                if (grant_extra_turns<unit::valet_unit_t>(context)) {
-                    companion_upkeep_due(*system) = true;
-                    ++cursor;
-                } else {
-                    while (cursor < phases.size() && phases[cursor].group == 2)
-                        ++cursor;
-                }
-                continue;
-            }
-            if (!grant_extra_turns<unit::enemy_unit_t>(context)) break;
-            enemy_upkeep_due(*system) = true;
-            ++cursor;
+            if (!grant_extra_phase(context, phases, cursor)) break;
             continue;
         }
         run_upkeep(context, phase, time_stop);
-        std::vector<unit_ref_t> actors = build_actors(context, g, no_player_turn);
+        const std::vector<unit_ref_t> actors = ordered_actors(context, g, no_player_turn);
         if (actors.empty()) {
             ++cursor;
             continue;
         }
-        if (actors.size() >= 2) {
-            const order_floor_t floor = order_floor_of(*system, context.player, g <= 2);
-            if (g <= 2)
-                sort_companions(actors, floor);
-            else if (g >= 3)
-                sort_enemies(actors, floor);
-        }
         const std::size_t noted_acted = context.acted.size(), noted_orders = orders.size();
         logic::logic_state(*system).reaction_queue.clear();
-        for (const unit_ref_t& ref : actors) {
-            const auto unit = ref.lock();
-            if (!unit) continue;
-            actor_result_t step = run_actor(context, *unit, phase, phase.pass, true, noted_orders);
-            bool grew = step.grew;
-            if (step.result == 1 && unit->has_hp() && context.player_action &&
-                passive127_accepts(*context.player_action, *unit)) {
-                grew = run_actor(context, *unit, phase, phase.pass, true, noted_orders).grew || grew;
-            } else if (step.result == 2 && unit->has_hp()) {
-                grew = run_actor(context, *unit, phase, 2, false, noted_orders).grew || grew;
-            }
-            if (grew || context.stop) break;
-        }
+        run_actors(context, phase, actors, noted_orders);
         run_reactions(context, g);
         if (context.stop) {
             leave_on_stop();

@@ -21,8 +21,6 @@ using script::check_arguments;
 // Result code of a check whose selection is a made item or another inventory's element.
 constexpr std::int32_t check_wrong_selection = 3;
 // Info flag bits: dungeon-only items and items lost on a defeat (first flag word).
-constexpr std::uint8_t dungeon_only_bit = 0x02; // byte 68
-constexpr std::uint8_t lost_item_bit = 0x01;    // byte 69
 constexpr std::uint32_t sacrifice_result_flag = 0x200;
 
 inventory_t& bag()
@@ -233,7 +231,7 @@ int erase_item_dungeon(lua_State* L)
     check_arguments(L, "DAT_EraseItemDungeon", {});
     std::vector<std::int32_t> ids;
     for (const item_t& item : bag().items)
-        if (item.info && (item.info->item_flags() & dungeon_only_bit)) ids.push_back(item.id);
+        if (item.info && (item.info->item_flags() & info::unitinf_t::not_importable_bit)) ids.push_back(item.id);
     for (std::int32_t id : ids)
         erase_items_by_id(id, INT_MAX);
     return 0;
@@ -246,7 +244,7 @@ int lost_item(lua_State* L)
     if (game_records().result.ensure_decoded().flags & sacrifice_result_flag) return 0;
     std::vector<item_t>& items = game_records().items.edit().items;
     std::erase_if(items, [all](const item_t& item) {
-        return item.info && (item.info->stat_flags() & lost_item_bit) && (all || !is_worn(item));
+        return item.info && (item.info->stat_flags() & info::unitinf_t::lost_item_bit) && (all || !is_worn(item));
     });
     invalidate_inventory();
     unselect_made_item();

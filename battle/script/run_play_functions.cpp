@@ -145,7 +145,15 @@ int look_boss(lua_State* L)
         if (!std::isnan(a[i])) a[i] *= degree;
     const auto battle = current_battle();
     if (!battle) return push_bool(L, false);
-    return push_bool(L, battle->look_boss(mode, a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10]));
+    return push_bool(L, battle->look_boss(mode, {.x = a[2],
+                                                 .y = a[3],
+                                                 .z = a[4],
+                                                 .first_angle = a[5],
+                                                 .second_angle = a[6],
+                                                 .distance = a[7],
+                                                 .fov = a[8],
+                                                 .light = a[9],
+                                                 .duration = a[10]}));
 }
 
 int preload(lua_State* L)

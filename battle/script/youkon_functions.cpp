@@ -2,6 +2,7 @@
 // Slots: setters and cost functions take 0 to 3 only; getters also answer 4 (the sum of
 // slots 1 to 3, its limit the total limit) and answer 0 outside 0 to 4.
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/levels.h"
@@ -40,7 +41,7 @@ int get_youkon(lua_State* L)
 int get_youkon_limit(lua_State* L)
 {
     check_arguments(L, "BTL_GetYoukonLimit", {});
-    return push(L, std::max(bt_config_get_int(179, 999), 0));
+    return push(L, std::max(bt_config_get_int(bt_setting::youkon_limit, 999), 0));
 }
 
 int set_youkon_function(lua_State* L)

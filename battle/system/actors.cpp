@@ -1,6 +1,7 @@
 // The actors of units and floor objects entering the floor: their init records and the
 // commands that bring a new actor up to date.
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/system/population.h"
 #include "battle/system/system.h"
 #include "battle/unit/logic.h"
@@ -62,9 +63,9 @@ std::shared_ptr<Interface::unit_actor_init_t> battle_actors_t::unit_actor_init(c
     init->display_class = unit_look(unit);
     init->cell_size = unit::race_view_t::footprint(unit.current_race);
     if (unit.flags & (unit::player_mutant_flag | unit::valet_mutant_flag))
-        init->scale = bt_config_get_float(110, 1.0f);
+        init->scale = bt_config_get_float(bt_setting::party_mutant_scale, 1.0f);
     else if (unit.flags & unit::enemy_mutant_flag)
-        init->scale = bt_config_get_float(111, 1.0f);
+        init->scale = bt_config_get_float(bt_setting::enemy_mutant_scale, 1.0f);
     init->hideable = false;
     init->is_unit = true;
     init->aura.kind = init->display_class == 8 ? 5 : 0;

@@ -4,6 +4,7 @@
 #include "base/lua/lua_helpers.h"
 #include "base/random.h"
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/data/youkon.h"
@@ -23,7 +24,6 @@ namespace {
 
 // The run's generators of the three awards.
 constexpr std::size_t youkon_seed = 5, youriki_seed = 6, kotodama_seed = 7;
-constexpr std::uint8_t no_youriki_bit = 0x04; // of the unit record's flags73
 // A mutant (of the player, a valet or an enemy) always counts as a boss for youriki.
 constexpr std::int32_t mutant_flags = unit::player_mutant_flag | unit::valet_mutant_flag | unit::enemy_mutant_flag;
 
@@ -60,13 +60,13 @@ std::uint32_t floor_awards_t::kotodama_award(std::int32_t kind_id, bool boss)
     if (bt_text_get(1, std::int32_t(id)).empty()) return 0;
     if (boss) return switches[boss_kotodama_award] ? id : 0;
     if (!switches[zako_kotodama_award]) return 0;
-    const double p = bt_config_get_real(43, 0.0);
+    const double p = bt_config_get_real(bt_setting::kotodama_award_chance, 0.0);
     return xorshift32_chance(data::dungeon_run_record()->edit().seed[kotodama_seed], p) ? id : 0;
 }
 
 std::int32_t floor_awards_t::youkon_award(bool boss, bool second_chance)
 {
-    const std::int32_t cap = std::max(bt_config_get_int(179, 999), 0);
+    const std::int32_t cap = std::max(bt_config_get_int(bt_setting::youkon_limit, 999), 0);
     if (data::signed_variable_at(4) >= cap) return 0;
     if (!switches[boss ? boss_youkon_award : zako_youkon_award]) return 0;
     const info::floorinf_t* record = battle_.population().reward_reference_floor();
@@ -85,7 +85,7 @@ std::int32_t floor_awards_t::youkon_award_amount(std::int32_t award)
 std::int32_t floor_awards_t::youriki_award(std::int32_t valet_id, const unit::unit_t& unit, bool second_chance)
 {
     const info::unitinf_t* info = valet_id ? info_table_find(valet_id) : nullptr;
-    if (!info || (info->flags73() & no_youriki_bit)) return 0;
+    if (!info || (info->flags73() & info::unitinf_t::no_youriki_bit)) return 0;
     if (data::valet_youriki_value(valet_id) >= data::youriki_limit()) return 0;
     const bool minor = !(unit.flags & mutant_flags) && !last_of_kind(unit);
     if (!switches[minor ? zako_youriki_award : boss_youriki_award]) return 0;
@@ -121,8 +121,10 @@ bool floor_awards_t::any_marked_enemy_alive()
 std::int32_t floor_awards_t::tp_amount(double base, bool marked) const
 {
     double v = base;
-    if (marked) v *= bt_config_get_real(52, 1.0);
-    if (battle_.turn_limit().miasma[3] >= 0) v *= bt_config_get_real(56 + 3 * battle_.turn_limit().miasma[3], 1.0);
+    if (marked) v *= bt_config_get_real(bt_setting::marked_tp_factor, 1.0);
+    if (battle_.turn_limit().miasma[3] >= 0)
+        v *= bt_config_get_real(
+            bt_setting::miasma_tp_factors + bt_setting::turn_limit_stride * battle_.turn_limit().miasma[3], 1.0);
     // The TP factor of the difficulty record.
     const double factor = battle_.difficulty ? battle_.difficulty->tp_factor() : 1.0;
     return static_cast<std::int32_t>(factor * v + 0.5);

@@ -4,6 +4,7 @@
 #include "base/lua/lua_helpers.h"
 #include "base/random.h"
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
@@ -102,7 +103,8 @@ bool btl_next_floor(bool skip_boss, bool allow_extra, bool insert_event)
     }
     if (allow_extra && type == type_normal) {
         bool monster = data::signed_variable_at(monster_request_var) != 0;
-        if (!monster) monster = xorshift32_chance(run.seed[4], bt_config_get_real(78, 0.5));
+        if (!monster)
+            monster = xorshift32_chance(run.seed[4], bt_config_get_real(bt_setting::monster_floor_chance, 0.5));
         if (monster) {
             set_word(with_floor_type(word, type_monster));
             run.extra_floor_serial = serial;
@@ -154,11 +156,15 @@ bool system_t::load_stratum(bool flag)
     switch (floor_type_of(floor_state.word)) {
     case type_monster:
     case type_event: return load_raw_stratum(2, pair, field, 2, flag);
-    case type_rest: return load_open_floor(bt_config_get_int(84, 5), bt_config_get_int(85, 5), field, 2, flag);
+    case type_rest:
+        return load_open_floor(bt_config_get_int(bt_setting::rest_floor_width, 5),
+                               bt_config_get_int(bt_setting::rest_floor_height, 5), field, 2, flag);
     case type_boss:
         if (second != 0) return load_open_floor(first, second, field, 2, flag);
         return load_raw_stratum(1, pair, field, 2, flag);
-    case type_rescue: return load_open_floor(bt_config_get_int(86, 9), bt_config_get_int(87, 9), field, 2, flag);
+    case type_rescue:
+        return load_open_floor(bt_config_get_int(bt_setting::rescue_floor_width, 9),
+                               bt_config_get_int(bt_setting::rescue_floor_height, 9), field, 2, flag);
     default:
         if ((floor_record_view_t::word(*r) & flag_open) && second != 0)
             return load_open_floor(first, second, field, 2, flag);

@@ -47,10 +47,10 @@ bool system_t::look_player(float duration)
     return false;
 }
 
-bool system_t::look_boss(std::int32_t mode, float x, float y, float z, float first_angle, float second_angle,
-                         float distance, float fov, float light, float duration)
+bool system_t::look_boss(std::int32_t mode, const camera_look_t& look)
 {
-    float d = app::skip_key_held() ? 0.0f : duration;
+    const float x = look.x, y = look.y, z = look.z, distance = look.distance;
+    float d = app::skip_key_held() ? 0.0f : look.duration;
     D3DXVECTOR3 target(0.0f, 0.0f, 0.0f);
     std::int32_t follow = 0;
     if (mode != 0) {
@@ -88,13 +88,13 @@ bool system_t::look_boss(std::int32_t mode, float x, float y, float z, float fir
     auto& c = interface->primary_container;
     c.push(interface->stop_follow());
     c.push(interface->set_camera_target(target, follow, d));
-    if (!std::isnan(first_angle) || !std::isnan(second_angle) || !std::isnan(distance))
-        c.push(interface->set_camera_view(first_angle, second_angle, distance, d));
-    if (!std::isnan(fov)) {
+    if (!std::isnan(look.first_angle) || !std::isnan(look.second_angle) || !std::isnan(distance))
+        c.push(interface->set_camera_view(look.first_angle, look.second_angle, distance, d));
+    if (!std::isnan(look.fov)) {
         if (std::isnan(d)) d = 2.0f * standard_move_time(*hook_3d());
-        c.push(interface->set_camera_perspective(fov, nan_f, d));
+        c.push(interface->set_camera_perspective(look.fov, nan_f, d));
     }
-    if (!std::isnan(light)) {
+    if (const float light = look.light; !std::isnan(light)) {
         D3DLIGHT9 record;
         record.Type = D3DLIGHT_POINT;
         record.Diffuse = {light, light, light, 1.0f};

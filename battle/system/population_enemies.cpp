@@ -1,6 +1,7 @@
 // A new floor's starting enemies (with their chance of mutants) and the one named unit or
 // object a script puts at a chosen cell.
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
@@ -69,8 +70,8 @@ bool floor_population_t::add_initial_enemy(std::int32_t mode, std::int32_t count
     } else {
         context.mutant_armed = reserve_mutant != 0;
         if (mode == 2) {
-            const bool all =
-                xorshift32_chance(run_generator(data::dungeon_run_record()->edit()), bt_config_get_real(79, 0.1));
+            const bool all = xorshift32_chance(run_generator(data::dungeon_run_record()->edit()),
+                                               bt_config_get_real(bt_setting::all_mutants_chance, 0.1));
             context.forced_mutants = all ? 0x7FFFFFFF : 0;
         }
     }
@@ -111,7 +112,8 @@ system_t::spawned_t floor_population_t::place_initial_enemy(unit::cell_t cell, i
             const std::int32_t toward = logic::direction_from_vector(cell.x - found.cell.x, cell.z - found.cell.z);
             if (toward >= 0) dir = toward;
             const bool mutant = draw_mutant(context, race.race);
-            return battle_.add_enemy_unit(race.info, found.cell, dir, 1, INT_MIN, false, mutant, false);
+            return battle_.add_enemy_unit(
+                {.info = race.info, .cell = found.cell, .dir = dir, .level_mode = 1, .mutant = mutant});
         }
         if (!context.cells_made) {
             context.cells = battle_.cells().collect_candidate_cells(0, false, false, false, nullptr);
@@ -124,7 +126,8 @@ system_t::spawned_t floor_population_t::place_initial_enemy(unit::cell_t cell, i
     unit::cell_t at{INT_MIN, INT_MIN};
     if (!battle_.cells().pick_candidate_cell(*race.info, at, dir, context.cells, ratio)) return {};
     const bool mutant = draw_mutant(context, race.race);
-    spawned_t made = battle_.add_enemy_unit(race.info, at, dir, 1, INT_MIN, false, mutant, false);
+    spawned_t made =
+        battle_.add_enemy_unit({.info = race.info, .cell = at, .dir = dir, .level_mode = 1, .mutant = mutant});
     if (made.unit) remove_last_cell(context.cells, at.x + at.z * f->width);
     return made;
 }
@@ -166,8 +169,10 @@ bool floor_population_t::draw_mutant(initial_enemy_context_t& context, std::int3
     context.mutant_armed = false;
 
     const double level = battle_.floor_state.level;
-    const double far_real = bt_config_get_real(118, 6.0), near_real = bt_config_get_real(117, 12.0);
-    const std::int32_t from = bt_config_get_int(115, 1), to = bt_config_get_int(116, 55);
+    const double far_real = bt_config_get_real(bt_setting::mutant_far_inverse, 6.0),
+                 near_real = bt_config_get_real(bt_setting::mutant_near_inverse, 12.0);
+    const std::int32_t from = bt_config_get_int(bt_setting::mutant_level_from, 1),
+                       to = bt_config_get_int(bt_setting::mutant_level_to, 55);
     const double t = from == to ? 1.0 : (level - from) / double(to - from);
     const double v = std::clamp(near_real + (far_real - near_real) * t, std::min(near_real, far_real),
                                 std::max(near_real, far_real));
@@ -211,7 +216,13 @@ std::int32_t floor_population_t::add_any_unit(std::int32_t info_id, std::int32_t
     }
     if (kind == 0 || kind == 2) return 0;
     if (kind == 1) {
-        const spawned_t made = battle_.add_enemy_unit(info, cell, dir, 1, value, flags & 1, flags & 2, false);
+        const spawned_t made = battle_.add_enemy_unit({.info = info,
+                                                       .cell = cell,
+                                                       .dir = dir,
+                                                       .level_mode = 1,
+                                                       .level = value,
+                                                       .boss = bool(flags & 1),
+                                                       .mutant = bool(flags & 2)});
         return made.unit ? made.unit->id : 0;
     }
     const system_t::lower_spawned_t made = battle_.add_floor_object(info, cell, value, flags, nullptr, false);

@@ -14,8 +14,7 @@ namespace halvex::battle {
 
 namespace {
 
-constexpr std::uint8_t trap_effect_bit = 0x04, trap_unique_bit = 0x40; // of the trap flag byte (68)
-constexpr int categories = 13;                                         // the total, then categories 1 to 12
+constexpr int categories = 13; // the total, then categories 1 to 12
 
 struct weighted_info_t {
     double weight;
@@ -136,7 +135,7 @@ std::int32_t floor_population_t::add_initial_trap(const info::floorinf_t* record
     if (effect_filter)
         std::erase_if(weighted, [](const weighted_info_t& w) {
             const std::uint8_t f = w.info->item_flags();
-            return !(f & trap_effect_bit) || (f & trap_unique_bit);
+            return !(f & info::unitinf_t::trap_effect_bit) || (f & info::unitinf_t::unique_trap_bit);
         });
 
     std::int32_t placed = 0;
@@ -147,8 +146,10 @@ std::int32_t floor_population_t::add_initial_trap(const info::floorinf_t* record
         if (!battle_.cells().pick_candidate_cell(*info, at, dir, cells, 0.0)) return;
         if (!battle_.add_floor_object(info, at, 0, 0, token, false).object) return;
         ++placed;
-        if ((info->item_flags() & trap_unique_bit) && !uniques_removed) {
-            std::erase_if(weighted, [](const weighted_info_t& w) { return w.info->item_flags() & trap_unique_bit; });
+        if ((info->item_flags() & info::unitinf_t::unique_trap_bit) && !uniques_removed) {
+            std::erase_if(weighted, [](const weighted_info_t& w) {
+                return w.info->item_flags() & info::unitinf_t::unique_trap_bit;
+            });
             uniques_removed = true;
         }
     };

@@ -108,7 +108,7 @@ void floor_population_t::add_initial_stop(stop_context_t& context, count_range_t
         unit::cell_t at{INT_MIN, INT_MIN};
         std::int32_t dir = 4;
         if (!battle_.cells().pick_candidate_cell(*info, at, dir, cells, 0.0)) continue;
-        if (battle_.add_enemy_unit(info, at, 4, 1, INT_MIN, false, false, false).unit) context.placed = true;
+        if (battle_.add_enemy_unit({.info = info, .cell = at, .dir = 4, .level_mode = 1}).unit) context.placed = true;
     }
     for (const info::unitinf_t* info : lists.objects) {
         unit::cell_t at{INT_MIN, INT_MIN};

@@ -1,6 +1,7 @@
 // Which enemy races wander onto a floor and how often: the floor's race distributer, and the
 // wandering spawn that draws from it.
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/info/tables.h"
@@ -121,7 +122,7 @@ std::vector<std::shared_ptr<unit::unit_t>> floor_population_t::spawn_wandering_e
         for (const auto& [id, u] : battle_.units)
             if (u && (u->flags & (unit::enemy_flag | unit::enemy_mutant_flag)) && !u->is_inert() && u->has_hp())
                 ++living;
-        const double limit = std::nearbyint(bt_config_get_real(88, 1.0) * f->room_count);
+        const double limit = std::nearbyint(bt_config_get_real(bt_setting::enemies_per_room, 1.0) * f->room_count);
         if (!(living < limit)) return made;
     }
     std::vector<std::int32_t> list;
@@ -157,7 +158,8 @@ std::vector<std::shared_ptr<unit::unit_t>> floor_population_t::spawn_wandering_e
                 list.erase(std::next(it).base());
         }
         const bool mutant = xorshift32_chance(data::dungeon_run_record()->edit().seed[4], mutant_chance);
-        const spawned_t enemy = battle_.add_enemy_unit(race.info, at, facing, 1, INT_MIN, false, mutant, true);
+        const spawned_t enemy = battle_.add_enemy_unit(
+            {.info = race.info, .cell = at, .dir = facing, .level_mode = 1, .mutant = mutant, .no_actor = true});
         if (enemy.unit) made.push_back(enemy.unit);
     }
     return made;

@@ -1,6 +1,7 @@
 // Units and floor objects entering a running floor: enemies with their level rules and
 // mutant forms, valets behind the player, traps and markers, and items lying on the floor.
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/info/dropped.h"
 #include "battle/info/tables.h"
@@ -56,10 +57,11 @@ const info::unitinf_t* mutant_form_of(const info::unitinf_t& info)
     return nullptr;
 }
 
-system_t::spawned_t system_t::add_enemy_unit(const info::unitinf_t* info, unit::cell_t cell, std::int32_t dir,
-                                             int level_mode, std::int32_t level, bool boss, bool mutant, bool no_actor,
-                                             std::shared_ptr<void> token, std::uint8_t fade, std::int32_t extra)
+system_t::spawned_t system_t::add_enemy_unit(enemy_spawn_t spawn)
 {
+    const info::unitinf_t* info = spawn.info;
+    std::int32_t level = spawn.level;
+    const bool boss = spawn.boss, mutant = spawn.mutant;
     if (!info) return {};
     // A mutant of a race with a mutant form is made as that form (bounded against a loop of forms).
     for (int guard = 0; mutant && guard < 8 && has_mutant_form(*info); ++guard) {
@@ -68,18 +70,18 @@ system_t::spawned_t system_t::add_enemy_unit(const info::unitinf_t* info, unit::
         info = form;
     }
     if (level == INT_MIN) level = floor_state.level;
-    if (level_mode == 1) level += level_bonus(difficulty, floor_state.level, boss);
+    if (spawn.level_mode == 1) level += level_bonus(difficulty, floor_state.level, boss);
     std::int32_t flags = boss ? unit::boss_flag : unit::enemy_flag;
     if (mutant) {
         flags = boss ? 0x0E00 : 0x0C00;
-        level += bt_config_get_int(112, 0);
+        level += bt_config_get_int(bt_setting::mutant_level_bonus, 0);
     }
-    const std::uint32_t x = std::uint32_t(cell.x), z = std::uint32_t(cell.z);
+    const std::uint32_t x = std::uint32_t(spawn.cell.x), z = std::uint32_t(spawn.cell.z);
     const std::uint32_t turned[4] = {turn_left(seed[0], (x ^ z) & 31u), turn_left(seed[1], x & 31u),
                                      turn_left(seed[2], z & 31u), turn_left(seed[3], (x + z) & 31u)};
-    unit::enemy_spawn_args_t args(this, unit_id_counter, info, cell, dir, flags, turned);
+    unit::enemy_spawn_args_t args(this, unit_id_counter, info, spawn.cell, spawn.dir, flags, turned);
     args.fresh = 1;
-    args.extra = extra;
+    args.extra = spawn.extra;
     args.level = std::max(level, INT_MIN + 1);
     auto enemy = unit::make_enemy(args);
     if (!enemy) return {};
@@ -87,13 +89,13 @@ system_t::spawned_t system_t::add_enemy_unit(const info::unitinf_t* info, unit::
     enemy->register_hider();
 
     spawned_t result{enemy, nullptr};
-    if (!no_actor) {
-        result.node = actors_.make_enemy_actor(enemy, token != nullptr);
-        if (result.node) result.lane = &actors_.actor_lane(token != nullptr);
-        if (token) {
+    if (!spawn.no_actor) {
+        result.node = actors_.make_enemy_actor(enemy, spawn.token != nullptr);
+        if (result.node) result.lane = &actors_.actor_lane(spawn.token != nullptr);
+        if (spawn.token) {
             auto& c = interface->current_container;
-            c.push(interface->fade_callback(enemy->id, fade));
-            result.node = c.push(interface->attach_token(enemy->id, token));
+            c.push(interface->fade_callback(enemy->id, spawn.fade));
+            result.node = c.push(interface->attach_token(enemy->id, spawn.token));
             if (result.node) result.lane = &c;
         }
     }

@@ -26,6 +26,7 @@
 #include "core/has_adv.h"
 
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -275,9 +276,21 @@ public:
 
     // Spawning (spawning.cpp).
     using spawned_t = battle::spawned_t;
-    spawned_t add_enemy_unit(const info::unitinf_t* info, unit::cell_t cell, std::int32_t dir, int level_mode,
-                             std::int32_t level, bool boss, bool mutant, bool no_actor,
-                             std::shared_ptr<void> token = nullptr, std::uint8_t fade = 0, std::int32_t extra = 0);
+    // One enemy to make. `level_mode` 1 adds the difficulty's level bonus to `level` (INT_MIN:
+    // the floor's level); a mutant of a race with a mutant form is made as that form. With a
+    // `token` the actor fades in by `fade` and is held by the token.
+    struct enemy_spawn_t {
+        const info::unitinf_t* info = nullptr;
+        unit::cell_t cell{};
+        std::int32_t dir = 0;
+        int level_mode = 0;
+        std::int32_t level = INT_MIN;
+        bool boss = false, mutant = false, no_actor = false;
+        std::shared_ptr<void> token{};
+        std::uint8_t fade = 0;
+        std::int32_t extra = 0;
+    };
+    spawned_t add_enemy_unit(enemy_spawn_t spawn);
     spawned_t add_valet_unit(std::int32_t valet_id, std::int32_t member_value, bool out, bool keep_direction,
                              std::shared_ptr<void> fade_token, const unit::cell_t* origin,
                              std::shared_ptr<void> watch_token, const unit::cell_t* cell);
@@ -311,8 +324,15 @@ public:
     void added_summons();
     // Angles in radians, NaN for a value not given; false when nothing was looked at.
     bool look_player(float duration);
-    bool look_boss(std::int32_t mode, float x, float y, float z, float first_angle, float second_angle, float distance,
-                   float fov, float light, float duration);
+    // A camera look: an offset from the bosses' centre (mode 1) or the player's cell (mode 0),
+    // the view's angles and distance, the field of view and the light of a point light.
+    struct camera_look_t {
+        float x = NAN, y = NAN, z = NAN;
+        float first_angle = NAN, second_angle = NAN, distance = NAN;
+        float fov = NAN, light = NAN;
+        float duration = NAN;
+    };
+    bool look_boss(std::int32_t mode, const camera_look_t& look);
 
     const info::difficultyinf_t* difficulty = nullptr;
     battle_seed_t seed{};

@@ -2,6 +2,7 @@
 // each with its warning in the battle log (none when a restore brings the stage back).
 #include "base/text.h"
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_text_table.h"
 
@@ -11,12 +12,11 @@ namespace halvex::battle {
 
 namespace {
 
-constexpr int stage_count_id = 53;
 constexpr int warning_text_id = 234; // battle text group 2, one a stage
 
 std::int32_t stage_threshold(std::int32_t stage)
 {
-    return std::max(bt_config_get_int(54 + 3 * stage, 0), 0);
+    return std::max(bt_config_get_int(bt_setting::turn_limit_thresholds + bt_setting::turn_limit_stride * stage, 0), 0);
 }
 
 } // namespace
@@ -26,7 +26,7 @@ void turn_limit_t::check_turn_limit(bool quiet)
     battle_.turns.ex_snapshot = battle_.turns.ex;
     if (floor_type_of(battle_.floor_state.word) == type_rest) return;
     turn_limit_context_t context{&battle_, battle_.turns.ex - battle_.turns.tw, quiet,
-                                 bt_config_get_int(stage_count_id, 0)};
+                                 bt_config_get_int(bt_setting::turn_limit_stages, 0)};
     std::int32_t& next_threshold = miasma[miasma_next_threshold];
     if (next_threshold != 0) {
         if (next_threshold <= context.elapsed && next_threshold < no_further_stage)

@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "base/seams.h"
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/data/inventory_limits.h"
@@ -303,7 +304,7 @@ void enemy_unit_t::roll_drop()
     if ((race_view_t::behaviour(race) & race_view_t::no_drop_bit) || is_inert() || !world) return;
     // The item generator is saved with the battle, so a restored battle rolls alike.
     xorshift64_t& generator = world->drop_random();
-    if (!chance64(generator, bt_config_get_real(120, 0.0))) return;
+    if (!chance64(generator, bt_config_get_real(bt_setting::drop_chance, 0.0))) return;
     const std::int32_t id = data::pick_weighted_config_value(generator, false);
     const info::unitinf_t* info = info_table_find(id);
     if (!info) return;
@@ -409,7 +410,8 @@ bool enemy_unit_t::is_in_pinch() const
     if (!has_hp()) return true;
     const double m = std::max(1.0, max_hp());
     const double ratio = std::min(hp(), m) / m;
-    const double hi = bt_config_get_real(29, 0.4), lo = bt_config_get_real(28, 0.1);
+    const double hi = bt_config_get_real(bt_setting::enemy_pinch_high, 0.4),
+                 lo = bt_config_get_real(bt_setting::enemy_pinch_low, 0.1);
     const double t = lo + double(level() - 1) / 99.0 * (hi - lo);
     return std::clamp(t, std::min(lo, hi), std::max(lo, hi)) >= ratio;
 }
@@ -417,7 +419,7 @@ bool enemy_unit_t::is_in_pinch() const
 sight_t enemy_unit_t::sight() const
 {
     if (has_passive(29)) return {0, true};
-    if (sight_cache_ == 0) sight_cache_ = bt_config_get_int(89, 2);
+    if (sight_cache_ == 0) sight_cache_ = bt_config_get_int(bt_setting::npc_sight, 2);
     return {sight_cache_, false};
 }
 
@@ -601,7 +603,7 @@ int bogey_unit_t::best_level() const
 
 int bogey_unit_t::level_cap() const
 {
-    return bt_config_get_int(6, 100);
+    return bt_config_get_int(bt_setting::player_level_cap, 100);
 }
 
 void bogey_unit_t::clamp_exp(int mode)

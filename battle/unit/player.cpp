@@ -2,6 +2,7 @@
 #include "battle/unit/player.h"
 
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
@@ -296,8 +297,8 @@ std::int32_t player_unit_t::clamp_to_mp(std::int32_t a) const
 
 std::int32_t player_tp_cap()
 {
-    const std::int32_t c4 = bt_config_get_int(4, 1);
-    const std::int32_t c3 = bt_config_get_int(3, 1) + session_tp_bonus();
+    const std::int32_t c4 = bt_config_get_int(bt_setting::tp_cap_ceiling, 1);
+    const std::int32_t c3 = bt_config_get_int(bt_setting::tp_cap, 1) + session_tp_bonus();
     return c4 <= c3 ? c4 : std::max(c3, 0);
 }
 

@@ -1,5 +1,6 @@
 // The stats, passives and conditions every unit shares.
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/levels.h"
 #include "battle/data/passives_stats.h"
 #include "battle/info/record_lookups.h"
@@ -80,7 +81,7 @@ bool unit_t::is_in_pinch() const
 {
     if (!has_hp()) return true;
     const double m = std::max(1.0, max_hp());
-    return clamp_to_hp(m) / m <= bt_config_get_real(26, 0.2);
+    return clamp_to_hp(m) / m <= bt_config_get_real(bt_setting::pinch_ratio, 0.2);
 }
 
 normal_attack_t unit_t::normal_attack(std::int32_t& out_value) const
@@ -430,7 +431,7 @@ condition_change_t unit_t::count_down_condition()
 
 double capture_rate(const capture_curve_t& curve, std::int32_t kind_id, std::int32_t attempt, double hp, double max_hp)
 {
-    const double t = bt_config_get_real(26, 0.2);
+    const double t = bt_config_get_real(bt_setting::pinch_ratio, 0.2);
     const double d = std::max(DBL_MIN, 1.0 - t);
     const double r = std::clamp(hp / std::max(1.0, max_hp), 0.0, 1.0);
     double base;

@@ -1,6 +1,7 @@
 #include "battle/unit/unit.h"
 
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/unit/logic.h"
 
 #include <algorithm>
@@ -242,7 +243,7 @@ released_hug_t release_hug(std::shared_ptr<hug_t>& link)
 
 std::int32_t split_tp_value(std::int32_t& v)
 {
-    std::int32_t d = bt_config_get_int(108, 10000);
+    std::int32_t d = bt_config_get_int(bt_setting::tp_divisor, 10000);
     if (d <= 0) d = 10000; // data may leave the divisor at 0
     if (v > -d && v < d) return 0;
     const std::int32_t whole = v / d;

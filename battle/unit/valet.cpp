@@ -2,6 +2,7 @@
 #include "battle/unit/valet.h"
 
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/game_records.h"
 #include "battle/data/levels.h"
 #include "battle/unit/player_shared.h"
@@ -160,7 +161,7 @@ void valet_unit_t::settle()
 sight_t valet_unit_t::sight() const
 {
     if (has_passive(29)) return {0, true};
-    if (sight_cache_ == 0) sight_cache_ = bt_config_get_int(89, 2);
+    if (sight_cache_ == 0) sight_cache_ = bt_config_get_int(bt_setting::npc_sight, 2);
     return {sight_cache_, false};
 }
 

@@ -188,6 +188,7 @@ void command_menu_t::on_decide(inputter::state_t& state, menu2::CMenu2Item* row,
         return;
     }
     case command_id::shortcuts: open_shortcuts_menu(*this, state); return;
+    case command_id::buildup:
     case command_id::youkon:
     case command_id::youriki: open_party_list(*this, std::int32_t(*v), state); return;
     case command_id::configuration: {
@@ -214,10 +215,7 @@ void command_menu_t::on_decide(inputter::state_t& state, menu2::CMenu2Item* row,
     case command_id::transfer:
         open_list(std::make_unique<transfer_menu_t::plugin_t>(io, tool_ref_t{command_tool::transfer, -1, nullptr}));
         return;
-    default:
-        // The build-up list (69) among them, until it is built.
-        play_sound("se003");
-        return;
+    default: play_sound("se003"); return;
     }
 }
 

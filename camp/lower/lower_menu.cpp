@@ -141,8 +141,9 @@ void lower_menu_t::on_focus(menu2::CMenu2Item* row, description_list_t& list)
     if (row && widget)
         if (const any::CAny* value = widget->user_data_of(row); value && value->tag() == any::CAny::tag_int64)
             id = std::int32_t(std::abs(value->int64_value()));
-    // A command with help of its own explains itself; the others show the item they act on.
-    if (id != 0 && !battle::bt_text_get_sub(0, id, 1).empty())
+    // Every command explains itself, as the bag's commands do (its title even without help of
+    // its own, which used to leave the item in its place); a throw adds what it does with the item.
+    if (id != 0)
         list.push_back(balloon_describe_item(viewer, id, item.get()));
     else if (item)
         list.push_back(describe_item_in_balloon(viewer, *item, 0));

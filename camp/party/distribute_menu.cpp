@@ -113,13 +113,15 @@ void distribute_menu_t::set_cursor(int column, int line)
 void distribute_menu_t::build()
 {
     hooks_installed = false;
-    add_default_widget([this](widget::menu::menu_t& w, layout_pair_t&) { fill_grid(w); });
+    add_default_widget(forward_to(std::weak_ptr<distribute_menu_t>(std::static_pointer_cast<distribute_menu_t>(
+                                      std::static_pointer_cast<menu_node_t>(self()))),
+                                  &distribute_menu_t::fill_grid));
     // The node's own placement of the made widget is done: the first cursor goes in now.
     hooks_installed = true;
     if (widget) refresh_distribute_grid(true);
 }
 
-void distribute_menu_t::fill_grid(widget::menu::menu_t& w)
+void distribute_menu_t::fill_grid(widget::menu::menu_t& w, layout_pair_t&)
 {
     menu2::CMenu2& grid = *w.grid();
     // A held decide repeats a step (menus repeat up to id 18 by default).
@@ -181,25 +183,9 @@ void distribute_menu_t::fill_grid(widget::menu::menu_t& w)
 void distribute_menu_t::on_widget_made(const widget_ptr& made)
 {
     if (!made) return;
-    const std::weak_ptr<distribute_menu_t> weak =
-        std::static_pointer_cast<distribute_menu_t>(std::static_pointer_cast<menu_node_t>(self()));
-    // The grid's own filter: every input id, repeats included (up to the decide).
-    made->input_hook = [weak](inputter::state_t&, menu2::CMenu2&, menu2::Input_ID& id, bool& repeat, bool& by_pointer) {
-        const auto me = weak.lock();
-        if (!me) return false;
-        if (repeat && std::int32_t(id) > repeat_limit) {
-            id = menu2::Input_ID(-1);
-            return false;
-        }
-        const std::int32_t mapped = me->distribute_filter_input(std::int32_t(id), repeat, by_pointer);
-        if (mapped != 0) id = menu2::Input_ID(mapped);
-        return mapped == -1;
-    };
-    made->grid()->on_cursor_moved = [weak](menu2::CMenu2&, const menu2::cell_t& cell) {
-        const auto me = weak.lock();
-        if (!me) return;
-        me->distribute_focus_changed(me->datum_at(cell.column, cell.row));
-    };
+    // The grid's own filter and focus (repeats up to the decide reach it).
+    install_distribute_callbacks(
+        *made, std::static_pointer_cast<distribute_menu_t>(std::static_pointer_cast<menu_node_t>(self())));
     // Nine columns of round(30 x UI scale) each (the widget's width hook).
     made->layout_hook = [](menu2::CMenu2& grid) {
         const float cell = float(std::nearbyint(30.0 * canvas_metrics().scale));
@@ -209,6 +195,11 @@ void distribute_menu_t::on_widget_made(const widget_ptr& made)
         grid.SetSize({cell * float(columns), size.y});
         grid.ResolveAutoSize();
     };
+}
+
+void distribute_menu_t::on_cursor(const menu2::cell_t& cell)
+{
+    distribute_focus_changed(datum_at(cell.column, cell.row));
 }
 
 void distribute_menu_t::refresh_distribute_grid(bool update_focus)

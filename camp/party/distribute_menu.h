@@ -4,6 +4,7 @@
 // values (add cells in columns 3-5, the value and remove cells in columns 6-8), line 3 the
 // confirm button and line 4 the back button. Every focused cell previews its change on the
 // money and youkon panels, in the balloon and in the youkon pop-up.
+#include "camp/node/callbacks.h"
 #include "camp/node/menu_node.h"
 #include "camp/party/party_callbacks.h"
 #include "camp/party/party_effect.h"
@@ -28,7 +29,8 @@ inline constexpr std::int32_t refusal_base = 229, money_short = 168;
 class distribute_menu_t : public menu_node_t,
                           public inputter::node_t,
                           public buildup_effect_t,
-                          public distribution_owner_t {
+                          public distribution_owner_t,
+                          public distribute_target_t {
 public:
     static constexpr int columns = 9, lines = 5;
     static constexpr std::int32_t repeat_limit = 19;
@@ -55,6 +57,14 @@ public:
     // The input node: runs the queued events.
     void input(inputter::state_t& state) override { distribute_handle_events(state); }
     void play_distribution_effect() override;
+    // The widget's rows: the grid's cells, captions and cursor (the widget's fill).
+    void fill_grid(widget::menu::menu_t& widget, layout_pair_t& pair);
+    // The widget's cursor and inputs.
+    void on_cursor(const menu2::cell_t& cell) override;
+    std::int32_t filter_input(std::int32_t id, bool repeat, bool by_pointer) override
+    {
+        return distribute_filter_input(id, repeat, by_pointer);
+    }
 
     // The states, texts and colours of the cells again; with `update_focus` the focused cell's
     // preview too.
@@ -96,7 +106,6 @@ public:
 private:
     void press(bool announce);
     void step(std::int32_t line, std::int32_t delta);
-    void fill_grid(widget::menu::menu_t& widget);
 };
 
 } // namespace halvex::camp

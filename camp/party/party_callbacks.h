@@ -1,8 +1,8 @@
 #pragma once
 // The callbacks the party menus install on their widgets and questions: the answer to a youkon
 // question with the growth summary after it, the distribution's commit, the distribution's
-// rising lights at the screen's lower right, the youriki menu's apply steps, a skill row's
-// focus, and the forwarders to a menu's own handlers. Every callback holds its menu weakly and
+// rising lights at the screen's lower right, a skill row's focus, and the forwarders to a
+// menu's own handlers. Every callback holds its menu weakly and
 // does nothing once the menu is gone.
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/d3dx9math.h"
@@ -140,9 +140,8 @@ private:
 };
 
 // Hands the call on to `handler` of the menu while it lives; a null handler throws
-// std::bad_function_call, as an empty function would. The fill callbacks forward to the row
-// builders, the youriki menu's answer to its handler, the youkon sub menu's commit and the
-// distribution's effect routine to their steps.
+// std::bad_function_call, as an empty function would. The youkon submenu's and the grid's
+// widget fills forward to their row builders.
 template <class M, class... A> std::function<void(A...)> forward_to(std::weak_ptr<M> menu, void (M::*handler)(A...))
 {
     return [menu = std::move(menu), handler](A... args) {

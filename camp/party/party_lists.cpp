@@ -8,7 +8,9 @@
 #include "battle/text/bt_text.h"
 #include "camp/describe/valet_description.h"
 #include "camp/node/sound.h"
+#include "camp/party/buildup_menu.h"
 #include "camp/party/youkon_sub_menu.h"
+#include "camp/party/youriki_rank_menu.h"
 #include "camp/system/system.h"
 #include "camp/util/pre_shared_creator.h"
 #include "camp/viewer/level_popups.h"
@@ -36,33 +38,44 @@ hvdl_string_t number_row_text(std::int32_t n)
     return hvdl_string_t(std::to_string(n).c_str());
 }
 
-void add_party_rows(
-    widget::menu::menu_t& widget, itemlike_menu_t& menu,
-    const std::function<std::unique_ptr<itemlike_data_t>(std::weak_ptr<itemlike_menu_t>, std::int32_t)>& make_row)
-{
-    const auto list = std::static_pointer_cast<itemlike_menu_t>(menu.self());
-    for (const std::int32_t valet : collect_party_valets())
-        itemlike_menu_t::make_menu_item(widget, make_row(list, valet));
-}
+} // namespace
 
-void push_token(description_list_t& list, std::shared_ptr<void> held)
+void push_held_part(description_list_t& list, std::shared_ptr<void> held)
 {
     if (auto token = hold_token({std::move(held)})) list.push_back(std::move(token));
 }
 
-// The barn's youkon panel, when the facility's money viewer is one.
-dynamic_youkon_viewer_t* youkon_panel(system_t* system)
+dynamic_youkon_viewer_t* party_youkon_panel(system_t* system)
 {
     return system ? dynamic_cast<dynamic_youkon_viewer_t*>(system->money_viewer.get()) : nullptr;
 }
 
-} // namespace
+bool open_row_submenu(itemlike_menu_t& list, menu2::CMenu2Item& item, const inputter::state_t& state,
+                      const std::function<std::shared_ptr<menu_node_t>()>& create)
+{
+    auto& input = const_cast<inputter::state_t&>(state);
+    if (!list.open_submenu(input, create)) {
+        play_sound("se003");
+        return false;
+    }
+    input.accepts_input = 0;
+    item.SetHighlightColor();
+    return true;
+}
 
-party_list_plugin_t::party_list_plugin_t(system_t* system, std::int32_t caption_text, std::int32_t sub_caption_text)
+party_list_plugin_t::party_list_plugin_t(system_t* system, std::int32_t caption_text, std::int32_t sub_caption_text,
+                                         bool normalise_spoofers)
     : system(system), caption_text_(caption_text), sub_caption_text_(sub_caption_text)
 {
     io = system ? system->io.get() : nullptr;
-    data::normalize_spoofers();
+    if (normalise_spoofers) data::normalize_spoofers();
+}
+
+void party_list_plugin_t::add_rows(widget::menu::menu_t& widget, itemlike_menu_t& menu)
+{
+    const auto list = std::static_pointer_cast<itemlike_menu_t>(menu.self());
+    for (const std::int32_t valet : collect_party_valets())
+        itemlike_menu_t::make_menu_item(widget, make_row(list, valet));
 }
 
 hvdl_string_t party_list_plugin_t::caption()
@@ -122,22 +135,17 @@ void youkon_menu_t::data_t::party_describe(description_list_t& list, balloon_vie
                 values[i] = y[i];
         list.push_back(youkon_block_view(*viewer, valet, values, kind));
     }
-    push_token(list, youkon_popup(valet, all_youkon, nullptr, 0));
+    push_held_part(list, youkon_popup(valet, all_youkon, nullptr, 0));
 }
 
 std::int32_t youkon_menu_t::data_t::query(itemlike_menu_t& menu, menu2::CMenu2Item& item,
                                           const inputter::state_t& state, bool) const
 {
-    auto& input = const_cast<inputter::state_t&>(state);
     const std::int32_t id = valet;
-    const bool opened = menu.open_submenu(
-        input, [&menu, id] { return make_pre_shared_object<youkon_sub_menu_t>(menu.system, menu.path, id); });
-    if (!opened) {
-        play_sound("se003");
+    if (!open_row_submenu(menu, item, state, [&menu, id] {
+            return make_pre_shared_object<youkon_sub_menu_t>(menu.system, menu.path, id);
+        }))
         return io_t::refused;
-    }
-    input.accepts_input = 0;
-    item.SetHighlightColor();
     play_sound("se001");
     return io_t::handled;
 }
@@ -145,67 +153,22 @@ std::int32_t youkon_menu_t::data_t::query(itemlike_menu_t& menu, menu2::CMenu2It
 youkon_menu_t::plugin_t::plugin_t(system_t* system)
     : party_list_plugin_t(system, party_text::youkon_list, party_text::youkon_sub_caption)
 {
-    if (auto* panel = youkon_panel(system))
+    if (auto* panel = party_youkon_panel(system))
         youkon_panel_request = panel->add_request(std::make_shared<std::int32_t>(-2));
 }
 
-void youkon_menu_t::plugin_t::add_rows(widget::menu::menu_t& widget, itemlike_menu_t& menu)
+std::unique_ptr<itemlike_data_t> youkon_menu_t::plugin_t::make_row(std::weak_ptr<itemlike_menu_t> list,
+                                                                   std::int32_t valet)
 {
-    system_t* owner = system;
-    add_party_rows(widget, menu, [owner](std::weak_ptr<itemlike_menu_t> list, std::int32_t valet) {
-        return std::make_unique<data_t>(owner, std::move(list), valet);
-    });
-}
-
-// ---- the youriki list ----
-
-hvdl_string_t youriki_menu_t::data_t::sub_text() const
-{
-    return number_row_text(data::valet_youriki_value(valet));
-}
-
-std::uint32_t youriki_menu_t::data_t::colour(bool enabled) const
-{
-    if (!enabled) return 0xFF808080;
-    const std::int32_t rank = data::valet_youriki_rank(valet);
-    const std::int32_t limit = data::valet_youriki_rank_limit(valet);
-    if (rank >= limit) return 0xFFFFFF00;
-    if (rank >= 1) return 0xFFFFFFFF;
-    return limit > 0 && data::valet_youriki_value(valet) >= data::youriki_requirement(1) ? 0xFFFFFFFF : 0xFF808080;
-}
-
-void youriki_menu_t::data_t::party_describe(description_list_t& list, balloon_viewer_t* viewer) const
-{
-    if (viewer) list.push_back(valet_figure_view(*viewer, valet, kind));
-    if (auto* panel = youkon_panel(system))
-        push_token(list, panel->make_change(-data::try_add_valet_youriki_rank(valet, 1).price));
-    push_token(list, youriki_popup(valet, 0));
-}
-
-std::int32_t youriki_menu_t::data_t::query(itemlike_menu_t&, menu2::CMenu2Item&, const inputter::state_t&, bool) const
-{
-    // Stand-in for the youriki rank submenu, which is not built yet.
-    play_sound("se003");
-    return io_t::refused;
-}
-
-youriki_menu_t::plugin_t::plugin_t(system_t* system)
-    : party_list_plugin_t(system, party_text::youriki_list, party_text::youriki_sub_caption)
-{
-}
-
-void youriki_menu_t::plugin_t::add_rows(widget::menu::menu_t& widget, itemlike_menu_t& menu)
-{
-    system_t* owner = system;
-    add_party_rows(widget, menu, [owner](std::weak_ptr<itemlike_menu_t> list, std::int32_t valet) {
-        return std::make_unique<data_t>(owner, std::move(list), valet);
-    });
+    return std::make_unique<data_t>(system, std::move(list), valet);
 }
 
 bool open_party_list(menu_node_t& opener, std::int32_t command, inputter::state_t& state)
 {
     std::unique_ptr<itemlike_plugin_t> plugin;
-    if (command == party_text::youkon_list)
+    if (command == party_text::buildup_list)
+        plugin = std::make_unique<buildup_menu_t::plugin_t>(opener.system);
+    else if (command == party_text::youkon_list)
         plugin = std::make_unique<youkon_menu_t::plugin_t>(opener.system);
     else if (command == party_text::youriki_list)
         plugin = std::make_unique<youriki_menu_t::plugin_t>(opener.system);

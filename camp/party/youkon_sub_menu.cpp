@@ -64,16 +64,19 @@ youkon_sub_menu_t::youkon_sub_menu_t(const std::shared_ptr<node_t>& self, system
 
 void youkon_sub_menu_t::build()
 {
-    const std::int32_t id = valet;
-    add_widget(25, position, -1, -1.0f, 0, [id](widget::menu::menu_t& w, layout_pair_t&) {
-        const bool has_points = data::valet_youkon_value(id, all_kinds) > 0;
-        w.add_text_row(sub_menu_text(youkon_sub_text::distribute), any::CAny(std::int64_t(youkon_sub_text::distribute)),
-                       0xFFFFFF00, 0);
-        w.add_text_row(sub_menu_text(youkon_sub_text::reset), any::CAny(std::int64_t(youkon_sub_text::reset)),
-                       has_points ? 0xFFFFFFFF : 0xFF808080, 0);
-        w.add_text_row(sub_menu_text(youkon_sub_text::back), any::CAny(std::int64_t(youkon_sub_text::back)), 0xFFFFFFFF,
-                       0);
-    });
+    add_widget(25, position, -1, -1.0f, 0,
+               forward_to(std::weak_ptr<youkon_sub_menu_t>(std::static_pointer_cast<youkon_sub_menu_t>(self())),
+                          &youkon_sub_menu_t::fill_rows));
+}
+
+void youkon_sub_menu_t::fill_rows(widget::menu::menu_t& w, layout_pair_t&)
+{
+    const bool has_points = data::valet_youkon_value(valet, all_kinds) > 0;
+    w.add_text_row(sub_menu_text(youkon_sub_text::distribute), any::CAny(std::int64_t(youkon_sub_text::distribute)),
+                   0xFFFFFF00, 0);
+    w.add_text_row(sub_menu_text(youkon_sub_text::reset), any::CAny(std::int64_t(youkon_sub_text::reset)),
+                   has_points ? 0xFFFFFFFF : 0xFF808080, 0);
+    w.add_text_row(sub_menu_text(youkon_sub_text::back), any::CAny(std::int64_t(youkon_sub_text::back)), 0xFFFFFFFF, 0);
 }
 
 void youkon_sub_menu_t::on_decide(inputter::state_t& state, menu2::CMenu2Item* row, const any::CAny& value, bool)

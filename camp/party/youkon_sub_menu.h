@@ -24,6 +24,8 @@ public:
     youkon_sub_menu_t(const std::shared_ptr<node_t>& self, system_t* system, const path_t& path, std::int32_t valet);
 
     void build() override;
+    // The widget's rows: distribute, reset (grey without youkon) and back (the widget's fill).
+    void fill_rows(widget::menu::menu_t& widget, layout_pair_t& pair);
     void on_decide(inputter::state_t& state, menu2::CMenu2Item* row, const any::CAny& value, bool flag) override;
     void on_focus(menu2::CMenu2Item* row, description_list_t& list) override;
     // What a row describes: the reset's previews, the distribute row's figure and pop-up, the

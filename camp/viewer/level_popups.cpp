@@ -24,7 +24,9 @@ namespace halvex::camp {
 
 namespace {
 
-constexpr std::uint32_t popup_font_flags = 0x10C00;
+// The rows carry the skill list's colour spans (grey out of reach, blue previewed): the font
+// draws them as colours, not as text.
+constexpr std::uint32_t popup_font_flags = 0x10C00 | font_colour_tags;
 constexpr int popup_balloon_flags = CBalloon::flag_centred | CBalloon::flag_not_pushed_inside;
 constexpr std::int32_t youriki_header = 81, youkon_label = 221, youkon_header = 227, kind_names = 377;
 constexpr std::int32_t youkon_cap_config = 180;
@@ -54,13 +56,32 @@ std::string level_text(std::int32_t k, std::int32_t n)
     return battle::bt_text_get_sub(1, level_text_base + k * 0x100 + n, 1).str();
 }
 
-// The anchor of a pop-up kind in device pixels, fixed at its first use.
-std::pair<int, int> anchor_at(double canvas_y)
-{
-    const canvas_metrics_t& canvas = canvas_metrics();
-    const double s = letterbox_scale();
-    return {int(round_half_even(192.0 * s + canvas.rect.left)), int(round_half_even(canvas_y * s + canvas.rect.top))};
-}
+// The anchor of a pop-up kind in device pixels: worked out at its first use and kept while the
+// letterbox stays as it was then; a device reset to another size places it anew.
+class anchor_t {
+public:
+    explicit anchor_t(double canvas_y) : canvas_y_(canvas_y) {}
+    std::pair<int, int> get()
+    {
+        const canvas_metrics_t& canvas = canvas_metrics();
+        const double s = letterbox_scale();
+        if (!known_ || s != scale_ || canvas.rect.left != left_ || canvas.rect.top != top_) {
+            known_ = true;
+            scale_ = s;
+            left_ = canvas.rect.left;
+            top_ = canvas.rect.top;
+            at_ = {int(round_half_even(192.0 * s + left_)), int(round_half_even(canvas_y_ * s + top_))};
+        }
+        return at_;
+    }
+
+private:
+    double canvas_y_;
+    bool known_ = false;
+    double scale_ = 0;
+    LONG left_ = 0, top_ = 0;
+    std::pair<int, int> at_;
+};
 
 int draw_popup(CBalloon*, int message, const void* argument, void* user)
 {
@@ -261,21 +282,21 @@ void fill_youkon_rows(popup_table_t& table, std::int32_t valet, std::int32_t ind
 std::shared_ptr<CBalloon> youriki_popup(std::int32_t valet, std::int32_t rank_change)
 {
     if (!data::valet_level_record_of(valet)) return nullptr;
-    static const std::pair<int, int> anchor = anchor_at(432.0000305175781);
+    static anchor_t anchor(432.0000305175781);
     auto table = std::make_unique<popup_table_t>();
     if (table->font) fill_youriki_rows(*table, valet, rank_change);
     table->finish();
-    return show_table(std::move(table), anchor);
+    return show_table(std::move(table), anchor.get());
 }
 
 std::shared_ptr<CBalloon> youkon_popup(std::int32_t valet, std::int32_t index, const std::int32_t* pending,
                                        std::int32_t change)
 {
-    static const std::pair<int, int> anchor = anchor_at(396.0);
+    static anchor_t anchor(396.0);
     auto table = std::make_unique<popup_table_t>();
     if (table->font) fill_youkon_rows(*table, valet, index, pending, change);
     table->finish();
-    return show_table(std::move(table), anchor);
+    return show_table(std::move(table), anchor.get());
 }
 
 } // namespace halvex::camp

@@ -163,6 +163,8 @@ private:
     void draw_item(const menu2::CMenu2Item::SDrawParam& p) const;
     void draw_second_column_item(const menu2::CMenu2Item::SDrawParam& p) const;
     void draw_button(const menu2::CMenu2& menu, bool stencil_only);
+    // Widens a menu of automatic width so that its caption and top row end before the button.
+    void leave_room_for_button(menu2::CMenu2& menu, D3DFont* font, float height);
     bool dispatch_results(inputter::state_t& state);
     void button_input(inputter::state_t& state);
     void edge_item(menu2::CMenu2Item& item, std::uint32_t colour) const;

@@ -6,6 +6,7 @@
 #include "graphics/font/d3dfont.h"
 #include "graphics/state/scopes.h"
 #include "graphics/texture/texture.h"
+#include "menu/layer/item_text.h"
 #include "menu/layer/scopes.h"
 #include "menu/layer/shared_font.h"
 #include "menu/layer/widgets.h"
@@ -125,6 +126,7 @@ void menu_t::layout(draw::state_t& state)
         m.SetSize({CMenu2::automatic, H});
     }
     m.ResolveAutoSize();
+    if (button_ && std::isnan(width_) && !two_column_) leave_room_for_button(m, font.get(), H);
     if (layout_hook) {
         auto call = layout_hook;
         call(m);
@@ -146,6 +148,34 @@ void menu_t::layout(draw::state_t& state)
         y -= H;
     m.SetPosition(detail::round_even(x), detail::round_even(y));
     applied_width_ = std::ceil(applied_width_ / float(display_scale));
+}
+
+void menu_t::leave_room_for_button(CMenu2& m, D3DFont* font, float height)
+{
+    const button_t::entry_t& normal = button_->entries[0];
+    if (!normal.has_record || !normal.box) return;
+    // The part of the button's picture inside the menu's top right corner.
+    // With a little air (2 units) between the text and the picture.
+    const float inset = (2.0f - normal.box->local_rect().left) * float(display_scale);
+    if (!(-normal.box->local_rect().left > 0)) return;
+    float needed = 0;
+    // The caption and the top row lie under the button: each ends before it. A right-aligned
+    // text cannot be moved clear by a wider menu and keeps its place.
+    // The spaces after a text (a row's padding) already keep its letters off the button.
+    const auto make_room = [&](const CMenu2Item* item) {
+        if (!item) return;
+        const std::uint32_t align = item->flags & (menu2::ALIGN_CENTRE | menu2::ALIGN_RIGHT);
+        const float w = float(text_width(font, item));
+        const std::size_t letters = item->text.find_last_not_of(' ') + 1;
+        const float trailing = float(menu2::text_measurer()(font, item->text.substr(letters)).cx);
+        if (align == 0) needed = std::max(needed, w - trailing + inset);
+        if (align == menu2::ALIGN_CENTRE) needed = std::max(needed, w - 2 * trailing + 2 * inset);
+    };
+    if (m.HasColumnHeaderText()) make_room(m.ColumnHeader(0));
+    make_room(m.FindItemAt({0, 0}));
+    if (needed <= m.GetSize().x) return;
+    m.SetSize({std::ceil(needed), height});
+    m.ResolveAutoSize();
 }
 
 void menu_t::apply_requests()

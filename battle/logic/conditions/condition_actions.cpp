@@ -3,6 +3,7 @@
 #include "battle/act/action.h"
 #include "battle/act/log_makers.h"
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/item.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
@@ -154,10 +155,11 @@ bool condition_t::give_condition_list(act::unit_t& receiver_shown, fighter_t& re
             pre = line.add_game_id(std::uint32_t(use->source_id)).to_string();
         }
         if (repeller) log_no_effect(*repeller, source, {});
-        add_condition_with_orders(*this, receiver_shown, receiver, *condition, params.row, duration, adjustment, true,
-                                  pre, {});
+        add_condition_with_orders(
+            *this, receiver_shown, receiver, *condition,
+            {.row = params.row, .duration = duration, .adjustment = adjustment, .report = true, .pre_line = pre});
         if (condition->key() == condition_id::charm && source.unit)
-            if (ai_t* ai = ai_of(*source.unit)) ai->count_a = bt_config_get_int(173, 12);
+            if (ai_t* ai = ai_of(*source.unit)) ai->count_a = bt_config_get_int(bt_setting::charm_count, 12);
     }
     return true;
 }

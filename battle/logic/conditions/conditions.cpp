@@ -6,6 +6,7 @@
 #include "battle/act/log_makers.h"
 #include "battle/act/orders.h"
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/data/inventory.h"
@@ -90,7 +91,7 @@ std::vector<std::size_t> worn_weapons(const unit::unit_t& target)
     std::vector<std::size_t> out;
     if (!is_player_class(target)) return out;
     const std::int32_t owner = target.current_race ? target.current_race->key() : 0;
-    const std::int32_t floor = -bt_config_get_int(10, 99);
+    const std::int32_t floor = -bt_config_get_int(bt_setting::plus_level_cap, 99);
     const auto& items = data::game_records().items.ensure_decoded().items;
     for (std::size_t i = 0; i < items.size(); ++i)
         if (items[i].info && items[i].info->type() == 7 && items[i].owner() == owner && items[i].level() > floor)
@@ -291,10 +292,10 @@ void show_condition_change(act::action_t& act, act::unit_t& shown, fighter_t& ta
 }
 
 given_condition_t add_condition_with_orders(action_t& action, act::unit_t& shown, fighter_t& target,
-                                            const info::conditioninf_t& condition, std::int32_t row,
-                                            std::int32_t duration, std::int32_t adjustment, bool report,
-                                            const act::text_t& pre_line, const act::text_t& post_line)
+                                            const info::conditioninf_t& condition, const condition_gift_t& gift)
 {
+    const act::text_t& pre_line = gift.pre_line;
+    const act::text_t& post_line = gift.post_line;
     given_condition_t out;
     if (!target.unit || !action.user || !action.user->unit) return out;
     const std::int32_t id = condition.key();
@@ -304,7 +305,7 @@ given_condition_t add_condition_with_orders(action_t& action, act::unit_t& shown
     }
     unit::unit_t& giver = *action.user->unit;
     unit::unit_t& u = *target.unit;
-    const applied_condition_t given = apply_condition(giver, u, condition, row, duration, adjustment);
+    const applied_condition_t given = apply_condition(giver, u, condition, gift.row, gift.duration, gift.adjustment);
     out.applied = given.applied;
     if (given.applied) {
         if (id == condition_id::hug) action.user->hug_begun = true;
@@ -341,7 +342,7 @@ given_condition_t add_condition_with_orders(action_t& action, act::unit_t& shown
             hug->partner = act::unit_id_t(u.id);
             act.add_suborder(std::move(hug));
         }
-        show_condition_change(act, shown, target, condition, given.ids_before, report);
+        show_condition_change(act, shown, target, condition, given.ids_before, gift.report);
     }
     if (given.applied) target.condition_given = true;
     return out;
@@ -350,7 +351,9 @@ given_condition_t add_condition_with_orders(action_t& action, act::unit_t& shown
 bool give_condition(action_t& action, act::unit_t& shown, fighter_t& target, const info::conditioninf_t& condition,
                     std::int32_t duration, std::int32_t adjustment, bool report)
 {
-    return add_condition_with_orders(action, shown, target, condition, 0, duration, adjustment, report, {}, {}).handled;
+    return add_condition_with_orders(action, shown, target, condition,
+                                     {.duration = duration, .adjustment = adjustment, .report = report})
+        .handled;
 }
 
 bool can_receive_condition(const action_t& action, const fighter_t& target, const info::conditioninf_t* condition)
@@ -382,7 +385,7 @@ bool condition_takes_hold(base_add_condition_t& action, fighter_t& target, const
         ((condition.flags51() & retest) || (condition.flags50() & (info::conditioninf_t::retest_player_a_bit |
                                                                    info::conditioninf_t::any_condition_bit))) &&
         condition.key() != condition_id::wear_down && u.holds_condition(condition.key()) &&
-        stream_chance(stream, bt_config_get_real(40, 0.0)))
+        stream_chance(stream, bt_config_get_real(bt_setting::condition_retest_chance, 0.0)))
         return false;
     const std::int32_t v = action.fixed_chance(target, condition);
     if (v == 1) return true;

@@ -109,12 +109,19 @@ struct given_condition_t {
     bool handled = true;
     bool applied = false;
 };
+// How one condition is given: the record's row, the duration and adjustment `apply_condition`
+// takes, whether the change is reported, and the log lines shown before it and once it took.
+struct condition_gift_t {
+    std::int32_t row = 0;
+    std::int32_t duration = 0;
+    std::int32_t adjustment = 0;
+    bool report = false;
+    act::text_t pre_line{}, post_line{}; // empty: none
+};
 // The entry every action uses: gives the condition from the action's user, writes the
 // target record's marks, the log lines and the orders.
 given_condition_t add_condition_with_orders(action_t& action, act::unit_t& shown, fighter_t& target,
-                                            const info::conditioninf_t& condition, std::int32_t row,
-                                            std::int32_t duration, std::int32_t adjustment, bool report,
-                                            const act::text_t& pre_line, const act::text_t& post_line);
+                                            const info::conditioninf_t& condition, const condition_gift_t& gift);
 // Row 0 and no lines.
 bool give_condition(action_t& action, act::unit_t& shown, fighter_t& target, const info::conditioninf_t& condition,
                     std::int32_t duration, std::int32_t adjustment, bool report);

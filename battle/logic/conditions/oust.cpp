@@ -15,8 +15,7 @@ namespace halvex::battle::logic {
 
 namespace {
 
-// Condition record byte 50: bit 6 the condition can be ousted, bit 2 not by a companion.
-constexpr std::uint8_t oustable = 0x40;
+// A companion (bit 1 of its ally byte) cannot oust a condition that is not for companions.
 constexpr std::uint8_t oust_companion_bit = 0x02;
 constexpr std::int32_t player_side_line = 178, other_side_line = 179;
 
@@ -27,7 +26,7 @@ bool oust_exempt(const unit::unit_t& u)
 
 bool may_oust(const unit::unit_t& user, const data::condition_entry_t& entry)
 {
-    if (!entry.info || !(entry.info->flags50() & oustable)) return false;
+    if (!entry.info || !(entry.info->flags50() & info::conditioninf_t::removable_bit)) return false;
     return !((ally_byte(user) & oust_companion_bit) &&
              (entry.info->flags50() & info::conditioninf_t::not_for_companions_bit));
 }

@@ -1,6 +1,7 @@
 #include "battle/logic/damage/damage.h"
 
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/game_records.h"
 #include "battle/data/inventory.h"
 #include "battle/data/item.h"
@@ -145,14 +146,15 @@ std::uint8_t instant_death_roll(const damage_args_t& a, const attack_params_t& p
         return stream_chance(stream_t::instant_death, chance) ? 1 : 0;
     }
     if (p.flags_b & attack_params_t::death_by_config)
-        return stream_chance(stream_t::instant_death, bt_config_get_real(63, 0.0)) ? 1 : 0;
+        return stream_chance(stream_t::instant_death, bt_config_get_real(bt_setting::configured_death_chance, 0.0)) ? 1
+                                                                                                                    : 0;
     if (!cat_a) return 0;
     if (race != 0)
         for (const auto& [entry, count] : a.view.entries(71))
             if (entry->arg(0) == race) return 1;
     if (!a.view.has(20) || d->has_passive(80)) return 0;
     if (!p.shot()) stream_step(stream_t::instant_death);
-    const double factor = a.reduced ? double(bt_config_get_float(64, 1.0f)) : 1.0;
+    const double factor = a.reduced ? double(bt_config_get_float(bt_setting::reduced_death_factor, 1.0f)) : 1.0;
     for (const auto& [entry, count] : a.view.entries(20)) {
         const double chance = double(by_class(*entry, a.defender.side)) * factor;
         if (!(chance > 0.0)) continue;
@@ -320,7 +322,7 @@ void death_and_critical(damage_run_t& r)
     if (!r.death && r.a.subject && r.a.attack && critical_test(*r.a.attack, r.a.defender, r.shot_flag)) {
         r.critical = true;
         r.a.subject->hit_state = 3;
-        r.damage += bt_config_get_real(151, 0.0);
+        r.damage += bt_config_get_real(bt_setting::critical_damage_bonus, 0.0);
     } else if (!r.ignore_def) {
         r.damage -= param_value(r.a.attacker, r.a.defender, 16, 0.0) * 0.5;
     }
@@ -337,7 +339,7 @@ void attack_multiplier(damage_run_t& r)
         for (const auto& [entry, count] : r.a.view.entries(57))
             if (entry->arg(0) == race) m += count * double(entry->real(1));
     if ((r.p.flags_c & attack_params_t::race_bonus) && r.p.race_id != 0 && race == r.p.race_id)
-        m += bt_config_get_real(69, 0.0);
+        m += bt_config_get_real(bt_setting::race_bonus, 0.0);
     if (r.plain_use) {
         const std::vector<std::int32_t> held = r.attacker.held_conditions();
         if (r.cat_a && !held.empty())
@@ -358,7 +360,7 @@ void attack_multiplier(damage_run_t& r)
             e.add(double(entry->real(1)));
         m += e.sum();
     }
-    if (r.critical) m += bt_config_get_real(150, 0.0);
+    if (r.critical) m += bt_config_get_real(bt_setting::critical_factor_bonus, 0.0);
     if (!r.gated) {
         if (r.p.power < 1.0f)
             m *= double(r.p.power);

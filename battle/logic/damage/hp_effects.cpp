@@ -6,6 +6,7 @@
 #include "battle/act/makers.h"
 #include "battle/act/orders.h"
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
@@ -401,7 +402,7 @@ void emit_damage_lines(hp_line_maker_t& maker, std::int32_t text_id, std::int32_
 
 std::int32_t add_factor_regen(unit::unit_t& unit, double hp_ref, double factor)
 {
-    const double x = std::trunc(bt_config_get_real(100, 0.05) * hp_ref * 1000.0 * factor);
+    const double x = std::trunc(bt_config_get_real(bt_setting::factor_regen_rate, 0.05) * hp_ref * 1000.0 * factor);
     const std::int32_t added = std::isnan(x) ? 0 : std::int32_t(std::clamp(x, double(INT32_MIN), double(INT32_MAX)));
     add_to_accumulator(unit, added);
     return added;
@@ -414,8 +415,9 @@ void add_natural_regen(unit::unit_t& unit, double hp_ref)
         (void)count;
         if (entry->real(0) > 0.0f) bonus += entry->real(0);
     }
-    const double per_level =
-        bt_config_get_real(107, 0.5) * (bt_config_get_int(105, 200) - bt_config_get_real(106, 1.0) * unit.level());
+    const double per_level = bt_config_get_real(bt_setting::regen_level_scale, 0.5) *
+                             (bt_config_get_int(bt_setting::regen_level_base, 200) -
+                              bt_config_get_real(bt_setting::regen_level_step, 1.0) * unit.level());
     add_to_accumulator(unit, std::trunc(std::max(0.0, per_level) * hp_ref * (1.0 + bonus)));
 }
 

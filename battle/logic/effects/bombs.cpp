@@ -154,7 +154,7 @@ bool take_bomb_t::before_compute(const targets_t&)
         if (!found.found) break;
         const auto own_token = std::make_shared<std::int32_t>(0);
         const system_t::spawned_t spawned =
-            system->add_enemy_unit(bomb, found.cell, 4, 0, INT32_MIN, false, false, false, own_token, 0, 0);
+            system->add_enemy_unit({.info = bomb, .cell = found.cell, .dir = 4, .token = own_token});
         if (!spawned.unit) break;
         if (act) {
             if (!act->item_drops) {

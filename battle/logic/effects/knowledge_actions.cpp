@@ -141,8 +141,12 @@ std::shared_ptr<unit::unit_t> merge(system_t& system, act::action_t& order, cons
     const unit::rect_t at = target.area();
     const std::uint8_t side = hostile_byte(target);
     const std::shared_ptr<unit::unit_t> made = system
-                                                   .add_enemy_unit(&kind, {at[0], at[1]}, target.dir, 0, target.level(),
-                                                                   side & boss_bit, side & hostile_mutant_bit, false)
+                                                   .add_enemy_unit({.info = &kind,
+                                                                    .cell = {at[0], at[1]},
+                                                                    .dir = target.dir,
+                                                                    .level = target.level(),
+                                                                    .boss = bool(side & boss_bit),
+                                                                    .mutant = bool(side & hostile_mutant_bit)})
                                                    .unit;
     if (!made) return nullptr;
     double hp = 0.0;

@@ -27,7 +27,6 @@ namespace {
 
 constexpr int first_trap_kind_entry = 198;
 constexpr std::int32_t sub_effect_id_bit = 0x800000;
-constexpr std::uint8_t trap_tested_by_rings = 0x04; // flag byte 71
 
 bool walkable(const stratum::floor_t& floor, std::int32_t x, std::int32_t z)
 {
@@ -225,7 +224,9 @@ std::int32_t evaluate_add_trap(unit::unit_t& self, unit::unit_t&, const info::sk
     if (system)
         for (const lower_entry_t& entry : system->lowers.entries) {
             const unit::ltrap_t* trap = as_trap(entry);
-            if (!trap || !trap->current_race || !(trap->current_race->trap_flags() & trap_tested_by_rings)) continue;
+            if (!trap || !trap->current_race ||
+                !(trap->current_race->trap_flags() & info::unitinf_t::tested_by_rings_bit))
+                continue;
             any = true;
             all_hidden = all_hidden && trap->ext;
         }

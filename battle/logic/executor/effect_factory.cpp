@@ -309,12 +309,12 @@ std::vector<const info::skillinf_t*> collect_effect_records(const info::skillinf
 void make_default_effect_record(info::skillinf_t& record, std::int32_t kind)
 {
     record = info::skillinf_t{};
-    record.set(28, kind);
+    record.set_kind(kind);
     for (int k = 1; k <= 4; ++k)
-        record.set(32 + 4 * std::size_t(k), unset_param);
+        record.set_param(k, unset_param);
     for (int k = 0; k < 4; ++k)
-        record.set(52 + 4 * std::size_t(k), std::bit_cast<float>(0x7FC00000u));
-    record.set(84, side_mode_2);
+        record.set_fparam(k, std::bit_cast<float>(0x7FC00000u));
+    record.set_flags(side_mode_2);
 }
 
 const info::skillinf_t* synthetic_effect_record(std::int32_t kind)

@@ -3,6 +3,7 @@
 #include "base/random.h"
 #include "base/seams.h"
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/item_selection.h"
 #include "battle/floor/geometry.h"
@@ -154,12 +155,12 @@ std::uint32_t break_count(std::uint32_t n)
     std::uint32_t& stored = stream_state(item_stream);
     xorshift32_t copy{stored};
     stored = xorshift32_t::step(stored);
-    if (!xorshift32_chance(copy, bt_config_get_real(220, 0.0))) return 0;
+    if (!xorshift32_chance(copy, bt_config_get_real(bt_setting::break_chance, 0.0))) return 0;
     if (n == 1) return 1;
     std::vector<weighted_t<std::uint32_t>> pieces;
     double total = 0.0;
     for (std::uint32_t k = 1; k <= 3; ++k) {
-        const double w = bt_config_get_real(220 + std::int32_t(k), 0.0);
+        const double w = bt_config_get_real(bt_setting::break_chance + std::int32_t(k), 0.0);
         if (w == 0.0) continue;
         pieces.push_back({w, k});
         total += w;

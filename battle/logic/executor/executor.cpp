@@ -39,7 +39,6 @@ constexpr int flag_announce = 0, flag_query = 6, flag_plain = 7, flag_announce_1
               flag_hit_test = 12, flag_late = 31;
 constexpr int flag2_announce_229 = 12, flag2_reversed = 28;
 constexpr int attack_follow_plain = 0, attack_follow_other = 1, attack_joint = 12;
-constexpr std::uint8_t plain_user_flag = 0x40; // unit info byte 72
 constexpr std::int32_t untargetable_shared = 0x14;
 
 bool is_single_cell(const unit::rect_t& a)
@@ -282,8 +281,11 @@ bool choose_targets(use_run_t& run)
         candidates.back().aim = run.user.area();
         run.order->preset = 1;
     } else if (run.system) {
-        candidates = skill_targets(run.skill, {}, skill_line_check(run.skill), run.user, run.user.dir, run.committed,
-                                   run.rolls->has_passive_132, false, source)
+        candidates = skill_targets(run.skill, {}, run.user, run.user.dir,
+                                   {.line_check = skill_line_check(run.skill),
+                                    .keep_empty = run.committed,
+                                    .indiscriminate = run.rolls->has_passive_132},
+                                   source)
                          .groups;
     }
     if (run.skill.kind() == effect_kind::object)
@@ -341,8 +343,8 @@ void make_effects(use_run_t& run)
 {
     run.user_record.emplace(run.self);
     run.base_skill = run.skill.kind() == effect_kind::object ? &run.skill : nullptr;
-    const bool plain = run.user.current_race && (run.user.current_race->flags72() & plain_user_flag) &&
-                       run.skill.flag(flag_plain) && !run.base_skill && !run.use.flag_a;
+    const bool plain = run.user.current_race && run.user.current_race->plain_rule() && run.skill.flag(flag_plain) &&
+                       !run.base_skill && !run.use.flag_a;
     bool attack_present = false, inflict = false, joint = false;
     for (const skillinf_t* record : run.records) {
         append_effect(run.effects, make_logic_effect(run.order.get(), &*run.user_record, &run.known_ids, &run.use,

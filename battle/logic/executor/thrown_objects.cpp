@@ -108,31 +108,6 @@ void reveal_touched_traps(system_t& system, act::action_t& order, std::vector<st
     act::add_touch_ladar_so(order, std::move(cells));
 }
 
-act::flight_t make_result_record(std::int32_t dir, act::cell_point_t start, act::cell_point_t aim,
-                                 act::cell_point_t end, std::int32_t outcome, std::shared_ptr<void> taken,
-                                 const info::skillinf_t& skill, double time_factor, bool pierce)
-{
-    act::flight_t f;
-    f.dir = dir;
-    f.start = start;
-    f.aim = aim;
-    f.end = end;
-    f.outcome = outcome;
-    f.taken = std::move(taken);
-    f.fparam0 = skill.fparam(0);
-    f.fparam1 = skill.fparam(1);
-    f.time_factor = time_factor;
-    f.pierce = pierce;
-    return f;
-}
-
-act::flight_t make_result_record_same_cell(std::int32_t dir, act::cell_point_t start, act::cell_point_t aim,
-                                           std::int32_t outcome, std::shared_ptr<void> taken,
-                                           const info::skillinf_t& skill, double time_factor, bool pierce)
-{
-    return make_result_record(dir, start, aim, aim, outcome, std::move(taken), skill, time_factor, pierce);
-}
-
 void land_object(system_t* system, act::action_t& order, const unit::unit_t& user, unit::litem_t& item,
                  const info::skillinf_t& skill, std::shared_ptr<void> taken, bool reached)
 {
@@ -165,15 +140,27 @@ void land_object(system_t* system, act::action_t& order, const unit::unit_t& use
     if (skill.fparam(0) > 0.01f && skill.param(0) > 0)
         factor = std::min(1.0, double(std::max(std::abs(end.x - start.x), std::abs(end.y - start.y))) / skill.param(0));
     if (!order.flights) order.flights = std::make_unique<std::vector<act::flight_t>>();
+    // The flight record: landed at `landed`, or ended at the aimed cell.
+    const auto flight = [&](act::cell_point_t landed) {
+        return act::flight_t{.dir = dir,
+                             .start = start,
+                             .aim = aim,
+                             .end = landed,
+                             .outcome = outcome,
+                             .taken = std::move(taken),
+                             .fparam0 = skill.fparam(0),
+                             .fparam1 = skill.fparam(1),
+                             .time_factor = factor,
+                             .pierce = pierce};
+    };
     if (outcome == act::flight_landed) {
-        order.flights->push_back(
-            make_result_record(dir, start, aim, end, outcome, std::move(taken), skill, factor, pierce));
+        order.flights->push_back(flight(end));
         order.flights->back().object_id = act::unit_id_t(item.id);
         item.cell = {end.x, end.y};
         if (system) system->lowers.touch();
         return;
     }
-    act::flight_t f = make_result_record_same_cell(dir, start, aim, outcome, std::move(taken), skill, factor, pierce);
+    act::flight_t f = flight(aim);
     f.object_id = act::unit_id_t(item.id);
     if (outcome == act::flight_broke) {
         log_line_t line(bt_text_plain(text_broke));

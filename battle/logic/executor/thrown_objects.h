@@ -33,14 +33,6 @@ std::vector<std::int32_t> touched_cells(const act::action_t& order, const unit::
 // are shown touched.
 void reveal_touched_traps(system_t& system, act::action_t& order, std::vector<std::int32_t>&& cells);
 
-// The flight records of a thrown object: landed at `end`, or ended at the aimed cell.
-act::flight_t make_result_record(std::int32_t dir, act::cell_point_t start, act::cell_point_t aim,
-                                 act::cell_point_t end, std::int32_t outcome, std::shared_ptr<void> taken,
-                                 const info::skillinf_t& skill, double time_factor, bool pierce);
-act::flight_t make_result_record_same_cell(std::int32_t dir, act::cell_point_t start, act::cell_point_t aim,
-                                           std::int32_t outcome, std::shared_ptr<void> taken,
-                                           const info::skillinf_t& skill, double time_factor, bool pierce);
-
 // The landing of the object a use carried: `reached` when the order has subjects or no
 // target was hit-tested (the after-compute flag 1); else it falls short and stays put.
 void land_object(system_t* system, act::action_t& order, const unit::unit_t& user, unit::litem_t& item,

@@ -17,7 +17,6 @@ namespace halvex::battle::logic {
 namespace {
 
 constexpr std::int32_t appraised_line = 131, nothing_to_appraise_line = 190, not_appraised_line = 191;
-constexpr std::uint8_t known_on_sight = 0x01; // info byte 68
 
 std::uint32_t id_state(const data::item_t& item)
 {
@@ -36,7 +35,7 @@ bool item_needs_appraisal(const data::item_t& item)
     if (item.id == 0) return true;
     const std::uint32_t state = id_state(item);
     if (state == 1) return true;
-    return state == 0 && !(item.info && (item.info->item_flags() & known_on_sight));
+    return state == 0 && !(item.info && (item.info->item_flags() & info::unitinf_t::known_on_sight_bit));
 }
 
 bool appraise_t::is_hit(fighter_t& target)

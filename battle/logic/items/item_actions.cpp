@@ -6,6 +6,7 @@
 #include "battle/act/orders.h"
 #include "battle/act/suborders.h"
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/data/inventory.h"
@@ -35,8 +36,6 @@ constexpr std::int32_t fixed_line = 104, extra_line = 133, appended_line = 134, 
 // The appends that set a flag of the item rather than fill a slot.
 constexpr std::int32_t fixing_append = 41, extra_append = 19;
 constexpr std::int32_t weapon_type = 7;
-constexpr std::uint8_t item_known_on_sight = 0x01; // info byte 68
-constexpr std::uint8_t sweets_kind = 0x02;         // info byte 74
 
 std::vector<data::item_t>& carried()
 {
@@ -46,7 +45,7 @@ std::vector<data::item_t>& carried()
 bool name_known(const data::item_t& item)
 {
     const std::uint32_t state = item.flags >> 3 & 3u;
-    return state >= 2 || (state == 0 && item.info && (item.info->item_flags() & item_known_on_sight));
+    return state >= 2 || (state == 0 && item.info && (item.info->item_flags() & info::unitinf_t::known_on_sight_bit));
 }
 
 bool worn_by_user(const data::item_t& item, const action_t& action)
@@ -106,7 +105,7 @@ bool sweets_t::before_compute(const targets_t&)
 
     std::vector<const info::unitinf_t*> kinds;
     for (const info::unitinf_t& k : info::unit_table())
-        if (k.flags74() & sweets_kind) kinds.push_back(&k);
+        if (k.flags74() & info::unitinf_t::sweets_bit) kinds.push_back(&k);
     if (kinds.empty()) return false;
     std::uint32_t& state = stream_state(item_change_stream);
     state = xorshift32_t::step(state);
@@ -149,8 +148,8 @@ bool refine_t::before_compute(const targets_t&)
     const std::int32_t old = item.is_equipment() ? item.level() : 0;
     // Widened: a large change must not wrap past the cap.
     const std::int64_t raised = std::int64_t(old) + effect->param(0);
-    const std::int32_t level = std::int32_t(
-        std::clamp<std::int64_t>(std::min<std::int64_t>(bt_config_get_int(10, 99), raised), INT32_MIN, INT32_MAX));
+    const std::int32_t level = std::int32_t(std::clamp<std::int64_t>(
+        std::min<std::int64_t>(bt_config_get_int(bt_setting::plus_level_cap, 99), raised), INT32_MIN, INT32_MAX));
     item.value = std::uint32_t(level);
     if (level != old) data::invalidate_inventory();
     if (level > old && act) {

@@ -1,6 +1,7 @@
 #include "battle/logic/judging/evaluation.h"
 
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/info/records.h"
 #include "battle/logic/conditions/condition_display.h"
 #include "battle/logic/conditions/conditions.h"
@@ -192,7 +193,7 @@ pre_rolls_t pre_action_rolls(const unit::unit_t& unit, const use_t& use)
     }
     if (unit.has_passive(passive_confusion)) {
         std::uint32_t& stream = stream_state(pre_action_stream);
-        const double c = bt_config_get_real(31, 0.5);
+        const double c = bt_config_get_real(bt_setting::confusion_chance, 0.5);
         rolls.passive_26_roll = c >= 1.0 || (c > 0.0 && xorshift32_canonical(stream) < c);
     }
     rolls.has_passive_132 = unit.has_passive(passive_132);

@@ -1,6 +1,7 @@
 #include "battle/logic/judging/repair_worth.h"
 
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/info/records.h"
 #include "battle/logic/conditions/refresh.h"
 #include "battle/logic/core/unit_sides.h"
@@ -63,8 +64,9 @@ double repair_fill_ratio(const info::skillinf_t& effect, const unit::unit_t& sel
 
 double repair_chance(double r)
 {
-    const double t = std::pow(1.0 - r, bt_config_get_real(35, 1.5));
-    const double a = bt_config_get_real(37, 1.0), b = bt_config_get_real(36, 0.0);
+    const double t = std::pow(1.0 - r, bt_config_get_real(bt_setting::repair_curve_power, 1.5));
+    const double a = bt_config_get_real(bt_setting::repair_chance_scale, 1.0),
+                 b = bt_config_get_real(bt_setting::repair_chance_base, 0.0);
     if (a == b) return b;
     return std::clamp(b + (a - b) * t, std::min(a, b), std::max(a, b));
 }
@@ -86,7 +88,7 @@ bool repair_worth_test(unit::unit_t& self, const unit::unit_t& other, const info
 {
     if (exempt_from_conditions(other)) return false;
     const double r = repair_fill_ratio(effect, self, other);
-    if (r > bt_config_get_real(34, 0.9)) return false;
+    if (r > bt_config_get_real(bt_setting::repair_fill_limit, 0.9)) return false;
     const std::int32_t stat = effect.param(1);
     if ((stat == own_hp && self.has_passive(no_self_heal_passive)) ||
         (stat == other_hp && other.has_passive(no_self_heal_passive)))

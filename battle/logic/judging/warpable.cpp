@@ -19,8 +19,6 @@ namespace {
 
 // A unit under any of these stays where it is.
 constexpr std::int32_t unwarpable_conditions[] = {0x24000003, 0x24000006, 0x24000007};
-constexpr std::uint32_t side_mode_high = 1u << 5; // of `flags`
-constexpr std::uint32_t no_warp_use = 1u << 9;    // of `flags2`
 
 placement_t placement_of(const unit::unit_t& u)
 {
@@ -147,7 +145,7 @@ std::shared_ptr<warping_t> warpable_t::get_warping_if_enabled()
 
 bool warpable_t::allows(const unit::unit_t&, const info::skillinf_t& record) const
 {
-    return pass || ((record.flags() & side_mode_high) && !(record.flags2() & no_warp_use));
+    return pass || (record.flag(info::skillinf_t::other_side_bit) && !record.flag2(info::skillinf_t::no_warp_use_bit));
 }
 
 void warpable_t::filter_skills(const unit::unit_t&, std::vector<skill_candidate_t>& candidates) const
@@ -155,7 +153,8 @@ void warpable_t::filter_skills(const unit::unit_t&, std::vector<skill_candidate_
     if (!enabled) return;
     std::erase_if(candidates, [](const skill_candidate_t& c) {
         const info::skillinf_t* record = find_skillinf_by_key(c.skill_id);
-        return !record || !(record->flags() & side_mode_high) || (record->flags2() & no_warp_use);
+        return !record || !record->flag(info::skillinf_t::other_side_bit) ||
+               record->flag2(info::skillinf_t::no_warp_use_bit);
     });
 }
 

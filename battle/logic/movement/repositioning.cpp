@@ -309,8 +309,8 @@ bool plan_valets(system_t& system, const info::skillinf_t& effect, unit::unit_t&
         return true;
     }
     info::skillinf_t query = effect;
-    query.set(12, effect.param(0));
-    query.set(16, repos_area_id);
+    query.set_range_id(effect.param(0));
+    query.set_random_source_id(repos_area_id);
     for (const target_group_t& group : skill_targets_preview(query, player, player.dir).groups)
         for (const stratum::grid_point_t& c : group.cells)
             planner.candidates.push_back({c.x, c.z});

@@ -5,6 +5,7 @@
 #include "base/seams.h"
 #include "battle/act/orders.h"
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/floor/geometry.h"
 #include "battle/logic/core/executor_streams.h"
 #include "battle/logic/core/object_filters.h"
@@ -55,8 +56,8 @@ std::int32_t draw_direction()
 std::int32_t confused_direction(const unit::unit_t& u, std::int32_t dir, const battle::system_t* system)
 {
     if (u.is_player() && override_on(system)) return dir;
-    if (!stream_chance(pre_action_stream, bt_config_get_real(32, 0.5))) return dir;
-    if (stream_chance(stream_t::direction, bt_config_get_real(33, 0.5))) return -1;
+    if (!stream_chance(pre_action_stream, bt_config_get_real(bt_setting::confused_stray_chance, 0.5))) return dir;
+    if (stream_chance(stream_t::direction, bt_config_get_real(bt_setting::confused_stay_chance, 0.5))) return -1;
     const std::int32_t r = draw_direction();
     for (std::int32_t k = 0; k < 8; ++k) {
         const std::int32_t d = (r + k) % 8;

@@ -37,7 +37,6 @@ constexpr std::int32_t trap_object_type = 4;
 constexpr std::int32_t far_limits[] = {6, 3};
 constexpr std::int32_t square_radius = 3;
 constexpr std::int32_t suppressed_reaction = 13;
-constexpr std::uint32_t own_line_plain = 1u << 9; // of `flags`: byte 85 bit 1
 // Log texts of battle text group 2.
 constexpr std::int32_t text_enemy_warped = 169, text_warped = 170, text_self_variant_2 = 196, text_self_variant_3 = 270;
 
@@ -214,7 +213,7 @@ void log_warp(warp_t& action, const fighter_t& target)
     std::int32_t text = text_warped;
     if (action.user && action.user->unit.get() == &u) {
         const std::int32_t variant = action.effect->param(0);
-        const bool plain = (action.effect->flags() & own_line_plain) != 0;
+        const bool plain = action.effect->flag(info::skillinf_t::own_line_plain_bit);
         if (!plain && variant == 2)
             text = text_self_variant_2;
         else if (!plain && variant == 3)

@@ -32,7 +32,8 @@ bool condition_answer_t::operator()(const info::passiveinf_t& p) const
 {
     const info::conditioninf_t* condition = info::find_conditioninf(p.arg(0));
     if (condition &&
-        add_condition_with_orders(action, shown, target, *condition, p.arg(1), record_duration, 0, true, {}, line)
+        add_condition_with_orders(action, shown, target, *condition,
+                                  {.row = p.arg(1), .duration = record_duration, .report = true, .post_line = line})
             .applied) {
         given = true;
         line = {};

@@ -8,6 +8,7 @@
 #include "battle/act/makers.h"
 #include "battle/act/orders.h"
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
@@ -44,8 +45,6 @@ namespace {
 constexpr std::int32_t dark_passive = 131, curse_passive = 125, experience_passive = 15;
 constexpr std::int32_t curse_text = 285;
 constexpr std::int32_t fallback_money_cap = 99999999;
-constexpr std::uint8_t dp_bound_bit = 0x04;                            // byte 73 bit 2
-constexpr std::uint8_t droppable_bit = 0x08;                           // item byte 69 bit 3
 constexpr std::int32_t bonus_bit = 0x0400, hostile_first_bit = 0x0100; // of the side flags
 constexpr std::int32_t special_ally_bits = 0x0C;                       // player-side bits 2 and 3
 
@@ -126,13 +125,13 @@ std::int32_t youriki_amount(const system_t& system, std::int32_t result)
 const info::unitinf_t* pick_special_drop(const system_t& system)
 {
     const std::int32_t difficulty = system.difficulty ? system.difficulty->key() : 0;
-    const double factor = bt_config_get_int(156, 1);
+    const double factor = bt_config_get_int(bt_setting::special_drop_factor, 1);
     std::vector<drop_entry_t> list;
     double total = 0.0;
     for (const auto& c :
          info::collect_dropped_records(data::game_mode(), system.floor_state.level, difficulty).candidates) {
         const info::unitinf_t* item = info_table_find(std::int32_t(c.id));
-        if (!item || !(item->stat_flags() & droppable_bit)) continue;
+        if (!item || !(item->stat_flags() & info::unitinf_t::droppable_bit)) continue;
         list.push_back({c.weight, item});
         total += item->type() == 6 ? c.weight * factor : c.weight;
     }
@@ -261,8 +260,8 @@ double experience_value(const system_t& system, const unit::unit_t& defeated)
     if (base < 0.0) v = -v;
     v = std::floor(std::max(v, 1.0));
     const std::size_t column = dungeon_column(system.floor_state.record);
-    if (column == 1 || column == 2) v *= bt_config_get_real(158, 1.0);
-    if (column == 3) v *= bt_config_get_real(159, 1.0);
+    if (column == 1 || column == 2) v *= bt_config_get_real(bt_setting::experience_columns_1_2, 1.0);
+    if (column == 3) v *= bt_config_get_real(bt_setting::experience_column_3, 1.0);
     return v;
 }
 
@@ -276,9 +275,11 @@ void grant_experience(system_t& system, unit::unit_t* killer, unit::unit_t& defe
     } else {
         const bool by_player = killer && (ally_byte(*killer) & 0x01);
         const bool by_valet = killer && (ally_byte(*killer) & 0x02);
-        player_amount = share_of(bt_config_get_real(by_player ? 21 : 22, 0.5), value);
-        valet_amount = share_of(bt_config_get_real(by_valet ? 21 : 23, 0.5), value);
-        reserve = share_of(bt_config_get_real(24, 0.5), value);
+        player_amount =
+            share_of(bt_config_get_real(by_player ? bt_setting::striker_share : bt_setting::player_share, 0.5), value);
+        valet_amount =
+            share_of(bt_config_get_real(by_valet ? bt_setting::striker_share : bt_setting::valet_share, 0.5), value);
+        reserve = share_of(bt_config_get_real(bt_setting::reserve_share, 0.5), value);
     }
     bool first = true;
     const std::shared_ptr<unit::unit_t> player = system.player_unit();
@@ -298,12 +299,12 @@ void grant_youriki(system_t& system, unit::unit_t& defeated, const defeat_callba
 {
     const bool boss = defeated.flags & unit::boss_flag;
     if (!boss && data::game_records().avalet.ensure_decoded().empty()) return;
-    const std::int32_t rolls = bt_config_get_int(189, 1);
+    const std::int32_t rolls = bt_config_get_int(bt_setting::dp_roll_count, 1);
     std::vector<std::int32_t> rollers;
     if (boss) {
         for (const auto& [id, record] : data::game_records().dvalet.ensure_decoded()) {
             const info::unitinf_t* info = info_table_find(id);
-            if (info && !(info->flags73() & dp_bound_bit)) rollers.push_back(id);
+            if (info && !(info->flags73() & info::unitinf_t::no_dp_roll_bit)) rollers.push_back(id);
         }
     } else {
         for (const std::shared_ptr<unit::unit_t>& valet : system.party().party_members(true))
@@ -331,7 +332,7 @@ void collect_carried_money(unit::unit_t& defeated, const defeat_callbacks_t& cal
     status.has_money = false;
     const std::int64_t current = std::max(0, data::party_money());
     // In 64 bits: a large purse must not wrap the sum below the cap.
-    const std::int64_t cap = bt_config_get_int(9, fallback_money_cap);
+    const std::int64_t cap = bt_config_get_int(bt_setting::money_cap, fallback_money_cap);
     const std::int64_t now = std::min(current + amount, cap);
     if (now <= current) return;
     data::set_signed_variable(data::money, std::int32_t(now));
@@ -365,7 +366,7 @@ void defeat_results(unit::unit_t* killer, unit::unit_t& defeated, const info::sk
     if (special_drop(defeated)) {
         logic::logic_state(*system).special_drop_pending.clear();
         if (kind == defeat_without_rewards || no_reward(defeated)) return;
-        if (stream_chance(stream_t::run_engine, bt_config_get_real(155, 0.1)))
+        if (stream_chance(stream_t::run_engine, bt_config_get_real(bt_setting::special_drop_chance, 0.1)))
             drop_new_item(*system, defeated, pick_special_drop(*system), callbacks);
         return;
     }
@@ -496,7 +497,8 @@ void settle_defeated_units(act::action_t& action, unit::unit_t* killer, unit::un
     };
 
     if (kind >= 2) {
-        const double value = experience_value(*system, defeated) * bt_config_get_real(25, 1.0);
+        const double value =
+            experience_value(*system, defeated) * bt_config_get_real(bt_setting::experience_factor, 1.0);
         if (value > 0.0) grant_experience(*system, killer, defeated, value, callbacks);
     }
     if (hostile_byte(defeated) && !data::game_records().avalet.ensure_decoded().empty())

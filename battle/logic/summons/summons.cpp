@@ -5,6 +5,7 @@
 #include "battle/act/log_makers.h"
 #include "battle/act/makers.h"
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/data/levels.h"
@@ -181,9 +182,16 @@ bool present_new_units(act::action_t& action, const unit_list_t& units, bool kee
         const std::shared_ptr<unit::unit_t> partner = hug_partner(*u);
         const bool held = partner && u->hugged_in_link();
         const double hp = u->hp() < 1.0 ? 0.0 : std::min(u->hp(), u->max_hp());
-        act::emit_add_actor(action, u, std::int32_t(u->id), hp, u->max_hp(), u->passive_32_ids_sorted(),
-                            u->passive_95_list(), held ? 4 : style, flag, extra,
-                            partner ? act::unit_id_t(partner->id) : 0);
+        act::emit_add_actor(action, u,
+                            {.unit_id = std::int32_t(u->id),
+                             .hp = hp,
+                             .hp_max = u->max_hp(),
+                             .ids = u->passive_32_ids_sorted(),
+                             .marks = u->passive_95_list(),
+                             .style = held ? 4 : style,
+                             .flag = flag,
+                             .handle = extra,
+                             .partner = partner ? act::unit_id_t(partner->id) : 0});
         note_added_unit(u);
     }
     return true;
@@ -297,7 +305,14 @@ bool e_summon_t::apply(act::subject_t& subject, fighter_t& target)
         const search_result_t found =
             best_neighbour_cell({at.x, at.y}, at.dir, place_args(*system, *list[i]), 0, std::nullopt);
         if (!found.found) continue;
-        if (auto u = system->add_enemy_unit(list[i], found.cell, at.dir, 1, level, false, false, true).unit)
+        if (auto u = system
+                         ->add_enemy_unit({.info = list[i],
+                                           .cell = found.cell,
+                                           .dir = at.dir,
+                                           .level_mode = 1,
+                                           .level = level,
+                                           .no_actor = true})
+                         .unit)
             made.push_back(u);
     }
     finish(made, false, 1);
@@ -363,7 +378,7 @@ std::int32_t called_level(system_t& system, const unit::unit_t& user)
         level -= *info::first_threshold_at_least(std::int16_t(system.floor_state.level),
                                                  system.difficulty->level_bonus_pairs(flags & boss_flag), &none);
     }
-    if (flags & mutant_flags) level -= bt_config_get_int(112, 0);
+    if (flags & mutant_flags) level -= bt_config_get_int(bt_setting::mutant_level_bonus, 0);
     return std::int32_t(std::clamp<std::int64_t>(level, 1, INT32_MAX));
 }
 
@@ -422,7 +437,14 @@ bool y_summon_t::apply(act::subject_t& subject, fighter_t& target)
         if (!spot.found) continue;
         const std::int32_t facing = direction_from_vector(float(spot.cell.x) + 0.5f - centre_x(area),
                                                           float(spot.cell.z) + 0.5f - centre_y(area));
-        auto u = system->add_enemy_unit(kind, spot.cell, std::max(facing, 0), 1, level, false, false, true).unit;
+        auto u = system
+                     ->add_enemy_unit({.info = kind,
+                                       .cell = spot.cell,
+                                       .dir = std::max(facing, 0),
+                                       .level_mode = 1,
+                                       .level = level,
+                                       .no_actor = true})
+                     .unit;
         if (!u) continue;
         for (const info::conditioninf_t* c : conditions)
             apply_condition(summoner, *u, *c, 0, effect->param(2), 0);
@@ -490,7 +512,11 @@ bool z_summon_t::apply(act::subject_t& subject, fighter_t& target)
         }
         if (!cell) break;
         const std::int32_t dir = dirs.empty() ? user->unit->dir : dirs.back();
-        if (auto u = system->add_enemy_unit(info, *cell, dir, 1, level, false, false, true).unit) {
+        if (auto u =
+                system
+                    ->add_enemy_unit(
+                        {.info = info, .cell = *cell, .dir = dir, .level_mode = 1, .level = level, .no_actor = true})
+                    .unit) {
             subject_of(*act, *u).hit_state = 2;
             made.push_back(u);
             dirs.pop_back();
@@ -549,7 +575,7 @@ bool summon_t::before_compute(const targets_t&)
     std::vector<std::unique_ptr<fighter_t>> made;
     const unit::rect_t area = user->unit->area();
     const unit::cell_t position{area[0], area[1]};
-    const std::shared_ptr<unit::unit_t> u = summon_valet(*system, *act, made, kind, 0, &position, nullptr, 0, 0);
+    const std::shared_ptr<unit::unit_t> u = summon_valet(*system, *act, made, {.kind_id = kind, .position = &position});
     if (!u) return false;
     mark_use_area(*act, *u);
     return true;
@@ -615,8 +641,14 @@ bool s_summon_t::before_compute(const targets_t&)
     const unit::rect_t area = user->unit->area();
     const unit::cell_t position{area[0], area[1]};
     const std::shared_ptr<unit::unit_t> u =
-        summon_valet(*system, *act, made, kind, effect->id(), &position,
-                     unit::cell_given(preferred) ? &preferred : nullptr, from_player ? 2 : 1, other_kind, &record);
+        summon_valet(*system, *act, made,
+                     {.kind_id = kind,
+                      .effect_id = effect->id(),
+                      .position = &position,
+                      .preferred = unit::cell_given(preferred) ? &preferred : nullptr,
+                      .type = from_player ? 2 : 1,
+                      .other_kind = other_kind},
+                     &record);
     if (!u) return false;
     if (const info::conditioninf_t* condition = info::find_conditioninf(effect->param(1))) {
         const applied_condition_t given = apply_condition(*user->unit, *u, *condition, 0, record_duration, 0);
@@ -665,7 +697,8 @@ bool r_summon_t::before_compute(const targets_t&)
     while (effect->param(0) > 0 && added < effect->param(0) && !list.empty()) {
         const std::int32_t kind = list.back();
         list.pop_back();
-        const auto u = summon_valet(*system, *act, made, kind, effect->id(), &position, nullptr, 0, 1);
+        const auto u = summon_valet(
+            *system, *act, made, {.kind_id = kind, .effect_id = effect->id(), .position = &position, .other_kind = 1});
         if (!u) continue;
         if (condition) apply_condition(*user->unit, *u, *condition, 0, effect->param(2), 0);
         ++added;

@@ -68,8 +68,14 @@ public:
         const std::optional<unit::cell_t> cell = system ? free_cell(anchor, kind) : std::nullopt;
         if (!cell) return {};
         const std::uint8_t hostile = hostile_byte(old);
-        return system->add_enemy_unit(&kind, *cell, old.dir, 0, old.level(), hostile & hostile_boss_bit,
-                                      hostile & mutant_bit, false, token, 1, 0);
+        return system->add_enemy_unit({.info = &kind,
+                                       .cell = *cell,
+                                       .dir = old.dir,
+                                       .level = old.level(),
+                                       .boss = bool(hostile & hostile_boss_bit),
+                                       .mutant = bool(hostile & mutant_bit),
+                                       .token = token,
+                                       .fade = 1});
     }
     // The new unit takes the old one's conditions and the subject's hit state.
     void hand_over(act::subject_t& subject, unit::unit_t& made, bool show_hp)

@@ -130,18 +130,17 @@ act::text_t valet_arrival_line(std::int32_t type, const unit::unit_t& unit, std:
 }
 
 std::shared_ptr<unit::unit_t> summon_valet(system_t& system, act::action_t& action,
-                                           std::vector<std::unique_ptr<fighter_t>>& targets, std::int32_t kind_id,
-                                           std::int32_t effect_id, const unit::cell_t* position,
-                                           const unit::cell_t* preferred, std::int32_t type, std::int32_t other_kind,
+                                           std::vector<std::unique_ptr<fighter_t>>& targets, const valet_call_t& call,
                                            fighter_t** out)
 {
-    const placed_valet_t placed = place_valet(system, kind_id, effect_id, position, preferred, other_kind);
+    const placed_valet_t placed =
+        place_valet(system, call.kind_id, call.effect_id, call.position, call.preferred, call.other_kind);
     if (!placed.unit) return nullptr;
     unit::unit_t& u = *placed.unit;
     targets.push_back(std::make_unique<fighter_t>(placed.unit));
     if (out) *out = targets.back().get();
     action.suborders.push_back(make_cockpit<act::add_valet_cockpit_so>(u));
-    act::add_show_log_3_copy(action, valet_arrival_line(type, u, other_kind));
+    act::add_show_log_3_copy(action, valet_arrival_line(call.type, u, call.other_kind));
     return placed.unit;
 }
 

@@ -43,12 +43,20 @@ placed_valet_t place_valet(system_t& system, std::int32_t kind_id, std::int32_t 
 // else text 112.
 act::text_t valet_arrival_line(std::int32_t type, const unit::unit_t& unit, std::int32_t other_kind);
 
+// Which valet a use calls and where: `position` and `preferred` as place_valet takes them,
+// `type` and `other_kind` as valet_arrival_line does (`other_kind` is also the place's marker).
+struct valet_call_t {
+    std::int32_t kind_id = 0;
+    std::int32_t effect_id = 0;
+    const unit::cell_t* position = nullptr;
+    const unit::cell_t* preferred = nullptr;
+    std::int32_t type = 0;
+    std::int32_t other_kind = 0;
+};
 // Inside a use: places the valet, adds its target record to `targets` (and to `*out`), its
 // cockpit and its arrival line.
 std::shared_ptr<unit::unit_t> summon_valet(system_t& system, act::action_t& action,
-                                           std::vector<std::unique_ptr<fighter_t>>& targets, std::int32_t kind_id,
-                                           std::int32_t effect_id, const unit::cell_t* position,
-                                           const unit::cell_t* preferred, std::int32_t type, std::int32_t other_kind,
+                                           std::vector<std::unique_ptr<fighter_t>>& targets, const valet_call_t& call,
                                            fighter_t** out = nullptr);
 
 // Between actions: places the valet and appends its arrival orders, bound to `previous` when

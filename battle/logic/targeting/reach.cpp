@@ -1,6 +1,7 @@
 #include "battle/logic/targeting/reach.h"
 
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/floor/floor.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
@@ -379,11 +380,11 @@ std::int32_t skill_reach_extent(const std::vector<unit::skill_entry_t>& entries,
         const std::int32_t id = skill->range_id();
         if (id != 0x220000F1 && id != 0x220000F2 && id != 0x220000F3 && id != 0x220000F4 && id != 0x220000FB &&
             reserved_range(id))
-            return bt_config_get_int(176, 10);
+            return bt_config_get_int(bt_setting::reach_reserved, 10);
         if (id == own_attack_range) continue;
         ranges.insert({id, line_flag_of(unit, skill), other_side});
     }
-    std::int64_t value = bt_config_get_int(175, 3);
+    std::int64_t value = bt_config_get_int(bt_setting::reach_least, 3);
     const std::int32_t volume = unit.current_race ? std::max(1, unit.current_race->size()) : 1;
     for (const auto& [id, line, bit5] : ranges) {
         if (reserved_range(id)) continue;
@@ -394,7 +395,7 @@ std::int32_t skill_reach_extent(const std::vector<unit::skill_entry_t>& entries,
             value = std::max<std::int64_t>({value, std::llabs(o.dx), std::llabs(o.dz)});
         }
     }
-    if (current_info(unit).reaches_further()) value += bt_config_get_int(177, 2);
+    if (current_info(unit).reaches_further()) value += bt_config_get_int(bt_setting::reach_far_bonus, 2);
     return std::int32_t(std::min<std::int64_t>(value, INT_MAX));
 }
 

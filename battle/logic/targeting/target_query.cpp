@@ -87,11 +87,10 @@ cell_list_t valet_cells(battle::system_t* system, bool living_only)
 
 class query_t {
 public:
-    query_t(const info::skillinf_t& skill, bool line_check, const unit::unit_t& unit, std::int32_t direction,
-            bool keep_empty, bool indiscriminate, bool preview)
-        : skill_(skill), line_check_(line_check), unit_(unit), direction_(direction), keep_empty_(keep_empty),
-          indiscriminate_(indiscriminate), preview_(preview), system_(battle_of(unit)), floor_(floor_of(unit)),
-          centre_(centre_of(unit.area()))
+    query_t(const info::skillinf_t& skill, const unit::unit_t& unit, std::int32_t direction, target_options_t options)
+        : skill_(skill), line_check_(options.line_check), unit_(unit), direction_(direction),
+          keep_empty_(options.keep_empty), indiscriminate_(options.indiscriminate), preview_(options.preview),
+          system_(battle_of(unit)), floor_(floor_of(unit)), centre_(centre_of(unit.area()))
     {
         aim_ = unit.area();
     }
@@ -573,26 +572,28 @@ bool skill_line_check(const info::skillinf_t& skill)
     return skill.flag(info::skillinf_t::line_check_bit);
 }
 
-skill_targets_t skill_targets(const info::skillinf_t& skill, const range_request_t& request, bool line_check,
-                              const unit::unit_t& unit, std::int32_t direction, bool keep_empty, bool indiscriminate,
-                              bool preview, random_source_t area_source, const marked_cell_map_t* marked)
+skill_targets_t skill_targets(const info::skillinf_t& skill, const range_request_t& request, const unit::unit_t& unit,
+                              std::int32_t direction, target_options_t options, random_source_t area_source,
+                              const marked_cell_map_t* marked)
 {
-    return query_t(skill, line_check, unit, direction, keep_empty, indiscriminate, preview)
-        .run(request, area_source, marked);
+    return query_t(skill, unit, direction, options).run(request, area_source, marked);
 }
 
 skill_targets_t skill_targets_for_ai(const info::skillinf_t& skill, random_source_t area_source,
                                      const unit::unit_t& unit, std::int32_t direction, bool keep_empty,
                                      bool indiscriminate, const marked_cell_map_t* marked)
 {
-    return skill_targets(skill, {}, skill_line_check(skill), unit, direction, keep_empty, indiscriminate, false,
-                         area_source, marked);
+    return skill_targets(
+        skill, {}, unit, direction,
+        {.line_check = skill_line_check(skill), .keep_empty = keep_empty, .indiscriminate = indiscriminate},
+        area_source, marked);
 }
 
 skill_targets_t skill_targets_preview(const info::skillinf_t& skill, const unit::unit_t& unit, std::int32_t direction,
                                       const marked_cell_map_t* marked)
 {
-    return skill_targets(skill, {}, skill_line_check(skill), unit, direction, true, false, true,
+    return skill_targets(skill, {}, unit, direction,
+                         {.line_check = skill_line_check(skill), .keep_empty = true, .preview = true},
                          random_source_t(fold_item_variant(skill)), marked);
 }
 

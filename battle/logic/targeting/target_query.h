@@ -51,11 +51,19 @@ struct skill_targets_t {
 // The session's marked cells: key to cell number x + width × y.
 using marked_cell_map_t = std::map<std::int32_t, std::int32_t>;
 
+// How the query is asked: what the executor, the menus and the AI differ in.
+struct target_options_t {
+    bool line_check = false;     // a unit counts only when the line to it is open
+    bool keep_empty = false;     // aims without a unit on them stay groups
+    bool indiscriminate = false; // either side is a target (the use's own side mode aside)
+    bool preview = false;        // the menus' look ahead, not a use
+};
+
 // The whole query. A request with range id 0 is made from the record and the unit's passives
 // 86 and 106. `area_source` is taken by value: the random area ids draw from a copy.
-skill_targets_t skill_targets(const info::skillinf_t& skill, const range_request_t& request, bool line_check,
-                              const unit::unit_t& unit, std::int32_t direction, bool keep_empty, bool indiscriminate,
-                              bool preview, random_source_t area_source, const marked_cell_map_t* marked = nullptr);
+skill_targets_t skill_targets(const info::skillinf_t& skill, const range_request_t& request, const unit::unit_t& unit,
+                              std::int32_t direction, target_options_t options, random_source_t area_source,
+                              const marked_cell_map_t* marked = nullptr);
 // The evaluator's form: the record's own request and line check, no preview.
 skill_targets_t skill_targets_for_ai(const info::skillinf_t& skill, random_source_t area_source,
                                      const unit::unit_t& unit, std::int32_t direction, bool keep_empty,

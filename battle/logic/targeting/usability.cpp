@@ -78,7 +78,7 @@ bool restriction_forbids(std::uint32_t word, const info::skillinf_t& record)
     if ((word & chant_forbidden) && record.flag(skillinf_t::chant_bit)) return true;
     if ((word & restricted_forbidden) && record.flag(skillinf_t::restricted_bit)) return true;
     if (forbidden_item(word, record)) return true;
-    if ((word & hostile_forbidden) && info::effect_is_hostile(record.raw)) return true;
+    if ((word & hostile_forbidden) && info::effect_is_hostile(record)) return true;
     return (word & kind1_forbidden) && record.kind() == 1;
 }
 

@@ -3,6 +3,7 @@
 #include "battle/act/makers.h"
 #include "battle/act/orders.h"
 #include "battle/btConfig/bt_config.h"
+#include "battle/btConfig/bt_settings.h"
 #include "battle/data/dungeon_run.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
@@ -72,13 +73,14 @@ std::int32_t scaled_rate(const system_t& system, std::int32_t rate, double facto
 
 std::int32_t hunger_rate(system_t& system, const unit::unit_t& player)
 {
-    hunger_rate_walk_t walk{bt_config_get_int(101, 20)};
+    hunger_rate_walk_t walk{bt_config_get_int(bt_setting::hunger_rate, 20)};
     system.party().walk_valets(
         [&](const std::shared_ptr<unit::unit_t>& valet) { return add_valet_hunger_rate(walk, *valet); });
     std::int32_t rate = walk.rate;
-    if (walk.found) rate = clamped_to_i32(std::int64_t(rate) + bt_config_get_int(102, 10));
+    if (walk.found) rate = clamped_to_i32(std::int64_t(rate) + bt_config_get_int(bt_setting::valet_hunger_rate, 10));
     rate = add_hunger_passives(player, rate);
-    if (system.accelerated_hunger()) rate = scaled_rate(system, rate, 1.0 + bt_config_get_real(103, 0.0));
+    if (system.accelerated_hunger())
+        rate = scaled_rate(system, rate, 1.0 + bt_config_get_real(bt_setting::weather_hunger_factor, 0.0));
     const float f = system.floor_state.record ? system.floor_state.record->hunger_factor() : 0.0f;
     if (f != 0.0f) rate = scaled_rate(system, rate, 1.0 + double(f));
     return rate;
@@ -122,7 +124,7 @@ void hunger_and_regeneration(system_t& system, unit::player_unit_t& player, act:
 {
     if (std::isnan(tally.hp_ref)) tally.hp_ref = player.max_hp();
     const std::int32_t raw_tp = data::party_record()->ensure_decoded().tp;
-    const std::int32_t tp_now = std::clamp(raw_tp, 0, std::max(0, bt_config_get_int(3, 1)));
+    const std::int32_t tp_now = std::clamp(raw_tp, 0, std::max(0, bt_config_get_int(bt_setting::tp_cap, 1)));
     data::battle_state_record_t& state = *data::battle_state_record();
     const std::int32_t tp_before = state.last_tp;
     state.last_tp = tp_now;
@@ -140,7 +142,7 @@ void hunger_and_regeneration(system_t& system, unit::player_unit_t& player, act:
     } else if (!(system_floor_flags(system) & info::floorinf_t::no_hunger_bit)) {
         logic::logic_state(system).hunger_counter =
             clamped_to_i32(std::int64_t(logic::logic_state(system).hunger_counter) + hunger_rate(system, player));
-        if (logic::logic_state(system).hunger_counter >= bt_config_get_int(104, 200)) {
+        if (logic::logic_state(system).hunger_counter >= bt_config_get_int(bt_setting::hunger_limit, 200)) {
             logic::logic_state(system).hunger_counter = 0;
             lose_tp(list, player);
         }

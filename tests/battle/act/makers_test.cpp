@@ -121,8 +121,16 @@ TEST_F(MakersTest, ANewUnitsActorCarriesWhatThePresentingActionHandsOver)
     const auto action = make(user_of(player), act_rows::row(0x22000010));
     foe->dir = 3;
     const auto handle = std::make_shared<int>(7);
-    auto* held = emit_add_actor(*action, foe, std::int32_t(foe->id), 12.0, 40.0, {5, 6}, {{9, 0.5f}}, 4, true, handle,
-                                unit_id_t(player->id));
+    auto* held = emit_add_actor(*action, foe,
+                                {.unit_id = std::int32_t(foe->id),
+                                 .hp = 12.0,
+                                 .hp_max = 40.0,
+                                 .ids = {5, 6},
+                                 .marks = {{9, 0.5f}},
+                                 .style = 4,
+                                 .flag = true,
+                                 .handle = handle,
+                                 .partner = unit_id_t(player->id)});
     ASSERT_EQ(action->suborders.size(), 1u);
     EXPECT_EQ(action->suborders[0].get(), held);
     EXPECT_EQ(held->unit_ref.lock(), foe);
@@ -140,7 +148,7 @@ TEST_F(MakersTest, ANewUnitsActorCarriesWhatThePresentingActionHandsOver)
     EXPECT_EQ(held->partners, (std::vector<unit_id_t>{unit_id_t(player->id)}));
 
     // Without a unit the place is zero, and without a partner the list stays empty.
-    auto* bare = emit_add_actor(*action, nullptr, 0, 0.0, 0.0, {}, {}, 0, false, nullptr, 0);
+    auto* bare = emit_add_actor(*action, nullptr, {});
     EXPECT_EQ(bare->x, 0);
     EXPECT_EQ(bare->dir, 0);
     EXPECT_TRUE(bare->partners.empty());

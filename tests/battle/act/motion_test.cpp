@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 
 constexpr std::int32_t plain_attack = 0x23000001, throw_motion = 0x23000003, direct_use = 0x23000005,
                        blur_throw = 0x23000008;
+constexpr std::int32_t herb_healing = 0x22000018;
 
 act::motion_table_t table_of(const std::string& json)
 {
@@ -35,6 +36,8 @@ std::string kind_name(const act::part_ptr& p)
     if (dynamic_cast<const act::parts::end_regard_t*>(p.get())) return "end_regard";
     if (dynamic_cast<const act::parts::damage_t*>(p.get())) return "damage";
     if (dynamic_cast<const act::parts::step_t*>(p.get())) return "step";
+    if (const auto* singly = dynamic_cast<const act::parts::singly_t*>(p.get()))
+        return "singly " + std::to_string(singly->effect);
     if (const auto* warp = dynamic_cast<const act::parts::warp_t*>(p.get()))
         return "warp " + std::to_string(warp->mode);
     return "other";
@@ -185,7 +188,7 @@ TEST_F(motion_file, TheSampleLoadsOnceAndFindFallsBackToAnyKind)
 {
     place_sample();
     const act::motion_table_t& table = act::load_motion_table();
-    EXPECT_EQ(table.size(), 13u);
+    EXPECT_EQ(table.size(), 14u);
     EXPECT_EQ(&act::load_motion_table(), &table) << "the table is read once";
 
     const act::motion_t* own = act::find_motion(plain_attack, 10);
@@ -216,6 +219,13 @@ TEST_F(motion_file, TheSampleLoadsOnceAndFindFallsBackToAnyKind)
     const act::motion_t* warp_trap = act::find_motion(2048, 10);
     ASSERT_TRUE(warp_trap);
     EXPECT_EQ(kinds(warp_trap->common), (std::vector<std::string>{"0x100@0.3 warp 2"}));
+    // The herb's healing, which the ring's support uses in a pinch, showed only its number: its
+    // record raises the user's arms and plays the cure sparks of btSingly 33 over the user.
+    const act::motion_t* healing = act::find_motion(herb_healing, 10);
+    ASSERT_TRUE(healing);
+    EXPECT_EQ(healing->name.str(), "SUPPORT");
+    EXPECT_EQ(kinds(healing->common), (std::vector<std::string>{"0x100@0 singly 33"}));
+    EXPECT_EQ(healing->flags.takes_timing, 0) << "no part of the healing moves its timing points";
 }
 
 TEST_F(motion_file, AMissingFileLeavesTheTableEmpty)

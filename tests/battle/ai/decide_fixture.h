@@ -84,8 +84,9 @@ protected:
     std::int32_t decide(units::unit_t& u, std::int32_t step_kind = 2, bool allow_skill = true, bool allow_move = true,
                         std::int32_t pass = 0)
     {
-        return halvex::battle::logic::decide_unit_action(orders, player_action, u, pass, *the_player, step_kind,
-                                                         allow_skill, allow_move, false);
+        return halvex::battle::logic::decide_unit_action(
+            orders, player_action, u, *the_player,
+            {.pass = pass, .step_kind = step_kind, .allow_skill = allow_skill, .allow_move = allow_move});
     }
     std::shared_ptr<units::unit_t> hero_at(units::cell_t cell)
     {

@@ -213,7 +213,8 @@ protected:
     {
         warpable_t placement;
         std::shared_ptr<halvex::battle::act::action_t> player_action;
-        return evaluate_candidates_with(aim.stage(), orders, player_action, u, player, 0, placement, blind, minimum);
+        return evaluate_candidates_with(aim.stage(), orders, player_action, u, player, placement,
+                                        {.blind = blind, .minimum = minimum});
     }
 };
 
@@ -391,7 +392,7 @@ TEST_F(evaluation, ACandidateWhoseAimingFailsIsDroppedAndTheNextIsTried)
         };
         warpable_t placement;
         std::shared_ptr<halvex::battle::act::action_t> action;
-        EXPECT_EQ(evaluate_candidates_with(failing_first, orders, action, *u, *player, 0, placement, false, 2), 7);
+        EXPECT_EQ(evaluate_candidates_with(failing_first, orders, action, *u, *player, placement, {}), 7);
         ASSERT_EQ(aim.aimed.size(), 2u);
         EXPECT_NE(aim.aimed[0], aim.aimed[1]);
         battle->units.erase(u->id);

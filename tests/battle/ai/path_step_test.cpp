@@ -83,7 +83,7 @@ TEST_F(PathStep, InAPassageOnlyTheFourStraightStepsCount)
         EXPECT_TRUE(a == cell_rect({4, 2}) || a == cell_rect({3, 3})) << a[0] << "," << a[1];
 
         u->area_ = cell_rect({3, 2});
-        ASSERT_EQ(logic::approach(orders, *u, 0, 1, 0, 0, true, -1, cell_rect({5, 3}), nullptr), 1);
+        ASSERT_EQ(logic::approach(orders, *u, {.stay_rule = 1, .direct = true, .target = cell_rect({5, 3})}), 1);
         const auto b = u->area();
         EXPECT_TRUE(b == cell_rect({4, 2}) || b == cell_rect({3, 3})) << b[0] << "," << b[1];
     });
@@ -108,18 +108,18 @@ TEST_F(PathStep, ApproachLeavesTheRoomByTheRoutesExit)
     draw_routed(three_cell_passage);
     const auto u = walker(enemy_kind, {1, 3});
     // Straight at the target would go east along the wall; the route's exit is north-east.
-    EXPECT_EQ(logic::approach(orders, *u, 0, 0, 0, 0, false, 0, cell_rect({9, 3}), nullptr), 1);
+    EXPECT_EQ(logic::approach(orders, *u, {.area = 0, .target = cell_rect({9, 3})}), 1);
     EXPECT_EQ(u->area(), cell_rect({2, 2}));
 
     // In the passage the route leads along it.
     u->area_ = cell_rect({5, 2});
-    EXPECT_EQ(logic::approach(orders, *u, 0, 0, 0, 1, false, -1, cell_rect({9, 3}), nullptr), 1);
+    EXPECT_EQ(logic::approach(orders, *u, {.corridor_rule = 1, .target = cell_rect({9, 3})}), 1);
     EXPECT_EQ(u->area(), cell_rect({6, 2}));
 
     // No route to a cell of rock: with the corridor rule nothing is done.
     u->area_ = cell_rect({5, 2});
     orders.clear();
-    EXPECT_EQ(logic::approach(orders, *u, 0, 0, 0, 1, false, -1, cell_rect({5, 5}), nullptr), 0);
+    EXPECT_EQ(logic::approach(orders, *u, {.corridor_rule = 1, .target = cell_rect({5, 5})}), 0);
     EXPECT_TRUE(orders.empty());
 }
 
@@ -131,7 +131,7 @@ TEST_F(PathStep, ApproachPrefersTheStepNoHostileReaches)
     const auto u = walker(enemy_kind, {5, 3});
     const auto hero = player_at({7, 4});
     for_each_shuffle(*u, {5, 3}, [&] {
-        EXPECT_EQ(logic::approach(orders, *u, 0, 1, 0, 0, true, 0, target, nullptr), 1);
+        EXPECT_EQ(logic::approach(orders, *u, {.stay_rule = 1, .direct = true, .area = 0, .target = target}), 1);
         EXPECT_EQ(u->area(), cell_rect({4, 4})) << "(6, 4) lies in the player's reach";
     });
 }
@@ -143,10 +143,13 @@ TEST_F(PathStep, InAPassageATargetInTheWayHoldsTheUnit)
     const auto u = walker(enemy_kind, {5, 2});
     const auto hero = player_at({6, 2});
     bool blocked = false;
-    logic::approach(orders, *u, 0, 1, 0, 1, true, -1, hero->area(), &blocked);
+    logic::approach(
+        orders, *u,
+        {.stay_rule = 1, .corridor_rule = 1, .direct = true, .target = hero->area(), .blocked_by_target = &blocked});
     EXPECT_TRUE(blocked) << "the player it can strike stands in the way";
 
     u->area_ = cell_rect({5, 2});
-    logic::approach(orders, *u, 0, 1, 0, 0, true, -1, hero->area(), &blocked);
+    logic::approach(orders, *u,
+                    {.stay_rule = 1, .direct = true, .target = hero->area(), .blocked_by_target = &blocked});
     EXPECT_FALSE(blocked) << "without the corridor rule the flag stays clear";
 }

@@ -136,10 +136,10 @@ TEST_F(RecordServicesTest, PredicatesOverEffectsTargetsAndItemKinds)
     EXPECT_FALSE(target_filter_accepts(0x21, 0, 0));
     EXPECT_TRUE(target_filter_accepts(0x21, 4, 0));
 
-    std::uint8_t effect[44] = {};
+    skillinf_t effect{};
     const auto kind = [&](std::int32_t k, std::int32_t p0 = 0) {
-        std::memcpy(effect + 28, &k, 4);
-        std::memcpy(effect + 32, &p0, 4);
+        effect.set_kind(k);
+        effect.set_param(0, p0);
         return effect_is_hostile(effect);
     };
     EXPECT_TRUE(kind(34));

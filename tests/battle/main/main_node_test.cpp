@@ -340,12 +340,12 @@ TEST_F(main_node_test, ACommitPlaysTheTurnAndOnlyAPassSkipsTheAfterCommandStep)
         const auto serial = decision_serial;
         const auto area = player->area();
         const std::int32_t dir = 9;
-        const std::uint8_t no_player_turn = 0;
+        const bool no_player_turn = false;
         switch (c.kind) {
-        case 1: node->commit_walk(orders, *player, false, state, &dir, nullptr); break;
-        case 2: node->commit_stay(orders, *player, false, state, &dir, nullptr); break;
-        case 3: node->commit_attack(orders, *player, false, state, nullptr, nullptr); break;
-        default: node->commit_pass(orders, *player, false, state, &no_player_turn, nullptr);
+        case 1: node->commit_walk(orders, *player, false, state, dir); break;
+        case 2: node->commit_stay(orders, *player, false, state, dir); break;
+        case 3: node->commit_attack(orders, *player, false, state); break;
+        default: node->commit_pass(orders, *player, false, state, no_player_turn);
         }
         EXPECT_TRUE(weak_old.expired()) << "the earlier orders were released";
         EXPECT_FALSE(orders.empty());
@@ -390,7 +390,7 @@ TEST_F(main_node_test, AFloorThePlayerPlayedOrThatIsNotHeadlessWaitsForThePlayer
         if (asap) {
             act::order_list_t orders;
             const std::int32_t dir = 9;
-            node->commit_walk(orders, *player, false, state, &dir, nullptr);
+            node->commit_walk(orders, *player, false, state, dir);
             primary().play();
         }
         for (int i = 0; i < 6; ++i)

@@ -205,9 +205,9 @@ TEST_F(turn_presentation_test, EveryCommitStartsThePlayersActionRecordAfresh)
         logic::player_hit_units() = {12345};
         main_node_t::orders_t orders;
         if (kind == 1)
-            node->commit_walk(orders, *player, false, state, &dir, nullptr);
+            node->commit_walk(orders, *player, false, state, dir);
         else
-            node->commit_stay(orders, *player, false, state, &dir, nullptr);
+            node->commit_stay(orders, *player, false, state, dir);
         EXPECT_TRUE(logic::player_hit_units().empty()) << "the units hit by an earlier action are forgotten";
     }
 }

@@ -29,7 +29,9 @@ protected:
     }
     std::shared_ptr<unit::unit_t> enemy(bool boss)
     {
-        return b->add_enemy_unit(info_table_find(101), {3, 3}, 2, 0, INT_MIN, boss, false, true).unit;
+        return b
+            ->add_enemy_unit({.info = info_table_find(101), .cell = {3, 3}, .dir = 2, .boss = boss, .no_actor = true})
+            .unit;
     }
     static void select_potion() { ASSERT_TRUE(halvex::data::make_selected_item(0x21000001, 1, 0, 0)); }
     std::shared_ptr<system_t> b;

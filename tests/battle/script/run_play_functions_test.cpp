@@ -125,8 +125,8 @@ TEST_F(RunPlayFunctionsTest, TheProcessFlagsTheWinReservationAndTheEnemyCount)
     EXPECT_EQ(battle_process().body->activity_state, -1) << "kept drawn, frozen";
     expect_all({{"(_BTL_SetActive(true, false))", "nil"}, {"BTL_IsActive()", "true"}});
 
-    b->add_enemy_unit(info_table_find(101), {3, 3}, 4, 0, INT_MIN, false, false, true);
-    b->add_enemy_unit(info_table_find(101), {4, 3}, 4, 0, INT_MIN, true, false, true);
+    b->add_enemy_unit({.info = info_table_find(101), .cell = {3, 3}, .dir = 4, .no_actor = true});
+    b->add_enemy_unit({.info = info_table_find(101), .cell = {4, 3}, .dir = 4, .boss = true, .no_actor = true});
     expect_all({{"BTL_GetEnemyCount()", "2"}, {"_BTL_ReserveWinEvent()", "true"}, {"BTL_IsStopTheWorld()", "false"}});
     EXPECT_EQ(b->win_event_state, 2);
     b->field_effects.stop_the_world = std::make_unique<field_effects_t::stop_the_world_t>();

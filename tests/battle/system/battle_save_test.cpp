@@ -58,10 +58,10 @@ protected:
         ASSERT_TRUE(b->set_player(10, {5, 5}, 4).ok);
         const auto* slime = info_table_find(slime_id);
         ASSERT_TRUE(slime);
-        const auto left = b->add_enemy_unit(slime, {3, 3}, 2, 0, INT_MIN, false, false, true).unit;
-        carrier = b->add_enemy_unit(slime, {7, 4}, 6, 0, 4, false, false, true).unit;
-        carried = b->add_enemy_unit(slime, {8, 4}, 1, 0, INT_MIN, false, false, true).unit;
-        boss = b->add_enemy_unit(slime, {9, 6}, 0, 0, INT_MIN, true, false, true).unit;
+        const auto left = b->add_enemy_unit({.info = slime, .cell = {3, 3}, .dir = 2, .no_actor = true}).unit;
+        carrier = b->add_enemy_unit({.info = slime, .cell = {7, 4}, .dir = 6, .level = 4, .no_actor = true}).unit;
+        carried = b->add_enemy_unit({.info = slime, .cell = {8, 4}, .dir = 1, .no_actor = true}).unit;
+        boss = b->add_enemy_unit({.info = slime, .cell = {9, 6}, .dir = 0, .boss = true, .no_actor = true}).unit;
         ASSERT_TRUE(left && carrier && carried && boss);
         b->units.erase(left->id);
         // The carrier has picked the kind it would disguise as.
@@ -617,8 +617,9 @@ TEST_F(BattleRestoreSeeds, SeedsRestoreOrAreRefusedAsNamed)
         records.avalet.edit() = {sample_valet};
         ASSERT_TRUE(b->set_player(10, {5, 5}, 4).ok);
         const auto* slime = info_table_find(slime_id);
-        const auto a = b->add_enemy_unit(slime, {7, 4}, 6, 0, INT_MIN, false, false, true).unit;
-        const auto c = b->add_enemy_unit(slime, {8, 4}, 1, 0, INT_MIN, true, false, true).unit;
+        const auto a = b->add_enemy_unit({.info = slime, .cell = {7, 4}, .dir = 6, .no_actor = true}).unit;
+        const auto c =
+            b->add_enemy_unit({.info = slime, .cell = {8, 4}, .dir = 1, .boss = true, .no_actor = true}).unit;
         unit::make_hug(a, c);
         halvex::data::item_t item;
         item.id = herb_id;

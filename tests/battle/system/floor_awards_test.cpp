@@ -22,7 +22,7 @@ protected:
     }
     std::shared_ptr<unit::unit_t> enemy(const halvex::info::unitinf_t* info, bool boss)
     {
-        return b->add_enemy_unit(info, {3, 3}, 4, 0, INT_MIN, boss, false, true).unit;
+        return b->add_enemy_unit({.info = info, .cell = {3, 3}, .dir = 4, .boss = boss, .no_actor = true}).unit;
     }
     std::shared_ptr<system_t> b;
 };

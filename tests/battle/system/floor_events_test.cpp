@@ -64,7 +64,8 @@ protected:
     halvex::Interface::lane_t& pushed() { return b->interface->primary_container; }
     std::shared_ptr<unit::unit_t> enemy(unit::cell_t cell, bool boss)
     {
-        return b->add_enemy_unit(info_table_find(101), cell, 4, 0, INT_MIN, boss, false, true).unit;
+        return b->add_enemy_unit({.info = info_table_find(101), .cell = cell, .dir = 4, .boss = boss, .no_actor = true})
+            .unit;
     }
     const halvex::Interface::call_node_t& last(const char* command)
     {
@@ -152,14 +153,14 @@ TEST_F(FloorEventsTest, RevealsMarkOnlyTheFlaggedKinds)
 TEST_F(FloorEventsTest, LookBossAimsAtTheMiddleOfTheLivingBosses)
 {
     enter();
-    EXPECT_FALSE(b->look_boss(1, NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN, 1.0f));
+    EXPECT_FALSE(b->look_boss(1, {.duration = 1.0f}));
     enemy({2, 2}, false);
-    EXPECT_FALSE(b->look_boss(1, NAN, NAN, NAN, NAN, NAN, NAN, NAN, NAN, 1.0f)) << "not a boss";
+    EXPECT_FALSE(b->look_boss(1, {.duration = 1.0f})) << "not a boss";
     EXPECT_TRUE(calls(pushed()).empty()) << "nothing is pushed without a living boss";
 
     enemy({3, 3}, true);
     enemy({5, 7}, true);
-    ASSERT_TRUE(b->look_boss(1, 1.0f, 2.0f, NAN, 0.5f, NAN, NAN, 0.8f, NAN, 1.5f));
+    ASSERT_TRUE(b->look_boss(1, {.x = 1.0f, .y = 2.0f, .first_angle = 0.5f, .fov = 0.8f, .duration = 1.5f}));
     EXPECT_EQ(commands(pushed()), (std::vector<std::string>{"stop_follow", "set_camera_target", "set_camera_view",
                                                             "set_camera_perspective"}));
     // The middle of the cells (4, 5), moved one cell on x, raised two cells.
@@ -179,7 +180,7 @@ TEST_F(FloorEventsTest, LookBossAimsAtTheMiddleOfTheLivingBosses)
 TEST_F(FloorEventsTest, LookBossAtThePlayerAndItsLightHold)
 {
     enter(false);
-    ASSERT_TRUE(b->look_boss(0, NAN, NAN, NAN, NAN, NAN, NAN, NAN, 2.0f, 1.0f)) << "the player's look always answers";
+    ASSERT_TRUE(b->look_boss(0, {.light = 2.0f, .duration = 1.0f})) << "the player's look always answers";
     {
         const auto& [aim, follow, lag] = last("set_camera_target").args<&interface_t::set_camera_target>();
         EXPECT_TRUE(aim.x == 0.0f && aim.y == 0.0f && aim.z == 0.0f) << "the world origin";
@@ -196,7 +197,7 @@ TEST_F(FloorEventsTest, LookBossAtThePlayerAndItsLightHold)
     EXPECT_EQ(light.token, hold);
     EXPECT_EQ(held, hold.get());
 
-    ASSERT_TRUE(b->look_boss(0, 1.0f, NAN, NAN, NAN, NAN, 3.0f, NAN, 1.0f, 1.0f));
+    ASSERT_TRUE(b->look_boss(0, {.x = 1.0f, .distance = 3.0f, .light = 1.0f, .duration = 1.0f}));
     EXPECT_EQ(b->look_hold, hold) << "a second light reuses the hold";
     EXPECT_EQ(std::get<1>(last("light").args<&interface_t::light>()).Range, 9.0f);
 

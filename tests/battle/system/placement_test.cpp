@@ -341,7 +341,10 @@ TEST_F(PlacementTest, TheFloorGivesBackTheStartConditionsItAsksForOnce)
     } foes[] = {{"a foe", false, 5}, {"a boss", true, 7}};
     for (const auto& f : foes) {
         SCOPED_TRACE(f.name);
-        const auto foe = b->add_enemy_unit(info_table_find(101), {8, 8}, 4, 0, INT_MIN, f.boss, false, true).unit;
+        const auto foe =
+            b->add_enemy_unit(
+                 {.info = info_table_find(101), .cell = {8, 8}, .dir = 4, .boss = f.boss, .no_actor = true})
+                .unit;
         ASSERT_TRUE(foe);
         foe->add_condition(*icon, 9);
         given().clear();

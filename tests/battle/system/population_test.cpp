@@ -501,7 +501,8 @@ TEST_F(PopulationTest, OrdinaryEnemiesWithTheDisguisePassiveMayStartDisguised)
                             {plain, false, false, false, "an enemy without the passive"}};
     for (const case_t& c : never)
         for (int x = 1; x <= 6; ++x) {
-            const auto made = b->add_enemy_unit(c.info, {x, 1}, 4, 0, INT_MIN, c.boss, c.mutant, c.no_actor);
+            const auto made = b->add_enemy_unit(
+                {.info = c.info, .cell = {x, 1}, .dir = 4, .boss = c.boss, .mutant = c.mutant, .no_actor = c.no_actor});
             ASSERT_TRUE(made.unit) << c.what;
             const auto* race = made.unit->current_race;
             b->population().start_disguised(made);
@@ -512,7 +513,7 @@ TEST_F(PopulationTest, OrdinaryEnemiesWithTheDisguisePassiveMayStartDisguised)
     int disguised = 0, plain_ones = 0;
     for (int x = 1; x <= 12; ++x) {
         auto& primary = b->interface->primary_container;
-        const auto made = b->add_enemy_unit(masked, {x, 3}, 4, 0, INT_MIN, false, false, false);
+        const auto made = b->add_enemy_unit({.info = masked, .cell = {x, 3}, .dir = 4});
         ASSERT_TRUE(made.unit && made.node);
         const std::size_t after_actor = calls(primary).size();
         b->population().start_disguised(made);
@@ -551,9 +552,11 @@ TEST_F(PopulationTest, TheAppearancePicksAKindFromTheSeedOnce)
 {
     enter();
     const auto masked =
-        b->add_enemy_unit(halvex::info::unit_table().find(102), {2, 2}, 4, 0, INT_MIN, false, false, true).unit;
+        b->add_enemy_unit({.info = halvex::info::unit_table().find(102), .cell = {2, 2}, .dir = 4, .no_actor = true})
+            .unit;
     const auto plain =
-        b->add_enemy_unit(halvex::info::unit_table().find(101), {4, 2}, 4, 0, INT_MIN, false, false, true).unit;
+        b->add_enemy_unit({.info = halvex::info::unit_table().find(101), .cell = {4, 2}, .dir = 4, .no_actor = true})
+            .unit;
     const halvex::battle::logic::appearance_t shown = halvex::battle::logic::make_appearance(*masked);
     xorshift64_t expected;
     expected.words[0] = masked->seeds[0];

@@ -62,7 +62,14 @@ TEST_F(SpawningTest, EnemiesTakeTheFloorsLevelTheirCellsSeedsAndBossMarks)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto made = b->add_enemy_unit(slime, {3, 3}, 2, c.mode, c.level, c.boss, c.mutant, true);
+        const auto made = b->add_enemy_unit({.info = slime,
+                                             .cell = {3, 3},
+                                             .dir = 2,
+                                             .level_mode = c.mode,
+                                             .level = c.level,
+                                             .boss = c.boss,
+                                             .mutant = c.mutant,
+                                             .no_actor = true});
         ASSERT_TRUE(made.unit);
         EXPECT_EQ(made.unit->flags, c.flags);
         EXPECT_EQ(made.unit->level(), c.expected);
@@ -70,13 +77,13 @@ TEST_F(SpawningTest, EnemiesTakeTheFloorsLevelTheirCellsSeedsAndBossMarks)
         EXPECT_EQ(b->units.at(made.unit->id), made.unit);
     }
     EXPECT_EQ(b->awards().marked_enemies.size(), 2u) << "the bosses";
-    const auto a = b->add_enemy_unit(slime, {3, 3}, 2, 0, INT_MIN, false, false, true).unit;
-    const auto c = b->add_enemy_unit(slime, {3, 3}, 2, 0, INT_MIN, false, false, true).unit;
+    const auto a = b->add_enemy_unit({.info = slime, .cell = {3, 3}, .dir = 2, .no_actor = true}).unit;
+    const auto c = b->add_enemy_unit({.info = slime, .cell = {3, 3}, .dir = 2, .no_actor = true}).unit;
     EXPECT_TRUE(a->seeds[0] != c->seeds[0] || a->seeds[1] != c->seeds[1]) << "the id tells two at one cell apart";
-    EXPECT_FALSE(b->add_enemy_unit(nullptr, {3, 3}, 2, 0, INT_MIN, false, false, true).unit);
+    EXPECT_FALSE(b->add_enemy_unit({.info = nullptr, .cell = {3, 3}, .dir = 2, .no_actor = true}).unit);
 
     const std::size_t actors = static_cast<halvex::Interface::recording_interface_t&>(*b->interface).made_actors.size();
-    const auto shown = b->add_enemy_unit(slime, {4, 4}, 2, 0, INT_MIN, false, false, false);
+    const auto shown = b->add_enemy_unit({.info = slime, .cell = {4, 4}, .dir = 2});
     ASSERT_TRUE(shown.node);
     EXPECT_EQ(static_cast<halvex::Interface::recording_interface_t&>(*b->interface).made_actors.size(), actors + 1);
     // Only the enemy with an actor is on the view, on its cell, facing its way, an enemy.
@@ -100,12 +107,13 @@ TEST_F(SpawningTest, AMutantIsMadeAsItsRacesMutantForm)
     enter();
     unitinf_t slime = *info_table_find(101);
     slime.set<std::uint8_t>(0x4A, 0x01);
-    const auto mutant = b->add_enemy_unit(&slime, {4, 5}, 3, 0, INT_MIN, false, true, true).unit;
+    const auto mutant =
+        b->add_enemy_unit({.info = &slime, .cell = {4, 5}, .dir = 3, .mutant = true, .no_actor = true}).unit;
     ASSERT_TRUE(mutant);
     EXPECT_EQ(mutant->race->key(), 102);
     EXPECT_EQ(mutant->area()[0], 4) << "at the caller's cell";
     EXPECT_EQ(mutant->flags, 0x0C00);
-    EXPECT_EQ(b->add_enemy_unit(&slime, {4, 5}, 3, 0, INT_MIN, false, false, true).unit->race->key(), 101)
+    EXPECT_EQ(b->add_enemy_unit({.info = &slime, .cell = {4, 5}, .dir = 3, .no_actor = true}).unit->race->key(), 101)
         << "only a mutant takes the form";
 }
 
@@ -245,7 +253,7 @@ TEST_F(SpawningTest, CandidateListsFallBackPutOccupiedCellsFirstAndBalanceRooms)
     auto list = b->cells().collect_candidate_cells(0, false, false, true, nullptr);
     const std::int32_t w = grid().width;
     for (const std::int32_t at : {list[5], list[40]})
-        b->add_enemy_unit(slime, {at % w, at / w}, 4, 0, INT_MIN, false, false, true);
+        b->add_enemy_unit({.info = slime, .cell = {at % w, at / w}, .dir = 4, .no_actor = true});
     list = b->cells().collect_candidate_cells(0, false, false, true, nullptr);
     // The cells under units (the player's among them) come first.
     std::size_t occupied = 0;
@@ -269,7 +277,7 @@ TEST_F(SpawningTest, CandidateListsFallBackPutOccupiedCellsFirstAndBalanceRooms)
         const std::int32_t room = room_of(cell.x, cell.z);
         ASSERT_GE(room, 0);
         EXPECT_EQ(counts[std::size_t(room)], least);
-        b->add_enemy_unit(slime, cell, 4, 0, INT_MIN, false, false, true);
+        b->add_enemy_unit({.info = slime, .cell = cell, .dir = 4, .no_actor = true});
         ++counts[std::size_t(room)];
     }
     // Without balancing the last free cell of the list is taken.

@@ -1,6 +1,9 @@
 // The lower menu of what lies underfoot: its rows by the game state's answers, in the camp
-// (every command grey) and in the dungeon, what deciding asks, and the sounds and notices.
+// (every command grey) and in the dungeon, what deciding asks, the sounds and notices, and what
+// a focused command tells in the balloon.
 #include "../bag/item_menu_fixture.h"
+#include "../viewer/balloon_probe.h"
+#include "camp/bag/belongings_menu.h"
 #include "camp/lower/lower_menu.h"
 #include "camp/tools/tool_menus.h"
 
@@ -207,4 +210,57 @@ TEST_F(LowerMenu, TheExchangeOpensTheBagsListOfWhatToLeaveForTheItemUnderfoot)
     io->answers["exchange 0"] = io_t::close_all;
     ASSERT_TRUE(decide_row(*list->widget, [](const any::CAny& v) { return item_row(v) != nullptr; }));
     EXPECT_TRUE(io->called("exchange 0")) << "the bag entry is left for the floor item";
+}
+
+TEST_F(LowerMenu, ItsCommandsDescribeThemselvesAsTheBagsCommandsDo)
+{
+    // A command without help of its own showed the item underfoot in its place: the player saw
+    // no help at all on the throws.
+    texts.set(0, item_command::use, {"Use", "Uses it"});
+    texts.set(0, item_command::throw_0, {"Throw"});
+    texts.set(0, item_command::pick_up, {"Pick up", "Picks it up"});
+    texts.set(1, herb.key(), {"Herb", "A bitter leaf."});
+    struct case_t {
+        const char* name;
+        std::int64_t command;
+        std::vector<std::string> shown;
+    };
+    const case_t cases[] = {
+        {"use, with its help", item_command::use, {"Use", "Uses it"}},
+        {"a throw without help of its own", item_command::throw_0, {"Throw"}},
+        {"pick up", item_command::pick_up, {"Pick up", "Picks it up"}},
+    };
+    start(true);
+    io->yes = {"can_use_item", "can_throw_item", "can_pick_up", "can_exchange", "is_usable", "can_throw"};
+    const data::item_t leaf = entry(herb.key(), 1, &herb);
+    data::bag_items().items = {leaf};
+    const auto shown_on = [&](menu_node_t& menu, std::int64_t command) {
+        widget::menu::menu_t& w = *menu.widget;
+        for (int row = 0; row < w.item_count(); ++row)
+            if (const any::CAny* v = w.user_data_at(row);
+                v && v->tag() == any::CAny::tag_int64 && v->int64_value() == command)
+                w.grid()->SetCursor(0, row, true);
+        return balloon_probe::texts(*system->balloon_viewer);
+    };
+    const auto lower = open_for(leaf);
+    ASSERT_TRUE(lower && lower->widget);
+    ASSERT_TRUE(system->balloon_viewer);
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(shown_on(*lower, c.command), c.shown) << "underfoot";
+    }
+    lower->close_to_command();
+    run_camp_frame();
+
+    // The bag's command menu of the same item, for the rows it has.
+    inputter::state_t state;
+    ASSERT_TRUE(open_bag_list(*opener(), bag_caption::items, state));
+    ASSERT_TRUE(decide_row(*top<itemlike_menu_t>()->widget, [](const any::CAny& v) { return item_row(v) != nullptr; }));
+    const auto bag = top<belongings_menu_t>();
+    ASSERT_TRUE(bag && bag->widget);
+    for (const case_t& c : cases) {
+        if (c.command == item_command::pick_up) continue;
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(shown_on(*bag, c.command), c.shown) << "in the bag";
+    }
 }

@@ -6,10 +6,12 @@
 #include "camp/entry/entry.h"
 #include "camp/facility/facilities.h"
 #include "camp/itemlike/fill.h"
+#include "camp/party/buildup_menu.h"
 #include "camp/party/distribute_menu.h"
 #include "camp/party/party_effect.h"
 #include "camp/party/party_lists.h"
 #include "camp/party/youkon_sub_menu.h"
+#include "camp/party/youriki_rank_menu.h"
 #include "camp/viewer/money_viewer.h"
 #include "hvlib/any.h"
 #include "menu/layer/input_event.h"
@@ -68,14 +70,16 @@ protected:
         barn_system = running_system();
         return top_menu<command_menu_t>();
     }
-    std::shared_ptr<itemlike_menu_t> open_youkon_list()
+    // The barn's list of the command (69, 74 or 81).
+    std::shared_ptr<itemlike_menu_t> open_barn_list(std::int32_t command_id)
     {
         const auto command = open_barn();
         if (!command) return nullptr;
         inputter::state_t state;
-        command->on_decide(state, nullptr, any::CAny(std::int64_t(party_text::youkon_list)), false);
+        command->on_decide(state, nullptr, any::CAny(std::int64_t(command_id)), false);
         return top_menu<itemlike_menu_t>();
     }
+    std::shared_ptr<itemlike_menu_t> open_youkon_list() { return open_barn_list(party_text::youkon_list); }
     // The valets of a list's rows, in order.
     static std::vector<std::int32_t> row_valets(widget::menu::menu_t& widget)
     {
@@ -96,7 +100,7 @@ protected:
         return -1;
     }
     // Decides the list's row of the valet; answers the submenu it opened.
-    std::shared_ptr<youkon_sub_menu_t> open_sub_menu(itemlike_menu_t& list, std::int32_t valet)
+    template <class M = youkon_sub_menu_t> std::shared_ptr<M> open_sub_menu(itemlike_menu_t& list, std::int32_t valet)
     {
         const int at = row_of_valet(*list.widget, valet);
         if (at < 0) return nullptr;
@@ -104,7 +108,41 @@ protected:
         inputter::state_t state;
         list.on_decide(state, list.widget->grid()->GetItemAt(0, at), *list.widget->user_data_at(at), false);
         widget_root().FrontWidget();
-        return top_menu<youkon_sub_menu_t>();
+        return top_menu<M>();
+    }
+    // A row as the player sees it: its text without the padding, its colour and its value.
+    struct seen_row_t {
+        std::string text;
+        std::uint32_t colour = 0;
+        any::CAny value;
+    };
+    static std::vector<seen_row_t> seen_rows(widget::menu::menu_t& widget)
+    {
+        std::vector<seen_row_t> seen;
+        for (int i = 0; i < widget.item_count(); ++i) {
+            const menu2::CMenu2Item* item = widget.grid()->GetItemAt(0, i);
+            if (!item) continue;
+            seen_row_t r;
+            r.text = item->text;
+            r.text.erase(0, r.text.find_first_not_of(' '));
+            r.text.erase(r.text.find_last_not_of(' ') + 1);
+            r.colour = item->colours[0];
+            if (const any::CAny* value = widget.user_data_at(i)) r.value = *value;
+            seen.push_back(std::move(r));
+        }
+        return seen;
+    }
+    static std::vector<std::string> row_texts(widget::menu::menu_t& widget)
+    {
+        std::vector<std::string> out;
+        for (const seen_row_t& r : seen_rows(widget))
+            out.push_back(r.text);
+        return out;
+    }
+    static void decide_value(menu_node_t& menu, const any::CAny& value)
+    {
+        inputter::state_t state;
+        menu.on_decide(state, nullptr, value, false);
     }
     static void decide(menu_node_t& menu, std::int64_t value)
     {

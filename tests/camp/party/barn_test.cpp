@@ -29,6 +29,18 @@ protected:
         const std::int32_t* y = data::find_valet_youkon(valet);
         return {y[0], y[1], y[2], y[3]};
     }
+    // The youkon submenu of the valet, with these youkon values, its reset decided.
+    std::shared_ptr<youkon_sub_menu_t> reset_decided(std::int32_t valet, std::array<std::int32_t, 4> youkon)
+    {
+        set_valet(valet, 5, youkon);
+        const auto list = open_youkon_list();
+        auto sub = list ? open_sub_menu(*list, valet) : nullptr;
+        EXPECT_TRUE(sub);
+        if (!sub) return nullptr;
+        sounds.clear();
+        decide(*sub, youkon_sub_text::reset);
+        return sub;
+    }
     // The grid opened for the valet, with `pool` points in the pool.
     std::shared_ptr<distribute_menu_t> grid_for(std::int32_t valet, std::array<std::int32_t, 4> youkon,
                                                 std::int32_t pool_points)
@@ -42,7 +54,7 @@ protected:
     }
 };
 
-// ---- 21.101 ----
+// ---- the party lists ----
 
 TEST_F(Barn, TheListsOrderByRecordPositionHideTheHiddenAndPutAValetWithoutInfoLast)
 {
@@ -88,35 +100,14 @@ TEST_F(Barn, TheYoukonListAsksTheBarnsPanelForThePoolWhileItLives)
     EXPECT_EQ(panel->build_lines().count(3), 0u);
 }
 
-TEST_F(Barn, AYourikiRowIsRefusedUntilItsSubmenuIsBuilt)
-{
-    set_valet(kuro, 1, {0, 0, 0, 0});
-    youriki_menu_t::data_t row(nullptr, {}, kuro);
-    const auto command = open_barn();
-    ASSERT_TRUE(command);
-    inputter::state_t state;
-    command->on_decide(state, nullptr, any::CAny(std::int64_t(party_text::youriki_list)), false);
-    const auto list = top_menu<itemlike_menu_t>();
-    ASSERT_TRUE(list);
-    menu2::CMenu2Item item;
-    sounds.clear();
-    EXPECT_EQ(row.query(*list, item, state, false), io_t::refused);
-    EXPECT_EQ(sounds, std::vector<std::string>{"se003"});
-    EXPECT_EQ(row.colour(true), 0xFFFFFF00u) << "a rank at its limit of 0 is yellow";
-}
-
-// ---- 21.102 ----
+// ---- the youkon submenu and its question ----
 
 TEST_F(Barn, AResetGivesThePointsBackWithinThePoolsCapAndRefreshesTheSubmenu)
 {
     write_config({{179, 999}});
-    set_valet(kuro, 5, {1, 5, 5, 5});
     set_pool(990);
-    const auto list = open_youkon_list();
-    auto sub = open_sub_menu(*list, kuro);
+    const auto sub = reset_decided(kuro, {1, 5, 5, 5});
     ASSERT_TRUE(sub);
-    sounds.clear();
-    decide(*sub, youkon_sub_text::reset);
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0], "Reset Kuro?");
     EXPECT_EQ(sounds, std::vector<std::string>{"se001"});
@@ -124,16 +115,33 @@ TEST_F(Barn, AResetGivesThePointsBackWithinThePoolsCapAndRefreshesTheSubmenu)
     EXPECT_EQ(sounds[1], "ef098") << "the reset's sound, before the values change";
     EXPECT_EQ(youkon_of(kuro), (std::array<std::int32_t, 4>{1, 0, 0, 0})) << "value 0 is untouched";
     EXPECT_EQ(pool(), 999) << "6 of the 15 points are lost above the cap";
+
+    EXPECT_EQ(popups, (std::vector<popup_seen_t>{{kuro, 2}, {kuro, 4}})) << "the figure and the youkon pop-up";
+}
+
+TEST_F(Barn, AResetThatTakesEveryPointShowsTheSummaryAndRefreshesTheSubmenuOnceItCloses)
+{
+    const auto sub = reset_decided(kuro, {0, 5, 0, 0});
+    ASSERT_TRUE(sub);
+    const auto built = sub->widget;
+    answer(true);
+    std::shared_ptr<Interface::notice_msgbox_t> summary;
+    running_system()->suiciders.for_each([&](const std::shared_ptr<suicider::node_t>& node) {
+        if (auto notice = std::dynamic_pointer_cast<Interface::notice_msgbox_t>(node)) summary = notice;
+    });
+    ASSERT_TRUE(summary) << "the valet before the reset against the valet now";
+    const auto rows = notice_rows(*summary);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front(), "Kuro has less youkon.");
+    EXPECT_EQ(sub->widget, built) << "the submenu waits for the summary";
+    summary->kill();
+    EXPECT_NE(sub->widget, built) << "and is refreshed once it closes";
 }
 
 TEST_F(Barn, AGreyResetIsSelectableAndRefusedWithItsNotice)
 {
-    set_valet(kuro, 5, {0, 0, 0, 0});
-    const auto list = open_youkon_list();
-    auto sub = open_sub_menu(*list, kuro);
+    const auto sub = reset_decided(kuro, {0, 0, 0, 0});
     ASSERT_TRUE(sub);
-    sounds.clear();
-    decide(*sub, youkon_sub_text::reset);
     EXPECT_TRUE(questions.empty());
     EXPECT_EQ(notices, std::vector<std::string>{"Empty"});
     EXPECT_EQ(sounds, std::vector<std::string>{"se003"});
@@ -141,11 +149,8 @@ TEST_F(Barn, AGreyResetIsSelectableAndRefusedWithItsNotice)
 
 TEST_F(Barn, NoToTheResetKeepsTheValetAndTheSubmenu)
 {
-    set_valet(kuro, 5, {0, 5, 0, 0});
-    const auto list = open_youkon_list();
-    auto sub = open_sub_menu(*list, kuro);
+    const auto sub = reset_decided(kuro, {0, 5, 0, 0});
     ASSERT_TRUE(sub);
-    decide(*sub, youkon_sub_text::reset);
     answer(false);
     EXPECT_EQ(youkon_of(kuro)[1], 5);
     EXPECT_TRUE(sub->widget) << "refreshed, not closed";
@@ -173,7 +178,7 @@ TEST_F(Barn, TheQuestionFillsOnlyAFittingConversion)
     }
 }
 
-// ---- 21.103 ----
+// ---- the party change effect ----
 
 TEST_F(Barn, ASecondChangeExtendsTheOneNodeWhichWaitsForLiveEffects)
 {
@@ -243,7 +248,51 @@ TEST_F(Barn, OnAFourByThreeScreenTheCamerasDepthOffsetGrows)
     reset_camp_effect_camera();
 }
 
-// ---- 21.104 ----
+// ---- the distribution grid ----
+
+TEST_F(Barn, TheGridHearsItsWidgetsInputAndCursorWhileItLives)
+{
+    auto grid = grid_for(kuro, {0, 0, 0, 0}, 100);
+    ASSERT_TRUE(grid);
+    const auto widget = grid->widget;
+    menu2::CMenu2& cells = *widget->grid();
+    ASSERT_EQ(grid->cursor(), (std::pair<int, int>{4, 0}));
+
+    // The grid menu queues what it is handed; the widget's turn hands it to the grid's filter.
+    cells.final_filter(cells, menu2::INPUT_WHEEL_FORWARD, false, false, false);
+    inputter::state_t state;
+    widget->input(state);
+    EXPECT_EQ(grid->pending[1], 5);
+    EXPECT_EQ(sounds, std::vector<std::string>{"se004"});
+    EXPECT_EQ(state.accepts_input, 0) << "a swallowed input is taken";
+
+    // A decide on an add cell waits for the grid's own turn.
+    cells.final_filter(cells, menu2::INPUT_DECIDE, false, false, false);
+    inputter::state_t decided;
+    widget->input(decided);
+    EXPECT_EQ(grid->pending[1], 5);
+    ASSERT_EQ(grid->events.size(), 1u);
+    inputter::state_t turn;
+    grid->distribute_handle_events(turn);
+    EXPECT_EQ(grid->pending[1], 10);
+
+    // The cursor's moves reach the grid's focus.
+    cells.SetCursor(4, 3, true);
+    EXPECT_TRUE(grid->keep_shape) << "the confirm button keeps the frame's shape";
+    cells.SetCursor(7, 1, true);
+    EXPECT_FALSE(grid->keep_shape);
+
+    const std::size_t heard = sounds.size();
+    const std::weak_ptr<distribute_menu_t> weak = grid;
+    grid->kill();
+    grid.reset();
+    ASSERT_TRUE(weak.expired());
+    cells.final_filter(cells, menu2::INPUT_WHEEL_FORWARD, false, false, false);
+    inputter::state_t after;
+    widget->input(after);
+    cells.SetCursor(4, 0, true);
+    EXPECT_EQ(sounds.size(), heard) << "a widget that outlives its grid calls nothing";
+}
 
 TEST_F(Barn, AShortPoolGreysTheAddCellsAndPutsTheFirstCursorOnBack)
 {

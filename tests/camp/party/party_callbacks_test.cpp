@@ -1,5 +1,5 @@
-// The party menus' callbacks on the real youkon submenu and distribution grid, and on a small
-// stand-in of the youriki menu that installs them as that menu will.
+// The party menus' callbacks on the real youkon submenu and distribution grid (the youriki
+// menu's are tested on it, youriki_rank_menu_test.cpp).
 #include "battle/data/levels.h"
 #include "battle/data/youkon.h"
 #include "camp/party/distribute_menu.h"
@@ -14,28 +14,24 @@ using namespace party_test;
 
 namespace {
 
-// Stands in for the youriki menu: applying hands back a reference the callbacks drop.
-class fake_youriki_menu_t : public fake_menu_t {
-public:
-    using fake_menu_t::fake_menu_t;
-    std::shared_ptr<void> apply_pending()
-    {
-        ++applied;
-        auto token = std::make_shared<int>(applied);
-        last_token = token;
-        return token;
-    }
-    void answer(bool yes) { answers.push_back(yes); }
-    int applied = 0;
-    std::weak_ptr<int> last_token;
-    std::vector<bool> answers;
-};
-
 class PartyCallbacks : public party_fixture {
 protected:
     template <class M> std::shared_ptr<M> open_menu()
     {
         return make_pre_shared_object<M>(running_system(), command.lock()->path);
+    }
+    // The texts of a widget's rows, the padding trimmed.
+    static std::vector<std::string> row_texts(widget::menu::menu_t& widget)
+    {
+        std::vector<std::string> out;
+        widget.for_each_row([&](any::CAny&, menu2::CMenu2Item& item, menu2::CMenu2Item*) {
+            std::string text = item.text;
+            text.erase(0, text.find_first_not_of(' '));
+            text.erase(text.find_last_not_of(' ') + 1);
+            out.push_back(text);
+            return true;
+        });
+        return out;
     }
     template <class M> std::shared_ptr<M> open_menu(std::int32_t valet)
     {
@@ -397,27 +393,6 @@ TEST_F(PartyLights, TheViewportCallbackReadsTheDeviceOrFallsBack)
     EXPECT_THROW(viewport_callback_t({})(), std::bad_function_call) << "an empty effect step";
 }
 
-TEST_F(PartyCallbacks, TheYourikiApplyCallbacksApplyAndTheSecondEndsTheMenu)
-{
-    start_camp(0, 1);
-    auto menu = open_menu<fake_youriki_menu_t>();
-    const auto apply = youriki_apply_callback(std::weak_ptr<fake_youriki_menu_t>(menu), false);
-    const auto apply_and_end = youriki_apply_callback(std::weak_ptr<fake_youriki_menu_t>(menu), true);
-    apply();
-    EXPECT_EQ(menu->applied, 1);
-    EXPECT_TRUE(menu->last_token.expired()) << "the answered reference is dropped";
-    EXPECT_TRUE(menu->attached());
-    apply_and_end();
-    EXPECT_EQ(menu->applied, 2);
-    EXPECT_FALSE(menu->attached()) << "the menu's node ended";
-
-    const std::weak_ptr<fake_youriki_menu_t> weak = menu;
-    menu.reset();
-    ASSERT_TRUE(weak.expired());
-    apply();
-    apply_and_end();
-}
-
 TEST_F(PartyCallbacks, ASkillRowsFocusLetsGoThenDescribesTheFocusedRowAgain)
 {
     start_camp(0, 1);
@@ -434,29 +409,38 @@ TEST_F(PartyCallbacks, ASkillRowsFocusLetsGoThenDescribesTheFocusedRowAgain)
     orphan();
 }
 
-TEST_F(PartyCallbacks, ForwardersCallTheirMenusHandlersWhileTheMenuLives)
+TEST_F(PartyCallbacks, TheSubmenusFillAndRefreshReachItWhileItLives)
 {
     start_camp(0, 1);
-    auto menu = open_menu<fake_youriki_menu_t>();
-    const std::weak_ptr<fake_youriki_menu_t> weak = menu;
-    const auto answer = forward_to(weak, &fake_youriki_menu_t::answer);
-    answer(true);
-    answer(false);
-    EXPECT_EQ(menu->answers, (std::vector<bool>{true, false}));
+    texts.set(0, youkon_sub_text::distribute, {"Give"});
+    texts.set(0, youkon_sub_text::reset, {"Reset"});
+    texts.set(0, youkon_sub_text::back, {"Back"});
+    set_valet(buildup_valet, 1, {0, 3, 0, 0});
+    auto menu = open_menu<youkon_sub_menu_t>(buildup_valet);
+    ASSERT_TRUE(menu->widget);
+    EXPECT_EQ(row_texts(*menu->widget), (std::vector<std::string>{"Give", "Reset", "Back"}))
+        << "the widget's fill reached the submenu's rows";
+    const std::weak_ptr<youkon_sub_menu_t> weak = menu;
+    const auto fill = forward_to(weak, &youkon_sub_menu_t::fill_rows);
+    auto other = widget::menu::menu_t::create(0, 25, false, {0, 0}, -1.0f, -1, {});
+    layout_pair_t pair;
+    fill(*other, pair);
+    EXPECT_EQ(other->item_count(), 3);
 
-    const int builds = menu->builds;
+    const auto built = menu->widget;
     const auto refresh = refresh_callback(std::static_pointer_cast<menu_node_t>(menu));
     refresh();
-    EXPECT_EQ(menu->builds, builds + 1);
+    EXPECT_NE(menu->widget, built) << "rebuilt";
 
     const auto empty_fill =
-        forward_to(weak, static_cast<void (fake_youriki_menu_t::*)(widget::menu::menu_t&, layout_pair_t&)>(nullptr));
-    EXPECT_THROW(empty_fill(*menu->widget, *std::make_unique<layout_pair_t>()), std::bad_function_call);
+        forward_to(weak, static_cast<void (youkon_sub_menu_t::*)(widget::menu::menu_t&, layout_pair_t&)>(nullptr));
+    EXPECT_THROW(empty_fill(*other, pair), std::bad_function_call);
 
     menu->kill();
     menu.reset();
     ASSERT_TRUE(weak.expired());
-    answer(true);
+    fill(*other, pair);
+    EXPECT_EQ(other->item_count(), 3) << "a gone submenu fills nothing";
     refresh();
 }
 

@@ -34,10 +34,12 @@ TEST_F(saved_battle_marks, TheDiscoveredUnitsComeBackUnderTheirNewIds)
     ASSERT_TRUE(b->load_stratum(false));
     ASSERT_TRUE(b->set_player(10, {5, 5}, 4).ok);
     const auto slime =
-        b->add_enemy_unit(info_table_find(saved_battle::slime_id), {7, 4}, 6, 0, INT_MIN, false, false, true).unit;
+        b->add_enemy_unit({.info = info_table_find(saved_battle::slime_id), .cell = {7, 4}, .dir = 6, .no_actor = true})
+            .unit;
     ASSERT_TRUE(slime);
     const auto first =
-        b->add_enemy_unit(info_table_find(saved_battle::slime_id), {3, 3}, 2, 0, INT_MIN, false, false, true).unit;
+        b->add_enemy_unit({.info = info_table_find(saved_battle::slime_id), .cell = {3, 3}, .dir = 2, .no_actor = true})
+            .unit;
     ASSERT_TRUE(first);
     // The first slime leaves, so the restored ids close up.
     b->units.erase(first->id);

@@ -334,6 +334,47 @@ TEST_F(MenuWidget, TheCornerButtonCancelsWithItsValueOnceOnAReleaseInside)
     EXPECT_EQ(cancelled.size(), 1u) << "released outside: nothing";
 }
 
+TEST_F(MenuWidget, TheCaptionAndTheTopRowEndBeforeTheCornerButton)
+{
+    // An item's name over its commands ran under the button.
+    fixed_widths();
+    struct case_t {
+        const char* name;
+        std::uint32_t flags; // of the top row
+        bool title;
+    };
+    const case_t cases[] = {
+        {"a left-aligned top row", 0, false},
+        {"a centred top row", menu2::ALIGN_CENTRE, false},
+        {"a caption", 0, true},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto m = make(false, unset_value, -1, {640, 360}, {-1, -1});
+        if (c.title) m->set_title("Cave moss", 0xFF00FFFF);
+        m->add_aligned_text_row(2, "Healing potion", {}, 0xFF00FFFF, c.flags);
+        m->add_text_row("Use", any::CAny(1), 0xFFFFFFFF, 0);
+        m->make_button(any::CAny(58));
+        draw_menu(*m);
+        const auto hit = m->button_hit_rect();
+        ASSERT_FALSE(std::isnan(hit.left));
+        menu2::CMenu2& grid = *m->grid();
+        const menu2::SRect& content = grid.Geometry().content_rect;
+        const CMenu2Item* top = c.title ? grid.ColumnHeader(0) : grid.FindItemAt({0, 0});
+        ASSERT_TRUE(top);
+        const float w = float(top->text.size() * 10);
+        const float end =
+            (top->flags & menu2::ALIGN_CENTRE) ? (content.left + content.right + w) / 2 : content.left + w;
+        EXPECT_LE(end, hit.left) << "the text ends at " << end << ", the button starts at " << hit.left;
+    }
+    // A menu of its own width keeps it.
+    auto fixed = make(false, 100, -1, {640, 360}, {-1, -1});
+    fixed->add_aligned_text_row(2, "Healing potion", {}, 0xFF00FFFF, 0);
+    fixed->make_button(any::CAny(58));
+    prepare(*fixed);
+    EXPECT_EQ(fixed->grid()->GetSize().x, 100.0f);
+}
+
 TEST_F(MenuWidget, AttachedMenusLeaveTheirDrawingToTheRoot)
 {
     auto a = make(false, 200, 2);

@@ -83,7 +83,7 @@ TEST_F(conditions_test, TheWearDownIsRefusedWithoutAWeaponAndNeverHeld)
     EXPECT_FALSE(logic::can_receive_condition(*giver, on_hero, &cond(wear))) << "no weapon above the limit";
     act::subject_t& s = logic::subject_of(*use_act, *foe);
     const logic::given_condition_t given =
-        logic::add_condition_with_orders(*giver, s, on_foe, cond(wear), 0, INT_MIN, 0, true, {}, {});
+        logic::add_condition_with_orders(*giver, s, on_foe, cond(wear), {.duration = INT_MIN, .report = true});
     EXPECT_TRUE(given.handled);
     EXPECT_FALSE(given.applied);
     EXPECT_FALSE(foe->holds_condition(wear));
@@ -143,7 +143,8 @@ TEST_F(conditions_test, AHugTurnsTheGiverToItsPartnerAndRecordsItsStart)
     act::subject_t& s = logic::subject_of(*use_act, *foe);
     ASSERT_TRUE(logic::can_receive_condition(*giver, target, &cond(hug_cond)));
     EXPECT_TRUE(
-        logic::add_condition_with_orders(*giver, s, target, cond(hug_cond), 0, INT_MIN, 0, true, {}, {}).applied);
+        logic::add_condition_with_orders(*giver, s, target, cond(hug_cond), {.duration = INT_MIN, .report = true})
+            .applied);
     EXPECT_TRUE(foe->holds_condition(hug_cond));
     EXPECT_TRUE(user->hug_begun);
     const act::begin_hug_so* begun = nullptr;

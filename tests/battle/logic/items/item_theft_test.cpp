@@ -200,7 +200,8 @@ TEST_F(item_theft_test, WhatNoThiefTakesLeavesTheLineOfNothingStolen)
     fill_bag({worn_sword(item_t::fixed)});
     EXPECT_FALSE(logic::steal_victim_has_loot(*hero, row, robber->current_race)) << "fixed and worn";
     EXPECT_FALSE(steal(robber, hero));
-    EXPECT_FALSE(logic::steal_from_party(action(robber, hero), *target));
+    logic::steal_t& theft = action(robber, hero);
+    EXPECT_FALSE(logic::steal_from_party(theft, *target));
     ASSERT_EQ(lines().size(), 1u);
     EXPECT_EQ(lines()[0].substr(0, 5), "L225 ");
 
@@ -304,8 +305,10 @@ TEST_F(item_theft_test, AnEnemyWithNothingMayGiveAConfiguredItem)
     for (int i = 0; i < 20 && !(herb_given && nothing_given); ++i) {
         use_act.reset();
         fill_bag({});
-        // Called directly: an enemy that carries nothing is never hit by this thief.
-        const bool stolen = logic::steal_from_enemy(action(companion, victim), *target, *victim);
+        // Called directly: an enemy that carries nothing is never hit by this thief. The action
+        // is made first: it sets the target record the call reads.
+        logic::steal_t& theft = action(companion, victim);
+        const bool stolen = logic::steal_from_enemy(theft, *target, *victim);
         EXPECT_EQ(stolen, !bag().items.empty());
         if (stolen) EXPECT_EQ(bag().items[0].id, stolen_herb);
         (stolen ? herb_given : nothing_given) = true;

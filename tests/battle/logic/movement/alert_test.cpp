@@ -20,8 +20,8 @@ TEST_F(AlertTest, EveryEnemyOfTheBattleIsAlertedAndNoOneElse)
     ASSERT_TRUE(b->set_player(10, {5, 5}, 4).ok);
     const auto* slime = info_table_find(101);
     ASSERT_TRUE(slime);
-    const auto first = b->add_enemy_unit(slime, {3, 3}, 2, 0, INT_MIN, false, false, true).unit;
-    const auto second = b->add_enemy_unit(slime, {7, 4}, 6, 0, INT_MIN, false, false, true).unit;
+    const auto first = b->add_enemy_unit({.info = slime, .cell = {3, 3}, .dir = 2, .no_actor = true}).unit;
+    const auto second = b->add_enemy_unit({.info = slime, .cell = {7, 4}, .dir = 6, .no_actor = true}).unit;
     ASSERT_TRUE(first && second);
 
     logic::alert_enemies(*b);

@@ -244,7 +244,8 @@ TEST_F(valet_calls_test, ASummonInsideAUseAddsItsTargetCockpitAndLine)
     logic::fighter_t* out = nullptr;
     const logic::running_turn_t turn(*battle);
     act::action_t& action = use_order();
-    const auto u = logic::summon_valet(*battle, action, targets, owned_kind, 9, nullptr, nullptr, 1, caller_kind, &out);
+    const auto u = logic::summon_valet(
+        *battle, action, targets, {.kind_id = owned_kind, .effect_id = 9, .type = 1, .other_kind = caller_kind}, &out);
     ASSERT_NE(u, nullptr);
     ASSERT_EQ(targets.size(), 1u);
     EXPECT_EQ(out, targets[0].get());

@@ -101,7 +101,7 @@ protected:
     skill_targets_t run(const halvex::info::skillinf_t& s, const unit_ptr& user, bool keep_empty,
                         const marked_cell_map_t* marked = nullptr)
     {
-        return skill_targets(s, {}, skill_line_check(s), *user, user->dir, keep_empty, false, false,
+        return skill_targets(s, {}, *user, user->dir, {.line_check = skill_line_check(s), .keep_empty = keep_empty},
                              random_source_t(s.random_source_id()), marked);
     }
     // The player at (3, 3) facing east, enemies at (2, 2) and (4, 3), a valet at (3, 4).
@@ -245,8 +245,7 @@ TEST_F(target_query, RandomAreasDrawOneCellAndThePreviewShowsThemAll)
 {
     populate();
     const auto executor = [&](std::int32_t area) {
-        return skill_targets(skill(around, area), {}, false, *player, player->dir, false, false, false,
-                             random_source_t(area));
+        return skill_targets(skill(around, area), {}, *player, player->dir, {}, random_source_t(area));
     };
     const skill_targets_t one = executor(ids::random_cell);
     ASSERT_EQ(one.groups.size(), 1u);
@@ -403,8 +402,7 @@ TEST_F(target_query_passives, RangeAndAreaOverrides)
         << "passive 106 swaps the range";
     range_request_t given;
     given.id = around;
-    EXPECT_EQ(skill_targets(skill(around, ids::each_unit), given, false, *player, 2, false, false, false,
-                            random_source_t(ids::each_unit))
+    EXPECT_EQ(skill_targets(skill(around, ids::each_unit), given, *player, 2, {}, random_source_t(ids::each_unit))
                   .reach.size(),
               8u)
         << "a request passed in is used as it is";
@@ -422,8 +420,8 @@ TEST_F(target_query_passives, RangeAndAreaOverrides)
 TEST_F(target_query_passives, Passive26KeepsTheCellsAhead)
 {
     const auto indiscriminate = [&] {
-        return skill_targets(skill(around, ids::each_unit), {}, false, *player, 2, true, true, false,
-                             random_source_t(ids::each_unit));
+        return skill_targets(skill(around, ids::each_unit), {}, *player, 2,
+                             {.keep_empty = true, .indiscriminate = true}, random_source_t(ids::each_unit));
     };
     EXPECT_EQ(indiscriminate().groups.size(), 3u) << "every unit but the user, the valet included";
     give(facing);
