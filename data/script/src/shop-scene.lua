@@ -45,6 +45,7 @@ Script("shop_scene", {
                 _BTL_GetValetYoukon(valet, 3))
         end
         print("shop-scene: barn pool", BTL_GetYoukon())
+        print("shop-scene: barn youriki rank", BTL_GetValetYourikiRank(0x20000180))
       end
     end
   end,

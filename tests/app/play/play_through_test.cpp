@@ -110,6 +110,7 @@ const char* const scenes[] = {
     "shop-scene: barn Result\t-1",
     "shop-scene: barn youkon\t536871181\t5\t8\t0", // カゲ: five points of 効力 on the grid
     "shop-scene: barn pool\t55",
+    "shop-scene: barn youriki rank\t2", // ハク: both ranks at once by the keys
     "dungeon-run: training",
     "dungeon-run: win_event\t40", // the training ground's master falls
     "system-tour: the end",
