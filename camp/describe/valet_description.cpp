@@ -480,7 +480,7 @@ public:
                                  684.0f * s + float(canvas.rect.top) + h * along[1]);
             sprite = Interface::load_stand_alone_puppet(*system, race, at, h, figure_depth, 1.0);
         } else {
-            log_write_line(("camp\\figure: no figure for unit " + std::to_string(race)).c_str());
+            log_write_line(("camp\\figure: no figure for unit " + std::to_string(race) + "\r\n").c_str());
         }
         system->advancers.remove(this);
     }
