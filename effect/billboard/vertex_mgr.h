@@ -3,9 +3,10 @@
 // slot array, ages and animates them, and draws them in batches of up to 256 quads. A frame's
 // vertices of the whole layer go into the manager's own vertex buffer in one upload, and each
 // batch is drawn from it with the quad index table. Batches keep slot order wherever quads
-// touch the same pixels. A manager lives from the first billboard
-// of its layer until its last one ends; deleting it (the effect table does, or the effect
-// reset) deletes the billboards it holds and clears its entry in the manager table.
+// touch the same pixels, unless the blending adds whatever the order (the glows). A manager
+// lives from the first billboard of its layer until its last one ends; deleting it (the effect
+// table does, or the effect reset) deletes the billboards it holds and clears its entry in the
+// manager table.
 #include "effect/billboard/billboard.h"
 #include "effect/core/effect.h"
 
@@ -62,8 +63,9 @@ private:
 
     // Lets go of the billboard in slot i after it ended: deleted unless its owner keeps it.
     void Release(std::uint32_t i);
-    // The batch the billboard's quad joins, a new one at the end when none may take it.
-    std::size_t BatchFor(const CBillboard& billboard, const bounds_t& bounds);
+    // The batch the billboard's quad joins, a new one at the end when none may take it. Under
+    // states where no draw order shows (`order_free`), any earlier batch of its states may.
+    std::size_t BatchFor(const CBillboard& billboard, const bounds_t& bounds, bool order_free);
     // Lays the built quads out batch by batch in the frame's vertices.
     void GroupByBatch();
     // Uploads the frame's vertices into the vertex buffer; false when there is none to draw from.
