@@ -159,7 +159,10 @@ bool CVertexMgr::Update(double dt)
 namespace {
 
 // How many batches back a quad looks for one of its states to join.
-constexpr std::size_t batch_lookback = 8;
+constexpr std::size_t batch_lookback = 16;
+// A batch of at most this many quads is passed when the quad touches none of them, not just
+// when it misses their common bounds; a larger one by its bounds alone.
+constexpr std::uint32_t quads_checked_one_by_one = 8;
 constexpr float everywhere = std::numeric_limits<float>::max();
 
 // Where the device puts world points on the screen: its view and projection (the world is the
@@ -277,7 +280,7 @@ std::size_t CVertexMgr::BatchFor(const CBillboard& b, const bounds_t& bounds, bo
             batch.count + billboard_quad_vertices <= std::uint32_t(batch_vertices))
             return j - 1;
         // Drawn before a quad it touches, the quad would show differently.
-        if (!order_free && overlap(batch.bounds, bounds)) break;
+        if (!order_free && overlap(batch.bounds, bounds) && TouchesQuadOf(batch, bounds)) break;
     }
     batch_t batch;
     batch.texture = b.texture;
@@ -287,6 +290,14 @@ std::size_t CVertexMgr::BatchFor(const CBillboard& b, const bounds_t& bounds, bo
     batch.bounds = bounds;
     batches.push_back(batch);
     return n;
+}
+
+bool CVertexMgr::TouchesQuadOf(const batch_t& batch, const bounds_t& bounds) const
+{
+    if (batch.quads > quads_checked_one_by_one) return true;
+    for (std::uint32_t q = batch.firstQuad; q != no_quad; q = quads[q].next)
+        if (overlap(quads[q].bounds, bounds)) return true;
+    return false;
 }
 
 void CVertexMgr::GroupByBatch()
@@ -396,7 +407,13 @@ bool CVertexMgr::Draw()
         batch.count += std::uint32_t(built);
         batch.bounds = {std::min(batch.bounds.left, bounds.left), std::min(batch.bounds.top, bounds.top),
                         std::max(batch.bounds.right, bounds.right), std::max(batch.bounds.bottom, bounds.bottom)};
-        quads.push_back(quad_t{std::uint32_t(end), std::uint32_t(built), std::uint32_t(k)});
+        const auto q = std::uint32_t(quads.size());
+        quads.push_back(quad_t{std::uint32_t(end), std::uint32_t(built), std::uint32_t(k), no_quad, bounds});
+        if (batch.quads++ == 0)
+            batch.firstQuad = q;
+        else
+            quads[batch.lastQuad].next = q;
+        batch.lastQuad = q;
     }
     GroupByBatch();
     if (device && !frameVertices.empty()) {

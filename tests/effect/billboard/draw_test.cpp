@@ -119,10 +119,14 @@ TEST_F(billboard_batches, AQuadJoinsAnEarlierBatchOfItsTextureOnlyPastQuadsItDoe
         const char* order; // the texture of each billboard in slot order
         float spacing;     // world units between neighbours (a quad is one wide)
         std::vector<const char*> batches;
+        std::vector<float> at = {}; // where each one stands instead, when given
     };
     const join_case cases[] = {
         {"apart", "ABAB", 3.0f, {"AA", "BB"}},
         {"touching", "ABAB", 1.0f, {"A", "B", "A", "B"}},
+        // The last quad lies between the B batch's two, touching neither.
+        {"between a batch's quads", "ABBA", 0.0f, {"AA", "BB"}, {-6.0f, -3.0f, 3.0f, 0.0f}},
+        {"on one of a batch's quads", "ABBA", 0.0f, {"A", "BB", "A"}, {-6.0f, -3.0f, 3.0f, 2.5f}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,7 +137,8 @@ TEST_F(billboard_batches, AQuadJoinsAnEarlierBatchOfItsTextureOnlyPastQuadsItDoe
             const std::size_t i = std::size_t(*t - 'A');
             if (made.size() <= i) made.resize(i + 1, nullptr);
             if (!made[i]) ASSERT_EQ(D3D_CreateTexture(4, 4, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, &made[i]), S_OK);
-            add(made[i], (float(t - c.order) - 1.5f) * c.spacing);
+            const auto k = std::size_t(t - c.order);
+            add(made[i], c.at.empty() ? (float(k) - 1.5f) * c.spacing : c.at[k]);
         }
         frame(3);
         const auto& calls = recorded_batches();
