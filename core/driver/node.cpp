@@ -228,15 +228,7 @@ bool container_t::drive(double seconds)
 {
     const auto keep = shared_from_this();
     {
-        // Ends the walk also when a watcher throws, so later forgets still unlink.
-        struct walk_t {
-            container_t& c;
-            explicit walk_t(container_t& c) : c(c) { ++c.walking_; }
-            ~walk_t()
-            {
-                if (--c.walking_ == 0) std::erase(c.watchers_, nullptr);
-            }
-        } walk(*this);
+        const walk_t walk(*this);
         // Nodes started during the step get their first drive on the next one.
         const std::size_t count = watchers_.size();
         for (std::size_t i = 0; i < count; ++i) {
@@ -348,10 +340,18 @@ node_ptr container_t::join_leaves_if(const predicate_t& accept)
     if (!accept) return join(std::vector<node_t*>(detail_->leaves()), detail_.get());
     std::vector<node_t*> leaves;
     std::unordered_set<const node_t*> seen;
-    // A copy: the predicate may not push, but a live node can still be dropped meanwhile.
-    const std::vector<node_ptr> live = detail_->live();
-    for (const node_ptr& n : live)
-        if (n && !n->finished() && accept(*n)) node_t::leaves_below(n.get(), seen, leaves);
+    {
+        // Walked in place: a node dropped meanwhile leaves a null behind, one started meanwhile
+        // comes after the count, and the node being asked is held until it has answered.
+        const detail::container_t::walk_t walk(*detail_);
+        const std::vector<node_ptr>& live = detail_->live();
+        const std::size_t count = live.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!live[i] || live[i]->finished()) continue;
+            const node_ptr n = live[i];
+            if (accept(*n)) node_t::leaves_below(n.get(), seen, leaves);
+        }
+    }
     return join(leaves, detail_.get());
 }
 

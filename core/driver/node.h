@@ -130,6 +130,22 @@ public:
     const std::vector<node_ptr>& live() const { return live_; }
     std::function<void()> on_empty;
 
+    // While one lives, finished nodes leave nulls in the lists instead of closing them up, so
+    // that a walk by index stays valid; it ends also when a callee throws.
+    class walk_t {
+    public:
+        explicit walk_t(container_t& c) : c_(c) { ++c_.walking_; }
+        ~walk_t()
+        {
+            if (--c_.walking_ == 0) std::erase(c_.watchers_, nullptr);
+        }
+        walk_t(const walk_t&) = delete;
+        walk_t& operator=(const walk_t&) = delete;
+
+    private:
+        container_t& c_;
+    };
+
 private:
     friend class driver::node_t;
     void forget(const driver::node_t* node);

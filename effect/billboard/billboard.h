@@ -6,6 +6,7 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/d3dx9math.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct D3DTexture;
@@ -81,6 +82,10 @@ public:
     CBillboard& operator=(const CBillboard&) = delete;
     // Releases the texture reference.
     virtual ~CBillboard();
+    // Billboards come and go by the hundred a frame: the memory of ended ones is kept, by size
+    // and per thread, for the next ones rather than handed back to the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size) noexcept;
 
     // Runs the channels at the current age (the manager has advanced it); false once ended.
     virtual bool Animate(double dt);
@@ -130,6 +135,11 @@ private:
     // those that want to go on.
     std::uint32_t RunChannels(std::uint32_t mask);
 };
+
+// Whether ended billboards' memory is kept for the next ones (on, except under the address
+// sanitizer); turning it off hands what this thread kept back to the heap.
+void SetBillboardMemoryKept(bool keep);
+bool BillboardMemoryKept();
 
 // Hands the billboard to the manager of its layer (made on first use); answers it, or null
 // for null or a layer outside 0..15 (such a billboard is deleted unless its owner keeps it).

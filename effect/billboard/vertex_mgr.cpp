@@ -159,7 +159,10 @@ bool CVertexMgr::Update(double dt)
 namespace {
 
 // How many batches back a quad looks for one of its states to join.
-constexpr std::size_t batch_lookback = 8;
+constexpr std::size_t batch_lookback = 16;
+// A batch of at most this many quads is passed when the quad touches none of them, not just
+// when it misses their common bounds; a larger one by its bounds alone.
+constexpr std::uint32_t quads_checked_one_by_one = 8;
 constexpr float everywhere = std::numeric_limits<float>::max();
 
 // Where the device puts world points on the screen: its view and projection (the world is the
@@ -228,18 +231,56 @@ bool overlap(const CVertexMgr::bounds_t& a, const CVertexMgr::bounds_t& b)
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
+DWORD render_state(IDirect3DDevice9* device, D3DRENDERSTATETYPE state)
+{
+    DWORD value = 0;
+    device->GetRenderState(state, &value);
+    return value;
+}
+
+// A source factor that reads nothing of the target.
+bool reads_only_source(DWORD factor)
+{
+    return factor == D3DBLEND_ZERO || factor == D3DBLEND_ONE || factor == D3DBLEND_SRCCOLOR ||
+           factor == D3DBLEND_INVSRCCOLOR || factor == D3DBLEND_SRCALPHA || factor == D3DBLEND_INVSRCALPHA;
+}
+
+// Whether the device's states make every pixel the same whatever order the layer's quads are
+// drawn in: blending that adds a term of the source alone to a target of whole-number channels
+// (a saturating sum of integers, which no order changes), with no depth or stencil written.
+bool draw_order_free(IDirect3DDevice9* device)
+{
+    if (!device || !render_state(device, D3DRS_ALPHABLENDENABLE)) return false;
+    if (render_state(device, D3DRS_BLENDOP) != D3DBLENDOP_ADD ||
+        render_state(device, D3DRS_DESTBLEND) != D3DBLEND_ONE ||
+        !reads_only_source(render_state(device, D3DRS_SRCBLEND)))
+        return false;
+    if (render_state(device, D3DRS_SEPARATEALPHABLENDENABLE) &&
+        (render_state(device, D3DRS_BLENDOPALPHA) != D3DBLENDOP_ADD ||
+         render_state(device, D3DRS_DESTBLENDALPHA) != D3DBLEND_ONE ||
+         !reads_only_source(render_state(device, D3DRS_SRCBLENDALPHA))))
+        return false;
+    if (render_state(device, D3DRS_ZWRITEENABLE) || render_state(device, D3DRS_STENCILENABLE)) return false;
+    IDirect3DSurface9* target = nullptr;
+    if (FAILED(device->GetRenderTarget(0, &target)) || !target) return false;
+    D3DSURFACE_DESC desc;
+    const bool described = SUCCEEDED(target->GetDesc(&desc));
+    target->Release();
+    return described && (desc.Format == D3DFMT_A8R8G8B8 || desc.Format == D3DFMT_X8R8G8B8);
+}
+
 } // namespace
 
-std::size_t CVertexMgr::BatchFor(const CBillboard& b, const bounds_t& bounds)
+std::size_t CVertexMgr::BatchFor(const CBillboard& b, const bounds_t& bounds, bool order_free)
 {
     const std::size_t n = batches.size();
-    for (std::size_t j = n; j > 0 && n - j < batch_lookback; --j) {
+    for (std::size_t j = n; j > 0 && (order_free || n - j < batch_lookback); --j) {
         const batch_t& batch = batches[j - 1];
         if (batch.texture == b.texture && batch.zEnable == b.zEnable && batch.fvf == b.GetFVF() &&
             batch.count + billboard_quad_vertices <= std::uint32_t(batch_vertices))
             return j - 1;
         // Drawn before a quad it touches, the quad would show differently.
-        if (overlap(batch.bounds, bounds)) break;
+        if (!order_free && overlap(batch.bounds, bounds) && TouchesQuadOf(batch, bounds)) break;
     }
     batch_t batch;
     batch.texture = b.texture;
@@ -249,6 +290,14 @@ std::size_t CVertexMgr::BatchFor(const CBillboard& b, const bounds_t& bounds)
     batch.bounds = bounds;
     batches.push_back(batch);
     return n;
+}
+
+bool CVertexMgr::TouchesQuadOf(const batch_t& batch, const bounds_t& bounds) const
+{
+    if (batch.quads > quads_checked_one_by_one) return true;
+    for (std::uint32_t q = batch.firstQuad; q != no_quad; q = quads[q].next)
+        if (overlap(quads[q].bounds, bounds)) return true;
+    return false;
 }
 
 void CVertexMgr::GroupByBatch()
@@ -330,7 +379,9 @@ bool CVertexMgr::Draw()
     builtVertices.clear();
     quads.clear();
     batches.clear();
-    const layer_projection_t projection = device_projection(device);
+    const bool order_free = draw_order_free(device);
+    const layer_projection_t projection = order_free ? layer_projection_t{} : device_projection(device);
+    constexpr bounds_t unbounded{-everywhere, -everywhere, everywhere, everywhere};
 
     const std::uint32_t n = slotCount;
     for (std::uint32_t i = 0; i < n; ++i) {
@@ -349,13 +400,20 @@ bool CVertexMgr::Draw()
         const int built = b->BuildVertices(builtVertices.data() + end);
         builtVertices.resize(end + std::size_t(built) * stride);
         if (built == 0) continue;
-        const bounds_t bounds = quad_bounds(b->GetFVF(), stride, builtVertices.data() + end, built, projection);
-        const std::size_t k = BatchFor(*b, bounds);
+        const bounds_t bounds =
+            order_free ? unbounded : quad_bounds(b->GetFVF(), stride, builtVertices.data() + end, built, projection);
+        const std::size_t k = BatchFor(*b, bounds, order_free);
         batch_t& batch = batches[k];
         batch.count += std::uint32_t(built);
         batch.bounds = {std::min(batch.bounds.left, bounds.left), std::min(batch.bounds.top, bounds.top),
                         std::max(batch.bounds.right, bounds.right), std::max(batch.bounds.bottom, bounds.bottom)};
-        quads.push_back(quad_t{std::uint32_t(end), std::uint32_t(built), std::uint32_t(k)});
+        const auto q = std::uint32_t(quads.size());
+        quads.push_back(quad_t{std::uint32_t(end), std::uint32_t(built), std::uint32_t(k), no_quad, bounds});
+        if (batch.quads++ == 0)
+            batch.firstQuad = q;
+        else
+            quads[batch.lastQuad].next = q;
+        batch.lastQuad = q;
     }
     GroupByBatch();
     if (device && !frameVertices.empty()) {

@@ -3,9 +3,10 @@
 // slot array, ages and animates them, and draws them in batches of up to 256 quads. A frame's
 // vertices of the whole layer go into the manager's own vertex buffer in one upload, and each
 // batch is drawn from it with the quad index table. Batches keep slot order wherever quads
-// touch the same pixels. A manager lives from the first billboard
-// of its layer until its last one ends; deleting it (the effect table does, or the effect
-// reset) deletes the billboards it holds and clears its entry in the manager table.
+// touch the same pixels, unless the blending adds whatever the order (the glows). A manager
+// lives from the first billboard of its layer until its last one ends; deleting it (the effect
+// table does, or the effect reset) deletes the billboards it holds and clears its entry in the
+// manager table.
 #include "effect/billboard/billboard.h"
 #include "effect/core/effect.h"
 
@@ -42,7 +43,7 @@ public:
 
 private:
     // Quads of the same states that fit one batch, drawn together. A quad joins an earlier
-    // batch of its states only past batches none of whose pixels it touches, so every pixel
+    // batch of its states only past batches none of whose quads it touches, so every pixel
     // sees its quads in slot order.
     struct batch_t {
         D3DTexture* texture = nullptr;
@@ -52,18 +53,26 @@ private:
         std::uint32_t offset = 0; // bytes into the frame's vertices, a whole number of strides
         std::uint32_t count = 0;  // vertices
         bounds_t bounds{};
+        // Its quads in slot order, linked through `quad_t::next`.
+        std::uint32_t quads = 0, firstQuad = 0, lastQuad = 0;
     };
+    static constexpr std::uint32_t no_quad = 0xFFFFFFFFu;
     // A quad's vertices as built, in slot order.
     struct quad_t {
         std::uint32_t offset = 0; // bytes into the built vertices
         std::uint32_t count = 0;  // vertices
         std::uint32_t batch = 0;
+        std::uint32_t next = no_quad; // the batch's next quad
+        bounds_t bounds{};
     };
 
     // Lets go of the billboard in slot i after it ended: deleted unless its owner keeps it.
     void Release(std::uint32_t i);
-    // The batch the billboard's quad joins, a new one at the end when none may take it.
-    std::size_t BatchFor(const CBillboard& billboard, const bounds_t& bounds);
+    // The batch the billboard's quad joins, a new one at the end when none may take it. Under
+    // states where no draw order shows (`order_free`), any earlier batch of its states may.
+    std::size_t BatchFor(const CBillboard& billboard, const bounds_t& bounds, bool order_free);
+    // Whether the quad may touch one of the batch's quads (checked one by one for a small batch).
+    bool TouchesQuadOf(const batch_t& batch, const bounds_t& bounds) const;
     // Lays the built quads out batch by batch in the frame's vertices.
     void GroupByBatch();
     // Uploads the frame's vertices into the vertex buffer; false when there is none to draw from.

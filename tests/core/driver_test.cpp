@@ -136,6 +136,30 @@ TEST(Driver, ConditionalJoinWaitsForTheLeavesBelowTheAcceptedLiveNodes)
     EXPECT_TRUE(none->started());
 }
 
+TEST(Driver, AJoinsPredicateMayFinishLiveNodesWhileTheJoinAsksThem)
+{
+    std::vector<std::string> log;
+    container_t c(0);
+    auto a = c.push(std::make_shared<step_t>(log, "a", 2));
+    // Held by the container alone, so that finishing them lets them go.
+    node_t* b = c.push(std::make_shared<step_t>(log, "b", 0)).get();
+    node_t* self = c.push(std::make_shared<step_t>(log, "self", 0)).get();
+    c.push(std::make_shared<step_t>(log, "d", 0));
+    // Asked about a, it finishes b, which it has not been asked about yet; asked about `self`,
+    // it finishes the node it is answering for.
+    auto accept = [&](const node_t& n) {
+        if (&n == a.get()) b->finish();
+        if (&n == self) self->finish();
+        return &n == a.get() || &n == self;
+    };
+    c.push_after_leaves_if(std::make_shared<step_t>(log, "j", 0), accept);
+    EXPECT_EQ(joined(log), "a+ b+ self+ d+ b- self-");
+    c.drive(0);
+    EXPECT_EQ(joined(log), "a+ b+ self+ d+ b- self-") << "j waits for a";
+    c.drive(0);
+    EXPECT_EQ(joined(log), "a+ b+ self+ d+ b- self- a- j+");
+}
+
 TEST(Driver, NodeJoinLeavesCoversOnlyTheChainBelowTheNode)
 {
     std::vector<std::string> log;

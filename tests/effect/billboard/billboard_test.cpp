@@ -250,3 +250,26 @@ TEST_F(billboard_test, AddingWithATextureNameGivesBackTheReferenceHeldBefore)
     EXPECT_EQ(before->count, 1) << "the billboard's old reference was released, not lost";
     before->Release();
 }
+
+// Billboards end by the hundred a frame: the next one of the same size takes an ended one's
+// memory, and one of another size does not.
+TEST_F(billboard_test, AnEndedBillboardsMemoryServesTheNextOneOfItsSize)
+{
+    const auto sixteenths = [](std::size_t size) { return (size + 15) / 16; };
+    ASSERT_NE(sixteenths(sizeof(CPrimitive)), sixteenths(sizeof(CBillboard)));
+    const bool kept = BillboardMemoryKept();
+    SetBillboardMemoryKept(true);
+    const D3DXVECTOR3 up(0, 1, 0);
+    auto* first = new CBillboard(1.0, desc(D3DXVECTOR3(0, 0, 0), 1, 1), 3);
+    const void* memory = first;
+    delete first;
+    auto* primitive = new CPrimitive(1.0, desc(D3DXVECTOR3(0, 0, 0), 1, 1), 3, 0, &up);
+    EXPECT_NE(static_cast<const void*>(primitive), memory) << "a larger kind in a plain one's memory";
+    auto* second = new CBillboard(1.0, desc(D3DXVECTOR3(1, 0, 0), 2, 2), 4);
+    EXPECT_EQ(static_cast<const void*>(second), memory) << "a plain billboard after a plain one";
+    EXPECT_EQ(second->layer, 4);
+    EXPECT_EQ(second->current.halfWidth, 2.0f) << "the new one starts from its own descriptor";
+    delete primitive;
+    delete second;
+    SetBillboardMemoryKept(kept);
+}

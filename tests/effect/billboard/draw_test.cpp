@@ -119,10 +119,14 @@ TEST_F(billboard_batches, AQuadJoinsAnEarlierBatchOfItsTextureOnlyPastQuadsItDoe
         const char* order; // the texture of each billboard in slot order
         float spacing;     // world units between neighbours (a quad is one wide)
         std::vector<const char*> batches;
+        std::vector<float> at = {}; // where each one stands instead, when given
     };
     const join_case cases[] = {
         {"apart", "ABAB", 3.0f, {"AA", "BB"}},
         {"touching", "ABAB", 1.0f, {"A", "B", "A", "B"}},
+        // The last quad lies between the B batch's two, touching neither.
+        {"between a batch's quads", "ABBA", 0.0f, {"AA", "BB"}, {-6.0f, -3.0f, 3.0f, 0.0f}},
+        {"on one of a batch's quads", "ABBA", 0.0f, {"A", "BB", "A"}, {-6.0f, -3.0f, 3.0f, 2.5f}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,7 +137,8 @@ TEST_F(billboard_batches, AQuadJoinsAnEarlierBatchOfItsTextureOnlyPastQuadsItDoe
             const std::size_t i = std::size_t(*t - 'A');
             if (made.size() <= i) made.resize(i + 1, nullptr);
             if (!made[i]) ASSERT_EQ(D3D_CreateTexture(4, 4, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, &made[i]), S_OK);
-            add(made[i], (float(t - c.order) - 1.5f) * c.spacing);
+            const auto k = std::size_t(t - c.order);
+            add(made[i], c.at.empty() ? (float(k) - 1.5f) * c.spacing : c.at[k]);
         }
         frame(3);
         const auto& calls = recorded_batches();
@@ -226,6 +231,61 @@ TEST_F(billboard_batches, BatchedQuadsShowWhatDrawingThemOneByOneInSlotOrderShow
     frame(3);
     EXPECT_LT(recorded_batches().size(), std::size_t(count) / 2) << "the quads were hardly batched";
     EXPECT_TRUE(pixels() == one_by_one) << "the batched picture differs";
+}
+
+// Blending that adds a term of the source alone shows the same sum in any order, so there the
+// quads join their texture's batch whatever they touch; writing depth or blending by the target
+// keeps slot order.
+TEST_F(billboard_batches, UnderAddingBlendsQuadsJoinTheirTexturesBatchAcrossQuadsTheyTouch)
+{
+    struct blend_case {
+        const char* name;
+        DWORD destination, z_write;
+        std::size_t batches; // at most, for the scattered quads below
+    };
+    const blend_case cases[] = {
+        {"adding, no depth written", D3DBLEND_ONE, FALSE, 3},
+        {"adding, depth written", D3DBLEND_ONE, TRUE, 30},
+        {"over the target by alpha", D3DBLEND_INVSRCALPHA, FALSE, 30},
+    };
+    const auto place = [](int i) { return D3DXVECTOR3(float((i * 37) % 17) - 8, float((i * 11) % 13) - 6, 0); };
+    const int count = 60;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        blend_coloured_textures();
+        device->SetRenderState(D3DRS_DESTBLEND, c.destination);
+        device->SetRenderState(D3DRS_ZWRITEENABLE, c.z_write);
+        const auto add_one = [&](int i) {
+            if (i == count / 2) {
+                const D3DXVECTOR3 up(0, 1, 0);
+                AddBillboard(new CPrimitive(5.0, desc(place(i), 1.5f, 1.5f), 3, 0, &up));
+                return;
+            }
+            CBillboard* b = AddBillboard(new CBillboard(5.0, desc(place(i), 1.5f, 1.5f), 3));
+            b->texture = textures[(i / 2) % 2];
+            b->texture->AddRef();
+            b->zEnable = 0;
+        };
+        look(D3DXVECTOR3(0, 0, -12), D3DXVECTOR3(0, 0, 0), width, height);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        for (int i = 0; i < count; ++i) {
+            ResetEffects();
+            add_one(i);
+            frame(3);
+        }
+        const auto one_by_one = pixels();
+        ResetEffects();
+        recorded_batches().clear();
+        for (int i = 0; i < count; ++i)
+            add_one(i);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        frame(3);
+        EXPECT_LE(recorded_batches().size(), c.batches) << "drawn in " << recorded_batches().size() << " batches";
+        if (c.batches > 3) EXPECT_GT(recorded_batches().size(), std::size_t(3)) << "touching quads left slot order";
+        EXPECT_TRUE(pixels() == one_by_one) << "the batched picture differs";
+        ResetEffects();
+    }
+    device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
 }
 
 TEST_F(billboard_batches, The257thQuadStartsASecondBatch)
