@@ -3,6 +3,7 @@
 #include "../bag/item_menu_fixture.h"
 #include "../system/picture_device.h"
 #include "base/path.h"
+#include "battle/data/reset.h"
 #include "battle/text/bt_text_table.h"
 #include "camp/command/command_menu.h"
 #include "camp/entry/entry.h"
@@ -24,6 +25,8 @@ class CommandPictures : public item_menu_fixture {
 protected:
     void SetUp() override
     {
+        // The party's experience and records from the start, whatever an earlier test left.
+        data::reset_game_globals();
         item_menu_fixture::SetUp();
         dir_ = make_sample_text_folder("camp_command_pictures");
         ASSERT_TRUE(device.open(dir_, command_picture_width, command_picture_height));

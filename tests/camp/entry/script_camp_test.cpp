@@ -64,6 +64,7 @@ protected:
         data::set_camp_starter(nullptr);
         battle::set_camp_requests(nullptr);
         set_valet_popup_maker(nullptr);
+        set_shortcut_list(nullptr);
         camp_fixture::TearDown();
         DestroyScriptHost();
         script::clear_binding_families();
