@@ -131,9 +131,10 @@ TEST_F(BarnPictures, TheWhiteFlashHalfway)
 
 TEST_F(BarnPictures, TheYourikiRankSubmenuPreviewingARaise)
 {
-    // Rank 1 in reach (its price on the panel, the pop-up's blue rank), rank 2 short of youriki,
-    // nothing to reset.
-    data::game_records().vyriki.edit()[buildup_valet] = 10;
+    // The three states: rank 1 acquired, rank 2 in reach (its price on the panel, the pop-up's
+    // blue rank) and rank 3 short of youriki; the reset row is white.
+    data::game_records().vyriki.edit()[buildup_valet] = 30;
+    data::game_records().ryriki.edit()[buildup_valet] = 1;
     data::set_signed_variable(data::signed_index::money, 685);
     const auto list = open_barn_list(party_text::youriki_list);
     ASSERT_TRUE(list && list->widget);

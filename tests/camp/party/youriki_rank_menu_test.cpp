@@ -220,10 +220,10 @@ TEST_F(YourikiRanks, AtRankZeroTheGreyResetRefusesWithItsNotice)
     auto menu = open_ranks(buildup_valet);
     ASSERT_TRUE(menu && menu->widget);
     const auto rows = seen_rows(*menu->widget);
-    ASSERT_EQ(rows.size(), 4u) << "the sample's two ranks, reset and back";
-    EXPECT_EQ(rows[2].value.int64_value(), youriki_text::nothing_to_reset);
-    EXPECT_EQ(rows[2].colour, 0xFF808080u);
-    decide_value(*menu, rows[2].value);
+    ASSERT_EQ(rows.size(), 5u) << "the sample's three ranks, reset and back";
+    EXPECT_EQ(rows[3].value.int64_value(), youriki_text::nothing_to_reset);
+    EXPECT_EQ(rows[3].colour, 0xFF808080u);
+    decide_value(*menu, rows[3].value);
     EXPECT_TRUE(questions.empty());
     EXPECT_EQ(notices, std::vector<std::string>{"Nothing"});
     EXPECT_EQ(sounds, std::vector<std::string>{"se003"});
@@ -246,7 +246,8 @@ TEST_F(YourikiRanks, ALimitOfZeroLeavesOnlyResetAndBackWithTheCursorOnBack)
 
 TEST_F(YourikiRanks, AHiddenValetsReachableRanksAreBlocked)
 {
-    // The sample's hidden valet has rank skills for ranks 1 to 3; the sample's table two ranks.
+    // The sample's hidden valet has rank skills for ranks 1 to 3, as the sample's table has ranks;
+    // its youriki reaches the first two, and a youriki short of the third tells that first.
     set_valet(hidden_id, 5, {0, 0, 0, 0}, 0);
     set_youriki(hidden_id, 30);
     set_money(1000);
@@ -256,7 +257,7 @@ TEST_F(YourikiRanks, AHiddenValetsReachableRanksAreBlocked)
     const youriki_menu_t::data_t row(barn_system, list, hidden_id);
     auto menu = make_pre_shared_object<youriki_menu_t>(barn_system, list->path, row);
     ASSERT_TRUE(menu && menu->widget);
-    EXPECT_EQ(states(*menu), (std::vector<std::int32_t>{skill_t::blocked, skill_t::blocked}));
+    EXPECT_EQ(states(*menu), (std::vector<std::int32_t>{skill_t::blocked, skill_t::blocked, skill_t::youriki_short}));
     const auto rows = seen_rows(*menu->widget);
     EXPECT_EQ(rows[0].text, "Far " + std::string(battle::bt_text_get(1, 0x22000012).str()));
     EXPECT_EQ(rows[0].colour, 0xFF808080u);
@@ -304,7 +305,11 @@ TEST_F(YourikiRanks, EveryFocusedRowPreviewsItsPriceOnTheMoneyPanel)
         const char* name;
         int row;
         std::int32_t delta;
-    } cases[] = {{"rank 1", 0, -100}, {"rank 2: both ranks", 1, -300}, {"reset", 2, 0}, {"back", 3, 0}};
+    } cases[] = {{"rank 1", 0, -100},
+                 {"rank 2: both ranks", 1, -300},
+                 {"rank 3, out of reach: all three", 2, -600},
+                 {"reset", 3, 0},
+                 {"back", 4, 0}};
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.name);
         description_list_t parts;
