@@ -4,6 +4,7 @@
 #include "battle/text/bt_text.h"
 #include "camp/itemlike/itemlike.h"
 #include "camp/util/row_values.h"
+#include "camp/util/utility.h"
 #include "hvlib/any.h"
 #include "menu/layer/grid_menu.h"
 #include "menu/widget/menu.h"
@@ -15,11 +16,6 @@ namespace {
 std::string itemlike_text(std::int32_t id)
 {
     return std::string(battle::bt_text_get(0, id).c_str());
-}
-
-bool integer_row_value(const any::CAny& value)
-{
-    return value.tag() == any::CAny::tag_int64 || value.tag() == any::CAny::tag_uint64;
 }
 
 } // namespace
@@ -90,7 +86,7 @@ void itemlike_fill_t::operator()(widget::menu::menu_t& widget, layout_pair_t& la
 
 bool sort_highlighter_t::operator()(any::CAny& value, menu2::CMenu2Item& item, menu2::CMenu2Item* second) const
 {
-    if (integer_row_value(value) && value.int64_value() == itemlike_row::sort) {
+    if (holds_integer(value) && value.int64_value() == itemlike_row::sort) {
         item.SetHighlightColor();
         if (second) second->SetHighlightColor();
     }

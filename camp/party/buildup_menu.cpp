@@ -12,6 +12,7 @@
 #include "camp/party/party_callbacks.h"
 #include "camp/system/system.h"
 #include "camp/util/pre_shared_creator.h"
+#include "camp/util/utility.h"
 #include "camp/viewer/money_viewer.h"
 #include "hvlib/any.h"
 #include "menu/layer/grid_menu.h"
@@ -28,16 +29,6 @@ constexpr std::uint32_t level_usable_colour = 0xFFFFFFFF, level_unusable_colour 
 constexpr int level_text_size = 20, level_offered_rows = 10, level_message_rows = 1;
 // One row down beside the focused row.
 constexpr float level_beside_dx = 0.0f, level_beside_drow = 1.0f;
-
-std::string level_ui_text(std::int32_t id)
-{
-    return battle::bt_text_get(0, id).str();
-}
-
-bool level_is_integer(const any::CAny& value)
-{
-    return value.tag() == any::CAny::tag_int64 || value.tag() == any::CAny::tag_uint64;
-}
 
 money_viewer_t* level_money_panel(system_t* system)
 {
@@ -126,17 +117,17 @@ void buildup_menu_t::fill(widget::menu::menu_t& w)
     if (cost_list.size() <= 1) {
         // Levels remain that the money does not reach, or the valet cannot rise further.
         const bool levels_remain = data::build_up_cost(valet(), false).size() > 1;
-        w.add_text_row(level_ui_text(levels_remain ? buildup_menu_text::money_short : buildup_menu_text::at_cap),
-                       any::CAny(), level_usable_colour, row_flag::message);
+        w.add_text_row(ui_text(levels_remain ? buildup_menu_text::money_short : buildup_menu_text::at_cap), any::CAny(),
+                       level_usable_colour, row_flag::message);
         return;
     }
-    const std::string format = level_ui_text(buildup_menu_text::levels_row);
+    const std::string format = ui_text(buildup_menu_text::levels_row);
     for (std::size_t n = cost_list.size() - 1; n >= 1; --n) {
         const battle::format_arg_t arg{false, {}, std::int64_t(n)};
         w.add_text_row(battle::format_floor_text(format, {&arg, 1}), any::CAny(std::int64_t(n)), level_usable_colour,
                        0);
     }
-    w.add_text_row(level_ui_text(buildup_menu_text::back), any::CAny(true), level_usable_colour, 0);
+    w.add_text_row(ui_text(buildup_menu_text::back), any::CAny(true), level_usable_colour, 0);
     // The row of one level, the last before the back row.
     w.current_index = std::int32_t(cost_list.size()) - 2;
     buildup_offered = true;
@@ -156,7 +147,7 @@ void buildup_menu_t::on_decide(inputter::state_t& state, menu2::CMenu2Item*, con
         on_cancel(state);
         return;
     }
-    if (!level_is_integer(value) || value.int64_value() <= 0) {
+    if (!holds_integer(value) || value.int64_value() <= 0) {
         state.accepts_input = 0;
         kill();
         return;
@@ -213,7 +204,7 @@ void buildup_menu_t::on_focus(menu2::CMenu2Item* item, description_list_t& list)
         if (value->bool_value() && viewer) list.push_back(viewer->show_ui_text(buildup_menu_text::back));
         return;
     }
-    if (!level_is_integer(*value)) return;
+    if (!holds_integer(*value)) return;
     const std::int64_t n = value->int64_value();
     if (n <= 0 || n >= std::int64_t(cost_list.size())) return;
     if (panel) push_held_part(list, panel->make_change(-cost_list[std::size_t(n)]));

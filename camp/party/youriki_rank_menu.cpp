@@ -15,6 +15,7 @@
 #include "camp/party/party_callbacks.h"
 #include "camp/party/youkon_sub_menu.h"
 #include "camp/system/system.h"
+#include "camp/util/utility.h"
 #include "camp/viewer/level_popups.h"
 #include "camp/viewer/money_viewer.h"
 #include "hvlib/any.h"
@@ -31,26 +32,16 @@ constexpr std::uint32_t rank_heading_colour = 0xFF00FFFF, rank_usable_colour = 0
 // One row down beside the focused row.
 constexpr float rank_beside_dx = 0.0f, rank_beside_drow = 1.0f;
 
-std::string rank_ui_text(std::int32_t id)
-{
-    return battle::bt_text_get(0, id).str();
-}
-
 // A text with one text argument: filled only where its conversions fit, else shown raw.
 std::string rank_with_name(std::int32_t format, const std::string& name)
 {
     const battle::format_arg_t arg{true, name, 0};
-    return battle::format_floor_text(rank_ui_text(format), {&arg, 1});
+    return battle::format_floor_text(ui_text(format), {&arg, 1});
 }
 
 std::string rank_valet_name(std::int32_t valet)
 {
     return battle::bt_text_get(1, valet).str();
-}
-
-bool rank_is_integer(const any::CAny& value)
-{
-    return value.tag() == any::CAny::tag_int64 || value.tag() == any::CAny::tag_uint64;
 }
 
 // The valet takes no ranks: no id, no unit info, or one hidden from the party lists.
@@ -141,11 +132,10 @@ void youriki_menu_t::fill(widget::menu::menu_t& w)
                        entry.state == skill_t::available ? rank_usable_colour : rank_unusable_colour, 0);
     }
     const bool can_reset = current_rank > 0;
-    w.add_text_row(rank_ui_text(youriki_text::reset),
+    w.add_text_row(ui_text(youriki_text::reset),
                    any::CAny(std::int64_t(can_reset ? youriki_text::reset : youriki_text::nothing_to_reset)),
                    can_reset ? rank_usable_colour : rank_unusable_colour, 0);
-    w.add_text_row(rank_ui_text(youriki_text::back), any::CAny(std::int64_t(youriki_text::back)), rank_usable_colour,
-                   0);
+    w.add_text_row(ui_text(youriki_text::back), any::CAny(std::int64_t(youriki_text::back)), rank_usable_colour, 0);
     w.current_index = last_available >= 0 ? last_available : w.item_count() - 1;
     youriki_list_built = true;
 }
@@ -156,7 +146,7 @@ void youriki_menu_t::on_decide(inputter::state_t& state, menu2::CMenu2Item*, con
         decide_rank(*entry, state);
         return;
     }
-    if (!rank_is_integer(value)) {
+    if (!holds_integer(value)) {
         play_sound("se003");
         return;
     }
@@ -177,7 +167,7 @@ void youriki_menu_t::on_decide(inputter::state_t& state, menu2::CMenu2Item*, con
         return;
     }
     case youriki_text::nothing_to_reset:
-        notice(rank_ui_text(youriki_text::nothing_to_reset), false);
+        notice(ui_text(youriki_text::nothing_to_reset), false);
         play_sound("se003");
         return;
     default: play_sound("se003"); return;
@@ -210,7 +200,7 @@ void youriki_menu_t::decide_rank(const skill_t& entry, inputter::state_t& state)
         const std::int32_t text = entry.state == skill_t::acquired        ? youriki_text::acquired
                                   : entry.state == skill_t::youriki_short ? youriki_text::youriki_short
                                                                           : youriki_text::money_short;
-        notice(rank_ui_text(text), false);
+        notice(ui_text(text), false);
         play_sound("se003");
         return;
     }
@@ -270,12 +260,12 @@ void youriki_menu_t::on_focus(menu2::CMenu2Item* item, description_list_t& list)
         youriki_rank_preview(list, viewer, current_rank, std::max(current_rank, entry->target_rank));
         return;
     }
-    if (rank_is_integer(*value) && value->int64_value() == youriki_text::reset) {
+    if (holds_integer(*value) && value->int64_value() == youriki_text::reset) {
         youriki_rank_preview(list, viewer, current_rank, 0);
         return;
     }
     if (auto* panel = party_youkon_panel(system)) push_held_part(list, panel->make_change(0));
-    if (viewer && rank_is_integer(*value) && value->int64_value() == youriki_text::back)
+    if (viewer && holds_integer(*value) && value->int64_value() == youriki_text::back)
         list.push_back(viewer->show_ui_text(youriki_text::back));
     push_held_part(list, youriki_popup(valet(), 0));
 }

@@ -5,6 +5,7 @@
 #include "battle/text/bt_text.h"
 #include "camp/util/weak_list.h"
 #include "core/draw/node.h"
+#include "hvlib/any.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +72,11 @@ bool set_value_pair_if_changed(value_pair_t& held, std::int32_t order, float sca
 std::string ui_text(std::int32_t id)
 {
     return battle::bt_text_get(0, id).str();
+}
+
+bool holds_integer(const any::CAny& value)
+{
+    return value.tag() == any::CAny::tag_int64 || value.tag() == any::CAny::tag_uint64;
 }
 
 } // namespace halvex::camp

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <string>
 
+namespace any {
+class CAny;
+}
+
 namespace halvex::camp {
 
 // What tells two entries apart in a list: the id, and for an equipment piece its plus level.
@@ -40,6 +44,8 @@ int sprintf_256(char (&buffer)[256], const char* pattern, ...);
 
 // The menus' interface text: text `id` of group 0 of the battle texts.
 std::string ui_text(std::int32_t id);
+// A row value that holds a whole number (signed or unsigned).
+bool holds_integer(const any::CAny& value);
 
 // A widget's draw order and scale as one value.
 struct value_pair_t {
