@@ -21,9 +21,10 @@ struct main_state_t : per_battle_state_t {
         bool level_keys = false;
     } view_settings;
     void refresh_view_settings() { view_settings.radar_display = std::int32_t(view_settings.radar_layers); }
-    // Set by the script: a defeat ends the floor at once, a win after a short wait, and a floor
-    // nobody plays headless lets go by itself.
+    // Set by the script: a defeat ends the floor at once (no box asks), a win after a short wait.
     bool finish_asap = false;
+    // Set when a script runs the floor: headless, nobody playing it, it lets go by itself.
+    bool lets_unplayed_go = false;
     // Escape, the right button or pad button 2 end the floor.
     bool escape_option = false;
     // Made on the player's first walk; the facade holds it weakly.

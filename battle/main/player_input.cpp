@@ -435,11 +435,12 @@ void main_node_t::face_requested(inputter::state_t& state)
 
 void main_node_t::release_unplayed_floor(const inputter::state_t& state)
 {
-    // Headless runs (finish at once) that nobody plays let the floor go, so that a run without
-    // input still walks its floors; once the player acted the floor waits for the player. In a
-    // window the floor waits for the person at it, unless a log plays it as it plays headless.
+    // Headless runs that nobody plays let a scripted floor go, so that a run without input still
+    // walks its floors; once the player acted the floor waits for the player. In a window the
+    // floor waits for the person at it, unless a log plays it as it plays headless. Whether the
+    // floor finishes at once plays no part: that is how a defeat or a win ends it.
     const bool unattended = platform::window::offscreen() || app::input_log_played();
-    if (played_ || !main_state(*system).finish_asap || !unattended || !player_turn || !attached()) {
+    if (played_ || !unattended || !main_state(*system).lets_unplayed_go || !player_turn || !attached()) {
         unplayed_seconds_ = 0.0;
         return;
     }

@@ -6,6 +6,7 @@
 #include "battle/data/youkon.h"
 #include "battle/info/record_lookups.h"
 #include "battle/info/tables.h"
+#include "battle/main/main_state.h"
 #include "battle/script/run_functions.h"
 #include "battle/script/run_play_functions.h"
 #include "battle/system/floor_events.h"
@@ -185,6 +186,7 @@ int load_raw_stratum(lua_State* L)
 int run(lua_State* L)
 {
     check_arguments(L, "_BTL_Run", {});
+    if (const auto b = current_battle()) main_state(*b).lets_unplayed_go = true;
     return script::push_boolean(L, btl_run());
 }
 

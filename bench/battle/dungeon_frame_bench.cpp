@@ -184,7 +184,10 @@ private:
     {
         ++frame_;
         b_ = current_battle();
-        if (b_) main_state(*b_).finish_asap = false; // the floor waits for the player, as in a window
+        if (b_) { // the floor waits for the player, as in a window
+            main_state(*b_).finish_asap = false;
+            main_state(*b_).lets_unplayed_go = false;
+        }
         if (!battle_) {
             if (frame_ > start_limit) return fail("the floor's player turn did not come");
             if (!idle_player_turn() || ++idle_frames_ < settle_frames) return;

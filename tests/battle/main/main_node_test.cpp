@@ -365,29 +365,34 @@ TEST_F(main_node_test, ACommitPlaysTheTurnAndOnlyAPassSkipsTheAfterCommandStep)
 
 TEST_F(main_node_test, AHeadlessFloorNobodyPlaysEndsAfterThreeSecondsOfAWaitingTurn)
 {
-    main_state(*battle).finish_asap = true;
-    const std::weak_ptr<main_t> node = start();
-    state.logic_dt = 1.0;
-    primary().push(battle->interface->wait_time(1.0));
-    for (int i = 0; i < 4; ++i)
-        node.lock()->input(state);
-    EXPECT_FALSE(node.expired()) << "no turn waits while a presentation plays";
-    primary().play();
-    node.lock()->input(state);
-    node.lock()->input(state);
-    EXPECT_FALSE(node.expired());
-    node.lock()->input(state);
-    EXPECT_TRUE(node.expired());
-}
-
-TEST_F(main_node_test, AFloorThePlayerPlayedOrThatIsNotHeadlessWaitsForThePlayer)
-{
+    // Whether the floor finishes at once or asks on a defeat, nobody is there to play it.
+    main_state(*battle).lets_unplayed_go = true;
     for (const bool asap : {false, true}) {
         SCOPED_TRACE(asap);
         main_state(*battle).finish_asap = asap;
+        const std::weak_ptr<main_t> node = start();
+        state.logic_dt = 1.0;
+        primary().push(battle->interface->wait_time(1.0));
+        for (int i = 0; i < 4; ++i)
+            node.lock()->input(state);
+        EXPECT_FALSE(node.expired()) << "no turn waits while a presentation plays";
+        primary().play();
+        node.lock()->input(state);
+        node.lock()->input(state);
+        EXPECT_FALSE(node.expired());
+        node.lock()->input(state);
+        EXPECT_TRUE(node.expired());
+    }
+}
+
+TEST_F(main_node_test, AFloorThePlayerPlayedOrThatNoScriptRunsWaitsForThePlayer)
+{
+    for (const bool scripted : {false, true}) {
+        SCOPED_TRACE(scripted);
+        main_state(*battle).lets_unplayed_go = scripted;
         const auto node = start();
         state.logic_dt = 1.0;
-        if (asap) {
+        if (scripted) {
             act::order_list_t orders;
             const std::int32_t dir = 9;
             node->commit_walk(orders, *player, false, state, dir);
