@@ -204,7 +204,10 @@ Script("dungeon_run", {
       print("dungeon-run: made floor", DAT_GetSigned(7), "player at", BTL_GetPlayerX(), BTL_GetPlayerZ())
     end
     BTL_Initialized()
-    BTL_FinishAsSoonAsPossible()
+    -- The hand-made floors are won by felling their enemies, and finishing at once ends a won
+    -- floor after a short wait (a defeat there ends it at once too). On the sample dungeon's
+    -- floors a fallen party is told so, and either answer ends the floor.
+    if _BTL_GetStageID(DAT_GetSigned(7)) ~= sample_dungeon then BTL_FinishAsSoonAsPossible() end
     if DAT_GetSigned(7) == win_floor then _BTL_ReserveWinEvent() end
     _BTL_Run()
     -- The script stands still while the floor plays; it goes on once the main node has ended

@@ -11,9 +11,11 @@
 #include "battle/data/reset.h"
 #include "battle/info/records.h"
 #include "battle/info/tables.h"
+#include "battle/main/main_node.h"
 #include "battle/script/floor_functions.h"
 #include "battle/script/script_families.h"
 #include "battle/system/system.h"
+#include "battle/text/bt_text.h"
 #include "menu/classic/menu.h"
 #include "platform/input/dinput.h"
 #include "platform/window/window.h"
@@ -24,6 +26,7 @@
 #include "system/save/slot_table.h"
 #include "system/shell_hooks.h"
 #include "testing/game_text.h"
+#include "testing/recording_interface.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -209,6 +212,44 @@ TEST_F(DungeonRun, TheRunMovesOnFloorByFloorAndALoadBringsALaterFloorBack)
     ASSERT_TRUE(run_until("dungeon-run: restored floor\t12\ttrue", at_load)) << printed().substr(at_load);
     EXPECT_EQ(population(), saved) << "every unit stands where the save found it";
     EXPECT_EQ(printed().find("dungeon-run: made floor", at_load), std::string::npos);
+}
+
+// The defeat on a floor of the sample dungeon: the box names the fallen member and waits, and
+// either answer ends the floor.
+TEST_F(DungeonRun, APartyThatFallsOnTheSampleDungeonIsToldSoAndTheAnswerEndsTheFloor)
+{
+    ASSERT_EQ(ExecScriptLabel(path_of("dungeon-run").c_str(), "top"), 1);
+    ASSERT_TRUE(run_until("dungeon-run: made floor\t11")) << printed();
+    const auto node = std::dynamic_pointer_cast<main_node_t>(wait_for_main_loop());
+    ASSERT_TRUE(node);
+    for (int i = 0; i < 600 && !node->player_turn; ++i)
+        frame();
+    ASSERT_TRUE(node->player_turn);
+    const std::weak_ptr<system_t> floor_battle = current_battle();
+    {
+        const auto b = floor_battle.lock();
+        const auto player = b->get_player_unit();
+        b->units.erase(player->id);
+        b->player_cache.reset();
+    }
+    frames(10);
+    ASSERT_FALSE(floor_battle.expired());
+    EXPECT_EQ(node->blocking_nodes.size(), 1u) << "the defeat box holds the floor";
+    std::vector<std::string> shown;
+    for (const auto* call : halvex::Interface::calls(floor_battle.lock()->interface->secondary_container))
+        if (call->command == std::string("stand_in_box")) shown.push_back(call->text);
+    const std::string name = bt_text_get(1, halvex::data::signed_variable_at(0)).str();
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(shown,
+              std::vector<std::string>{testing_env::cp932("敗北\n") + name + testing_env::cp932("は倒れてしまった……")});
+
+    frames(300);
+    EXPECT_TRUE(node->attached()) << "the box waits for the player";
+    press(DIK_ESCAPE);
+    for (int i = 0; i < 600 && !floor_battle.expired(); ++i)
+        frame();
+    EXPECT_FALSE(node->attached());
+    EXPECT_TRUE(floor_battle.expired()) << "the answer ended the floor";
 }
 
 TEST_F(DungeonRun, TheRunEndsAfterTheDungeonsLastFloor)
