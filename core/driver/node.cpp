@@ -8,6 +8,35 @@ namespace halvex::driver {
 
 namespace {
 
+thread_local std::vector<node_t*> walk_scratch;
+thread_local bool walk_scratch_busy = false;
+
+// The to-do stack of a walk over a tree of nodes: the thread's kept one, so that the walks of
+// a frame allocate nothing once warm, or a list of its own for a walk begun inside another.
+class walk_stack_t {
+public:
+    explicit walk_stack_t(node_t* root) : nested_(walk_scratch_busy), list_(nested_ ? own_ : walk_scratch)
+    {
+        walk_scratch_busy = true;
+        list_.clear();
+        list_.push_back(root);
+    }
+    ~walk_stack_t()
+    {
+        if (nested_) return;
+        walk_scratch.clear();
+        walk_scratch_busy = false;
+    }
+    walk_stack_t(const walk_stack_t&) = delete;
+    walk_stack_t& operator=(const walk_stack_t&) = delete;
+    std::vector<node_t*>& list() { return list_; }
+
+private:
+    bool nested_;
+    std::vector<node_t*> own_;
+    std::vector<node_t*>& list_;
+};
+
 struct join_state_t {
     std::size_t remaining = 0;
     node_ptr target;
@@ -108,7 +137,8 @@ node_ptr node_t::push(node_ptr&& node)
 
 void node_t::leaves_below(node_t* root, std::unordered_set<const node_t*>& seen, std::vector<node_t*>& out)
 {
-    std::vector<node_t*> todo{root};
+    walk_stack_t walk(root);
+    std::vector<node_t*>& todo = walk.list();
     while (!todo.empty()) {
         node_t* n = todo.back();
         todo.pop_back();
@@ -265,7 +295,8 @@ void container_t::forget(const driver::node_t* node)
 void container_t::adopt(driver::node_t* root)
 {
     const std::weak_ptr<container_t> self = weak_from_this();
-    std::vector<driver::node_t*> todo{root};
+    driver::walk_stack_t walk(root);
+    std::vector<driver::node_t*>& todo = walk.list();
     while (!todo.empty()) {
         driver::node_t* n = todo.back();
         todo.pop_back();
@@ -284,7 +315,8 @@ void container_t::adopt(driver::node_t* root)
 
 void container_t::disown(driver::node_t* root)
 {
-    std::vector<driver::node_t*> todo{root};
+    driver::walk_stack_t walk(root);
+    std::vector<driver::node_t*>& todo = walk.list();
     while (!todo.empty()) {
         driver::node_t* n = todo.back();
         todo.pop_back();

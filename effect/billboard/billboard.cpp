@@ -154,7 +154,7 @@ std::size_t pool_size_class(std::size_t size)
 
 static_assert(alignof(CBillboard) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "pooled blocks have the heap's alignment");
 
-void* CBillboard::operator new(std::size_t size)
+void* TakeKeptEffectMemory(std::size_t size)
 {
     const std::size_t k = pool_size_class(size);
     if (k >= pool_sizes) return ::operator new(size);
@@ -166,7 +166,7 @@ void* CBillboard::operator new(std::size_t size)
     return ::operator new(k* pool_step);
 }
 
-void CBillboard::operator delete(void* memory, std::size_t size) noexcept
+void KeepEffectMemory(void* memory, std::size_t size) noexcept
 {
     if (!memory) return;
     const std::size_t k = pool_size_class(size);
@@ -176,6 +176,16 @@ void CBillboard::operator delete(void* memory, std::size_t size) noexcept
     }
     pool.blocks[k] = new (memory) free_block_t{pool.blocks[k]};
     ++pool.counts[k];
+}
+
+void* CBillboard::operator new(std::size_t size)
+{
+    return TakeKeptEffectMemory(size);
+}
+
+void CBillboard::operator delete(void* memory, std::size_t size) noexcept
+{
+    KeepEffectMemory(memory, size);
 }
 
 bool BillboardMemoryKept()

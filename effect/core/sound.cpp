@@ -52,18 +52,19 @@ bool CanPlayEffectSound(const char* name)
 {
     if (!name) return false;
     auto& guard = EffectSoundGuard();
-    if (guard.contains(name)) return false;
-    guard.emplace(name, guard_seconds);
+    // A block that ran out stays in the guard, so that the name's next play takes its entry
+    // back rather than a new one: the guard allocates once per name, not once per play.
+    const auto [at, added] = guard.try_emplace(name, guard_seconds);
+    if (added) return true;
+    if (at->second > 0.0) return false;
+    at->second = guard_seconds;
     return true;
 }
 
 void TickEffectSoundGuard(double dt)
 {
-    auto& guard = EffectSoundGuard();
-    for (auto it = guard.begin(); it != guard.end();) {
-        it->second -= dt;
-        it = it->second <= 0.0 ? guard.erase(it) : std::next(it);
-    }
+    for (auto& [name, seconds] : EffectSoundGuard())
+        if (seconds > 0.0) seconds -= dt;
 }
 
 void ClearEffectSoundGuard()

@@ -25,5 +25,6 @@ public:
 bool CanPlayEffectSound(const char* name);
 void TickEffectSoundGuard(double dt);
 void ClearEffectSoundGuard();
-// The guard: sound name to the seconds it stays blocked.
+// The guard: sound name to the seconds it stays blocked (none left: not blocked; the entry
+// waits for the name's next play).
 std::map<std::string, double>& EffectSoundGuard();

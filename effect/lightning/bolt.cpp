@@ -1,6 +1,7 @@
 #include "effect/lightning/bolt.h"
 
 #include "base/random.h"
+#include "effect/billboard/billboard.h"
 #include "effect/burst/random.h"
 #include "effect/core/camera.h"
 #include "effect/core/state_guard.h"
@@ -61,6 +62,18 @@ CEffectThunder::CEffectThunder(const D3DXVECTOR3* start_, const D3DXVECTOR3* con
 CEffectThunder::~CEffectThunder()
 {
     if (texture) texture->Release();
+}
+
+static_assert(alignof(CEffectThunder) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "kept blocks have the heap's alignment");
+
+void* CEffectThunder::operator new(std::size_t size)
+{
+    return TakeKeptEffectMemory(size);
+}
+
+void CEffectThunder::operator delete(void* memory, std::size_t size) noexcept
+{
+    KeepEffectMemory(memory, size);
 }
 
 bool CEffectThunder::Rebuild()

@@ -8,6 +8,7 @@
 #include "sprite/sprite/sprite_services.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace halvex::sprite {
@@ -227,8 +228,82 @@ float ground_depth(const scene_draw_t& draw, float X0, float X1, float Y1, float
     return low;
 }
 
-// The cell's screen strip; false when it has nothing to show. Binds the cell's texture.
-bool build_strip(scene_draw_t& draw, const SpriteCell& cell, int order, strip_t& strip)
+// The drawn cells of one Draw3D call that share a texture, drawn as one triangle list whose
+// triangles are the strips' own, corners in the order a strip draw gives them, so that the
+// pixels are those of one strip draw per cell. Lit, each strip's corners are taken back into
+// the world so that the device's lights reach them.
+class cell_batch_t {
+public:
+    explicit cell_batch_t(const scene_draw_t& draw) : draw_(draw) {}
+    ~cell_batch_t() { flush(); }
+    cell_batch_t(const cell_batch_t&) = delete;
+    cell_batch_t& operator=(const cell_batch_t&) = delete;
+
+    // Binds `texture` for the cells added next; what was added before is drawn first.
+    void use_texture(const D3DTexture* texture)
+    {
+        if (bound_ && texture == texture_) return;
+        flush();
+        set_sprite_texture(draw_.device, texture);
+        texture_ = texture;
+        bound_ = true;
+    }
+
+    void add(const strip_t& strip)
+    {
+        if (count_ + (strip.count - 2) * 3 > capacity) flush();
+        if (!draw_.lit) {
+            for (UINT t = 0; t + 2 < strip.count; ++t)
+                for (const UINT i : corners(t))
+                    screen_[count_++] = strip.vertices[i];
+            return;
+        }
+        D3DXVECTOR3 screen[6], world[6];
+        for (UINT i = 0; i < strip.count; ++i)
+            screen[i] = D3DXVECTOR3(strip.vertices[i].x, strip.vertices[i].y, strip.vertices[i].z);
+        D3DXVec3UnprojectArray(world, sizeof(D3DXVECTOR3), screen, sizeof(D3DXVECTOR3), &draw_.viewport,
+                               &draw_.projection, &draw_.view, &draw_.world, strip.count);
+        const D3DXVECTOR3& n = draw_.normal;
+        for (UINT t = 0; t + 2 < strip.count; ++t)
+            for (const UINT i : corners(t))
+                lit_[count_++] = {world[i].x, world[i].y, world[i].z,          n.x,
+                                  n.y,        n.z,        strip.vertices[i].u, strip.vertices[i].v};
+    }
+
+    void flush()
+    {
+        if (count_ == 0) return;
+        IDirect3DDevice9* device = draw_.device;
+        if (!draw_.lit) {
+            device->SetFVF(halvex::graphic::screen_vertex_t::fvf);
+            device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, count_ / 3, screen_, sizeof(halvex::graphic::screen_vertex_t));
+        } else {
+            device->SetFVF(lit_vertex_t::fvf);
+            device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, count_ / 3, lit_, sizeof(lit_vertex_t));
+        }
+        count_ = 0;
+    }
+
+private:
+    // A strip's triangle t: every second one turned, as a strip draw turns it.
+    static std::array<UINT, 3> corners(UINT t)
+    {
+        return (t % 2 == 0) ? std::array<UINT, 3>{t, t + 1, t + 2} : std::array<UINT, 3>{t + 1, t, t + 2};
+    }
+
+    // Triangles' corners kept before a draw: 48 cells of two triangles.
+    static constexpr UINT capacity = 288;
+    const scene_draw_t& draw_;
+    const D3DTexture* texture_ = nullptr;
+    bool bound_ = false;
+    UINT count_ = 0;
+    halvex::graphic::screen_vertex_t screen_[capacity];
+    lit_vertex_t lit_[capacity];
+};
+
+// The cell's screen strip; false when it has nothing to show. Binds the cell's texture
+// through `batch`.
+bool build_strip(scene_draw_t& draw, const SpriteCell& cell, int order, cell_batch_t& batch, strip_t& strip)
 {
     const ISprite& sprite = draw.sprite;
     const float w = float(cell.width()), h = float(cell.height());
@@ -269,10 +344,13 @@ bool build_strip(scene_draw_t& draw, const SpriteCell& cell, int order, strip_t&
         tw = float(draw.atlas->surface_width), th = float(draw.atlas->surface_height);
         const float x = float(sprite.data->atlas.x(cell.texture)), y = float(sprite.data->atlas.y(cell.texture));
         f.ua += x, f.ub += x, f.va += y, f.vb += y;
-        if (!draw.atlas_bound) set_sprite_texture(draw.device, draw.atlas);
+        if (!draw.atlas_bound) batch.use_texture(draw.atlas);
         draw.atlas_bound = true;
     } else {
-        bind_cell_texture(draw.device, *sprite.data, cell, &tw, &th);
+        const D3DTexture* texture = sprite.data->textures[cell.texture];
+        tw = float(std::max(texture ? texture->surface_width : 1u, 1u));
+        th = float(std::max(texture ? texture->surface_height : 1u, 1u));
+        batch.use_texture(texture);
     }
     const D3DCOLOR c = sprite.colour;
     const float ua = f.ua / tw, ub = f.ub / tw, va = f.va / th, vb = f.vb / th;
@@ -299,31 +377,6 @@ bool build_strip(scene_draw_t& draw, const SpriteCell& cell, int order, strip_t&
         strip.count = 4;
     }
     return true;
-}
-
-// Draws the strip as it is, or, lit, with its corners taken back into the world so that the
-// device's lights reach them.
-void draw_strip(const scene_draw_t& draw, const strip_t& strip)
-{
-    IDirect3DDevice9* device = draw.device;
-    const UINT triangles = strip.count - 2;
-    if (!draw.lit) {
-        device->SetFVF(halvex::graphic::screen_vertex_t::fvf);
-        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, triangles, strip.vertices,
-                                sizeof(halvex::graphic::screen_vertex_t));
-        return;
-    }
-    D3DXVECTOR3 screen[6], world[6];
-    for (UINT i = 0; i < strip.count; ++i)
-        screen[i] = D3DXVECTOR3(strip.vertices[i].x, strip.vertices[i].y, strip.vertices[i].z);
-    D3DXVec3UnprojectArray(world, sizeof(D3DXVECTOR3), screen, sizeof(D3DXVECTOR3), &draw.viewport, &draw.projection,
-                           &draw.view, &draw.world, strip.count);
-    lit_vertex_t vertices[6];
-    for (UINT i = 0; i < strip.count; ++i)
-        vertices[i] = {world[i].x,    world[i].y,    world[i].z,          draw.normal.x,
-                       draw.normal.y, draw.normal.z, strip.vertices[i].u, strip.vertices[i].v};
-    device->SetFVF(lit_vertex_t::fvf);
-    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, triangles, vertices, sizeof(lit_vertex_t));
 }
 
 } // namespace
@@ -398,13 +451,15 @@ void ISprite::Draw3D(int pass)
     if (sprite_atlas_t::matches_sampler(device)) draw.atlas = data->atlas.prepare(*data);
 
     const bool anchor_visible = !draw.check_depth || in_range(*scene, draw.anchor.depth);
+    // Drawn before the saver puts the states back.
+    cell_batch_t batch(draw);
     int order = -1;
     for (const SpriteCell& cell : data->cells) {
         if (cell.id != frame) continue;
         ++order; // every cell of the frame shifts the next one's depth, whatever its pass
         if (!in_pass(*this, cell, pass) || !anchor_visible) continue;
         strip_t strip;
-        if (build_strip(draw, cell, order, strip)) draw_strip(draw, strip);
+        if (build_strip(draw, cell, order, batch, strip)) batch.add(strip);
     }
     drawn = 1;
 }

@@ -87,6 +87,16 @@ protected:
 };
 SpriteDrawTest* SpriteDrawTest::current = nullptr;
 
+// Pixels that differ between two pictures of the same size (all of them when the sizes differ).
+std::size_t differing_pixels(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+{
+    if (a.size() != b.size()) return std::max(a.size(), b.size());
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        differ += a[i] != b[i];
+    return differ;
+}
+
 std::string hero_file(const char* magic = "SPX5")
 {
     return std::string("magic ") + magic +
@@ -405,11 +415,77 @@ TEST_F(SpriteDrawTest, SceneCellsFromTheAtlasLookAsFromTheirOwnTextures)
             sprite->Draw3D(ISprite::pass_all_blends);
         }
         const auto apart = pixels();
-        ASSERT_EQ(together.size(), apart.size());
-        std::size_t differ = 0;
-        for (std::size_t i = 0; i < apart.size(); ++i)
-            differ += together[i] != apart[i];
-        EXPECT_EQ(differ, 0u) << "pixels differ between the cells drawn together and each sprite alone";
+        EXPECT_EQ(differing_pixels(together, apart), 0u)
+            << "pixels differ between the cells drawn together and each sprite alone";
+        EXPECT_LT(covered().left, covered().right) << "something was drawn";
+    }
+}
+
+TEST_F(SpriteDrawTest, AFramesCellsDrawnTogetherLookAsEachDrawnAlone)
+{
+    // Five overlapping, blended cells from two textures, two by two; with no depth spacing the
+    // cells' order does not move their depths, so the frame must look as its cells drawn one
+    // after another, each as a sprite of its own.
+    use_flat_camera();
+    D3DXMATRIX inverse;
+    ASSERT_NE(D3DXMatrixInverse(&inverse, nullptr, &scene.view_projection_screen), nullptr);
+    scene.screen_to_world = &inverse;
+    scene.eye = D3DXVECTOR3(0, 5, -10);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    D3DLIGHT9 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = D3DCOLORVALUE{1.0f, 0.8f, 0.6f, 1.0f};
+    light.Direction = D3DVECTOR{0.3f, -0.5f, 1.0f};
+    device->SetLight(0, &light);
+    device->LightEnable(0, TRUE);
+    std::vector<std::string> cells;
+    for (int i = 0; i < 5; ++i)
+        cells.push_back("cell " + std::to_string(i / 2 % 2) + " 0 0 0 32 32 " + std::to_string(-28 + 10 * i) + " " +
+                        std::to_string(-30 + 3 * i) + "\n");
+    const std::string textures = "magic SPX5\ntexture 0 hero.png\ntexture 0 spark.png\n";
+    // Clamping draws each cell from its own texture (the atlas of a sprite of one cell is laid
+    // out otherwise and would not compare).
+    device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+    struct draw_case {
+        const char* name;
+        int flags;
+    };
+    const draw_case cases[] = {{"upright", 0},
+                               {"tilted", ISprite::flag_tilted},
+                               {"tilted and mirrored upside down", ISprite::flag_tilted | ISprite::flag_mirror_y},
+                               {"lit", ISprite::flag_lighting},
+                               {"lit and mirrored", ISprite::flag_lighting | ISprite::flag_mirror_x}};
+    for (const draw_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device->SetRenderState(D3DRS_LIGHTING, (c.flags & ISprite::flag_lighting) ? TRUE : FALSE);
+        auto place = [&](ISprite& sprite) {
+            sprite.flags = c.flags;
+            sprite.depth_spacing = 0.0f;
+            sprite.pixels_per_unit = 30.0f;
+            sprite.position[1] = 0.1f;
+            sprite.position[2] = 2.0f;
+        };
+        clear();
+        std::string all = textures;
+        for (const std::string& cell : cells)
+            all += cell;
+        auto together = make_sprite(all + "anim A p0\n");
+        ASSERT_NE(together, nullptr);
+        place(*together);
+        together->Draw3D(ISprite::pass_all_blends);
+        const auto one_draw = pixels();
+        clear();
+        for (const std::string& cell : cells) {
+            auto alone = make_sprite(textures + cell + "anim A p0\n");
+            ASSERT_NE(alone, nullptr);
+            place(*alone);
+            alone->Draw3D(ISprite::pass_all_blends);
+        }
+        const auto apart = pixels();
+        EXPECT_EQ(differing_pixels(one_draw, apart), 0u)
+            << "pixels differ between the frame's cells drawn together and each alone";
         EXPECT_LT(covered().left, covered().right) << "something was drawn";
     }
 }

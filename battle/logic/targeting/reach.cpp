@@ -274,6 +274,9 @@ cell_list_t reach_search(const offset_list_t& offsets, const rangeinf_t* record,
 {
     cell_list_t cells;
     const floor_point_t origin{rect[0], rect[1]};
+    // One allocation for the list however long, the carrier's cell included: the enemies'
+    // order asks this for every unit it compares.
+    if (!unset_point(origin) && !offsets.empty()) cells.reserve(offsets.size() + 1);
     if (!unset_point(origin))
         for (const stratum::grid_offset_t& o : offsets) {
             floor_point_t c;

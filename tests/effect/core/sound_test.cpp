@@ -136,7 +136,9 @@ TEST_F(EffectSoundTest, TheRepeatGuardLetsANamePlayOncePerFiftyMilliseconds)
     EXPECT_EQ(PlayEffectSound("se001", 100, 0.0), 1) << "refused, and the refusal does not renew the guard";
     UpdateEffects(0.03);
     EXPECT_EQ(PlayEffectSound("se001", 100, 0.0), 0) << "0.06 s after the first play";
+    EXPECT_EQ(PlayEffectSound("se001", 100, 0.0), 1) << "the new play blocks the name again";
     EXPECT_EQ(plays.size(), 3u);
+    EXPECT_EQ(EffectSoundGuard().size(), 2u) << "one entry per name, however often it plays";
 }
 
 TEST_F(EffectSoundTest, ADelayedPlayWaitsInTheTableAndPlaysOnce)

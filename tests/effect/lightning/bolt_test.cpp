@@ -1,6 +1,7 @@
 // The bolts: how they are shaped and re-shaped, how a volt sizes itself from its path and
 // fades, and which stretch of a run is lit as it goes.
 #include "base/log.h"
+#include "effect/billboard/billboard.h"
 #include "lightning_fixture.h"
 
 #include <cmath>
@@ -134,6 +135,26 @@ TEST_F(Bolts, AVoltShorterThanFiveWidthsIsDrawn)
     DrawEffectLayer(5, 0xFFFFFFFFu);
     ASSERT_EQ(recorded_strips().size(), 1u) << "a volt of one segment is one strip";
     EXPECT_EQ(recorded_strips()[0].triangles, 2u);
+}
+
+// Bolts flicker by the dozen a frame: an ended one's memory serves the next, which starts from
+// its own arguments.
+TEST_F(Bolts, AnEndedVoltsMemoryServesTheNextOne)
+{
+    const bool kept = BillboardMemoryKept();
+    SetBillboardMemoryKept(true);
+    const D3DXVECTOR3 start(-5, 0, 10), control(0, 0, 10), end(5, 0, 10), far_end(9, 0, 10);
+    auto* first = new CLightningVolt(&start, &control, &end, 0.5f, 0, 0, 1.0);
+    const void* memory = first;
+    delete first;
+    auto* second = new CLightningVolt(&start, &control, &far_end, 0.25f, 0, 0, 2.0);
+    EXPECT_EQ(static_cast<const void*>(second), memory);
+    EXPECT_EQ(second->width, 0.25f);
+    EXPECT_EQ(second->end.x, 9.0f);
+    EXPECT_EQ(second->life, 2.0);
+    EXPECT_EQ(live<CLightningVolt>().size(), 1u) << "the new volt is registered, the ended one gone";
+    delete second;
+    SetBillboardMemoryKept(kept);
 }
 
 TEST_F(Bolts, AVoltFadesOverItsLifeHoldsStillForItsLastFifthAndEnds)
