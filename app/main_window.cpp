@@ -7,6 +7,7 @@
 #include "app/settings.h"
 #include "app/window_menu.h"
 #include "base/log.h"
+#include "base/seams.h"
 #include "base/text.h"
 
 #include <cstring>
@@ -19,7 +20,6 @@ SIZE screen_size{1280, 720};
 bool quit_flag = false;
 bool inactive_paused = false;
 bool window_active = true;
-std::function<void(unsigned)> wait_sleep = [](unsigned ms) { platform::window::sleep_ms(ms); };
 bool system_menu_gate = false;
 char typed_char_buffer[80] = {};
 int dialog_box_depth = 0;
@@ -116,6 +116,18 @@ void command(HWND window, WPARAM wparam)
         return;
     }
     }
+}
+
+class platform_sleeper_t final : public wait_sleeper_t {
+public:
+    void sleep(unsigned milliseconds) override { platform::window::sleep_ms(milliseconds); }
+};
+platform_sleeper_t platform_sleeper;
+seams::slot_t<wait_sleeper_t> wait_sleeper(platform_sleeper);
+
+void wait_sleep(unsigned milliseconds)
+{
+    wait_sleeper->sleep(milliseconds);
 }
 
 void wait(WPARAM wparam, LPARAM lparam)
@@ -295,6 +307,11 @@ bool translate_accelerator(const MSG& msg)
     if (window_hooks().accelerator_key) window_hooks().accelerator_key(static_cast<UINT>(msg.wParam));
     SendMessageA(msg.hwnd, WM_COMMAND, MAKELONG(static_cast<WORD>(id), 1), 0);
     return true;
+}
+
+void set_wait_sleeper(wait_sleeper_t* sleeper)
+{
+    wait_sleeper.install("set_wait_sleeper", sleeper);
 }
 
 } // namespace halvex::app

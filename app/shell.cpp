@@ -477,7 +477,7 @@ int run_program(int argc, const char* const* argv)
     frame_hooks_t hooks;
     bool skip_drawing = false;
     hooks.before = [&](unsigned) {
-        const log_time_t now = clock.tick(presentation_busy_probe() && presentation_busy_probe()());
+        const log_time_t now = clock.tick(presentation_busy());
         units.note_time(now);
         if (skip_drawing) drop_frame_drawing(!take_kept_frame() && !frame_drawn(options, player, now, frame_limit()));
         RECT client{0, 0, screen_size.cx, screen_size.cy};
@@ -535,12 +535,12 @@ int run_program(int argc, const char* const* argv)
                 return 2;
             }
         }
-        skip_drawing = options.skip_drawing && platform::window::offscreen() && drop_frame_drawing;
+        skip_drawing = options.skip_drawing && platform::window::offscreen() && back_buffer_installed();
         const int loop_code = main_loop(0, hooks);
         if (!code) code = loop_code;
         if (skip_drawing) {
             drop_frame_drawing(false);
-            if (const unsigned stale = stale_frame_reads ? stale_frame_reads() : 0) {
+            if (const unsigned stale = stale_frame_reads()) {
                 log_line("vellory: error: " + std::to_string(stale) +
                          " pictures were taken of frames that --skip-drawing left undrawn");
                 code = code ? code : 3;

@@ -62,7 +62,7 @@ bool create_device()
     return true;
 }
 
-bool read_back_buffer(app::back_buffer_t& out)
+bool read_device_back_buffer(app::back_buffer_t& out)
 {
     IDirect3DDevice9* d = device();
     if (!d) return false;
@@ -167,14 +167,21 @@ void register_with_shell()
         IDirect3DDevice9* d = device();
         return d && SUCCEEDED(d->Present(nullptr, nullptr, nullptr, nullptr));
     });
-    app::read_back_buffer = read_back_buffer;
-    app::drop_frame_drawing = [](bool drop) {
-        if (IDirect3DDevice9* d = device()) d->drop_back_buffer_draws(drop);
+    class device_back_buffer_t final : public app::back_buffer_source_t {
+    public:
+        bool read(app::back_buffer_t& out) override { return read_device_back_buffer(out); }
+        void drop_frame_drawing(bool drop) override
+        {
+            if (IDirect3DDevice9* d = device()) d->drop_back_buffer_draws(drop);
+        }
+        unsigned stale_frame_reads() override
+        {
+            IDirect3DDevice9* d = device();
+            return d ? d->stale_back_buffer_reads() : 0u;
+        }
     };
-    app::stale_frame_reads = [] {
-        IDirect3DDevice9* d = device();
-        return d ? d->stale_back_buffer_reads() : 0u;
-    };
+    static device_back_buffer_t back_buffer;
+    app::set_back_buffer_source(&back_buffer);
     auto& window = window_hooks();
     window.reset_device = [] {
         if (D3DApplication* app = d3d_application()) app->Reset();

@@ -23,8 +23,12 @@ void register_with_shell()
     app::add_startup_hook(app::startup_step::script_engine, [] {
         // Pages open in the user's browser only where there is a desktop to show them.
         if (!platform::window::offscreen()) {
-            seams::note_installed("web_page_opener");
-            web_page_opener() = [](const std::string& url) { open_in_desktop_browser(url); };
+            class desktop_opener_t final : public web_page_opener_t {
+            public:
+                void open(const std::string& url) override { open_in_desktop_browser(url); }
+            };
+            static desktop_opener_t desktop;
+            set_web_page_opener(&desktop);
         }
         return EnsureScriptHost();
     });

@@ -37,6 +37,7 @@ protected:
         if (main_window) DestroyWindow(main_window);
         main_window = nullptr;
         window_hooks() = {};
+        set_wait_sleeper(nullptr);
         platform::window::reset_queue();
     }
     // Dispatches every queued message the way the main loop does.
@@ -116,8 +117,12 @@ TEST_F(MainWindowMessages, DialogBoxesNestAndOnlyTheLastExitUnpauses)
 
 TEST_F(MainWindowMessages, TheWaitMessageSleepsIn80MsStepsWhileForeground)
 {
-    std::vector<unsigned> sleeps;
-    wait_sleep = [&](unsigned ms) { sleeps.push_back(ms); };
+    struct counting_sleeper_t final : wait_sleeper_t {
+        std::vector<unsigned> sleeps;
+        void sleep(unsigned milliseconds) override { sleeps.push_back(milliseconds); }
+    } sleeper;
+    std::vector<unsigned>& sleeps = sleeper.sleeps;
+    set_wait_sleeper(&sleeper);
     SendMessageA(main_window, wait_message, 250, 1);
     EXPECT_EQ(sleeps, (std::vector<unsigned>{80, 80, 80, 80})) << "(250 + 79) / 80 = 4 steps";
 
@@ -133,7 +138,6 @@ TEST_F(MainWindowMessages, TheWaitMessageSleepsIn80MsStepsWhileForeground)
     SendMessageA(saved, wait_message, 250, 1);
     main_window = saved;
     EXPECT_TRUE(sleeps.empty());
-    wait_sleep = [](unsigned ms) { platform::window::sleep_ms(ms); };
 }
 
 TEST_F(MainWindowMessages, CommandsReachTheirServicesWithTheGivenArguments)

@@ -180,6 +180,7 @@ const std::map<std::string, const char*> seams_left_at_their_defaults = {
     {"set_stir_clock", "the real clock"},
     {"set_trap_hooks", "the trap's skill through the executor, and the player's own voices"},
     {"set_voice_service", "the sound module's voices"},
+    {"set_wait_sleeper", "the platform's sleep"},
     {"set_window_dpi_source", "the platform's answer"},
 };
 // Seams whose implementation is not built yet: each stand-in says what it lacks.
