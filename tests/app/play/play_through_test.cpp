@@ -161,6 +161,7 @@ const std::map<std::string, const char*> seams_left_at_their_defaults = {
     {"set_condition_sink", "the use's own action sink"},
     {"set_defeat_hooks", "no floor keeps records of where its units fell"},
     {"set_floor_step_hooks", "the player's passive 144; no controller steps each turn, the Interface ages nothing"},
+    {"set_event_sound", "play_se"},
     {"set_fragment_clock", "now_seconds"},
     {"set_hp_effect_hooks", "the battle's own attack computation and clean-up"},
     {"set_link_cursor_mover", "the platform's cursor"},
@@ -186,6 +187,7 @@ const std::map<std::string, const char*> seams_left_at_their_defaults = {
 // Seams whose implementation is not built yet: each stand-in says what it lacks.
 const std::map<std::string, const char*> seams_not_built_yet = {
     {"set_movie_player", "the movie player"},
+    {"set_repositioning_cells", "the repositioning skills' cells in the reach preview"},
 };
 
 // The seams the modules declare: setters of a maker, hooks, sink, clock or service, and the
