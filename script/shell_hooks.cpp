@@ -21,14 +21,17 @@ void register_with_shell()
     install_script_functions();
     app::add_startup_hook(app::startup_step::script_engine, [] {
         // Pages open in the user's browser only where there is a desktop to show them.
-        if (!platform::window::offscreen()) {
-            class desktop_opener_t final : public web_page_opener_t {
-            public:
-                void open(const std::string& url) override { open_in_desktop_browser(url); }
-            };
-            static desktop_opener_t desktop;
-            set_web_page_opener(&desktop);
-        }
+        class desktop_opener_t final : public web_page_opener_t {
+        public:
+            bool open(const std::string& url) override
+            {
+                if (platform::window::offscreen()) return false;
+                open_in_desktop_browser(url);
+                return true;
+            }
+        };
+        static desktop_opener_t desktop;
+        set_web_page_opener(&desktop);
         return EnsureScriptHost();
     });
     app::add_startup_hook(app::startup_step::first_script, [] {

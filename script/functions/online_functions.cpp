@@ -215,9 +215,7 @@ void set_web_page_opener(web_page_opener_t* opener)
 
 bool open_web_page(const std::string& url)
 {
-    if (!web_page_opener_slot.get()) return false;
-    web_page_opener_slot->open(url);
-    return true;
+    return web_page_opener_slot.get() && web_page_opener_slot->open(url);
 }
 
 std::array<std::string, 9>& web_site_pages()

@@ -21,18 +21,18 @@ public:
 };
 void set_online_port(online_port_t* port);
 
-// Opens a web page in the user's browser. The script module installs the desktop's at start-up
-// where there is a desktop; headless there is none.
+// Opens a web page in the user's browser. The script module installs the desktop's at start-up.
 class web_page_opener_t {
 public:
-    virtual void open(const std::string& url) = 0;
+    // False when no page can be shown (a headless run has no desktop to show it on).
+    virtual bool open(const std::string& url) = 0;
 
 protected:
     ~web_page_opener_t() = default;
 };
 // The caller keeps it alive; null leaves none.
 void set_web_page_opener(web_page_opener_t* opener);
-// Opens `url` with the installed opener; false when there is none.
+// Opens `url` with the installed opener; false when there is none or it showed nothing.
 bool open_web_page(const std::string& url);
 // Pages 1-9 of `_ShowWebSite`; empty pages open nothing.
 std::array<std::string, 9>& web_site_pages();

@@ -243,7 +243,11 @@ TEST_F(ScriptFunctions, OfflineTheOnlineFunctionsAnswerEmptyAndRequestNothing)
 
     struct opener_t final : web_page_opener_t {
         std::vector<std::string> opened;
-        void open(const std::string& url) override { opened.push_back(url); }
+        bool open(const std::string& url) override
+        {
+            opened.push_back(url);
+            return true;
+        }
     } opener;
     const std::vector<std::string>& opened = opener.opened;
     set_web_page_opener(&opener);

@@ -20,7 +20,11 @@ using namespace halvex::system;
 // Keeps the pages it is asked to open.
 struct opener_t final : halvex::script::web_page_opener_t {
     std::vector<std::string> opened;
-    void open(const std::string& url) override { opened.push_back(url); }
+    bool open(const std::string& url) override
+    {
+        opened.push_back(url);
+        return true;
+    }
 };
 
 TEST(NewsPage, TheStartAddressCarriesTheQueryTheTitleOnlyLocallyAndNoAccount)
