@@ -155,6 +155,7 @@ const std::map<std::string, const char*> seams_left_at_their_defaults = {
     {"set_aura_check", "the marker part's own aura check"},
     {"set_blocked_areas", "no floor keeps areas a staggering step must avoid"},
     {"set_box_sound", "play_se"},
+    {"set_camp_sound", "play_se"},
     {"set_candidate_evaluation", "the candidate evaluation itself"},
     {"set_bt_text_source", "the \"btText\" table"},
     {"set_cd_backend", "a machine without a CD drive"},
