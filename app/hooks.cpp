@@ -191,10 +191,4 @@ void run_exit()
             if (hook) hook();
 }
 
-window_hooks_t& window_hooks()
-{
-    static window_hooks_t hooks;
-    return hooks;
-}
-
 } // namespace halvex::app

@@ -1,11 +1,10 @@
 #pragma once
 // Where later subsystems plug into the shell: ordered per-frame slots of the frame driver,
-// the start-up and exit steps, and the window-message services the main window calls.
+// and the start-up and exit steps (the window's own services are in app/window_services.h).
 // Every slot does nothing until a subsystem registers into it.
 #include "platform/win32/types.h"
 
 #include <functional>
-#include <optional>
 
 namespace halvex::app {
 
@@ -99,38 +98,5 @@ void stop_startup(int exit_code);
 int startup_stop_code();
 // Runs every exit step in order (each at most once per start).
 void run_exit();
-
-// Services of later subsystems that the main window calls; each empty until provided.
-struct window_hooks_t {
-    // The windowed disguise's filter runs first: a value ends handling.
-    std::function<std::optional<LRESULT>(HWND, UINT, WPARAM, LPARAM)> disguise_filter;
-    // The classic menus hear every message next, before the top process may consume it
-    // (their hover runs on WM_MOUSEMOVE, their frame pictures go on WM_DESTROY).
-    std::function<void(HWND, UINT, WPARAM, LPARAM)> classic_menus;
-    std::function<void(int)> music_pause; // 1 pause begins, 0 ends
-    std::function<void()> confirm_quit;
-    std::function<void(int command, int ask, int extra)> save_load_menu_command;
-    std::function<void()> confirm_back_to_title;
-    std::function<bool()> toplevel_toggle_system_menu;
-    std::function<void(const char*)> play_sound_effect;
-    std::function<void()> restart_script;
-    std::function<bool()> toggle_backlog; // answers whether the backlog acted
-    // The windowed disguise (the boss key).
-    std::function<bool()> disguise_enabled;
-    std::function<bool()> disguise_exists;
-    std::function<void()> create_disguise;
-    std::function<int()> disguise_quit_question;   // 1 nothing, 2 as without, else quit
-    std::function<int(int)> disguise_show_command; // applied to SW_SHOWMINIMIZED on deactivation
-    std::function<void()> disguise_resize;
-    std::function<void(LPARAM)> text_input_dialog;    // message 1047
-    std::function<HRESULT(bool)> set_dialog_box_mode; // the device's dialog-box mode
-    std::function<void()> reset_device;               // after a screen-mode switch
-    std::function<void()> close_ime;
-    std::function<void()> poll_input;
-    // The virtual key of an accelerator the window took: the press is not game input.
-    std::function<void(UINT virtual_key)> accelerator_key;
-    std::function<void(int flag, int value)> set_system_flag; // DisableSystemMenu is flag 7
-};
-window_hooks_t& window_hooks();
 
 } // namespace halvex::app

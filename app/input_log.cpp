@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "base/file.h"
+#include "base/seams.h"
 #include "platform/win32/stdio.h"
 
 #include <algorithm>
@@ -215,12 +216,6 @@ void input_recorder_t::close()
     file_.reset();
 }
 
-std::function<void(std::uint64_t)>& turn_digest_sink()
-{
-    static std::function<void(std::uint64_t)> sink;
-    return sink;
-}
-
 namespace {
 bool log_played = false;
 } // namespace
@@ -235,22 +230,55 @@ void set_input_log_played(bool played)
     log_played = played;
 }
 
-std::function<bool()>& presentation_busy_probe()
+namespace {
+class never_busy_t final : public presentation_probe_t {
+public:
+    bool busy() override { return false; }
+};
+never_busy_t never_busy;
+seams::slot_t<presentation_probe_t> installed_probe(never_busy);
+
+// The open turn file of each kind, by turn_digest_writer_t::kind_t.
+turn_digest_writer_t* open_turn_files[3] = {};
+turn_digest_writer_t* open_turn_file(turn_digest_writer_t::kind_t kind)
 {
-    static std::function<bool()> probe;
-    return probe;
+    return open_turn_files[int(kind)];
+}
+} // namespace
+
+void set_presentation_probe(presentation_probe_t* probe)
+{
+    installed_probe.install("set_presentation_probe", probe);
 }
 
-std::function<void(std::uint64_t)>& turn_time_sink()
+bool presentation_busy()
 {
-    static std::function<void(std::uint64_t)> sink;
-    return sink;
+    return installed_probe->busy();
 }
 
-std::function<void(std::string_view)>& turn_units_sink()
+bool turn_digests_wanted()
 {
-    static std::function<void(std::string_view)> sink;
-    return sink;
+    return open_turn_file(turn_digest_writer_t::kind_t::digests) != nullptr;
+}
+
+void write_turn_digest(std::uint64_t digest)
+{
+    if (auto* file = open_turn_file(turn_digest_writer_t::kind_t::digests)) file->write(digest);
+}
+
+void write_turn_time(std::uint64_t nanoseconds)
+{
+    if (auto* file = open_turn_file(turn_digest_writer_t::kind_t::times)) file->write_time(nanoseconds);
+}
+
+bool turn_units_wanted()
+{
+    return open_turn_file(turn_digest_writer_t::kind_t::units) != nullptr;
+}
+
+void write_turn_units(std::string_view units)
+{
+    if (auto* file = open_turn_file(turn_digest_writer_t::kind_t::units)) file->write_units(units);
 }
 
 struct turn_digest_writer_t::file_t {
@@ -274,12 +302,7 @@ bool turn_digest_writer_t::open(const std::wstring& path, std::string& error)
     }
     file_ = std::move(f);
     turns_ = 0;
-    if (kind_ == kind_t::digests)
-        turn_digest_sink() = [this](std::uint64_t digest) { write(digest); };
-    else if (kind_ == kind_t::times)
-        turn_time_sink() = [this](std::uint64_t nanoseconds) { write_time(nanoseconds); };
-    else
-        turn_units_sink() = [this](std::string_view units) { write_units(units); };
+    open_turn_files[int(kind_)] = this;
     return true;
 }
 
@@ -314,9 +337,7 @@ void turn_digest_writer_t::write_line(const char* line, int length)
 
 void turn_digest_writer_t::close()
 {
-    if (file_ && kind_ == kind_t::digests) turn_digest_sink() = {};
-    if (file_ && kind_ == kind_t::times) turn_time_sink() = {};
-    if (file_ && kind_ == kind_t::units) turn_units_sink() = {};
+    if (open_turn_files[int(kind_)] == this) open_turn_files[int(kind_)] = nullptr;
     file_.reset();
 }
 

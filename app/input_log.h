@@ -19,7 +19,6 @@
 
 #include <compare>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -98,8 +97,17 @@ private:
 
 // Whether the log's clock stands still this frame: the battle answers true from the player's
 // action until the player may act again (a turn or a floor's opening being shown), boxes and
-// menus aside. Empty outside a battle.
-std::function<bool()>& presentation_busy_probe();
+// menus aside. The battle installs its probe at start-up.
+class presentation_probe_t {
+public:
+    virtual bool busy() = 0;
+
+protected:
+    ~presentation_probe_t() = default;
+};
+// The caller keeps the probe alive; null puts back the stand-in, never busy (no battle).
+void set_presentation_probe(presentation_probe_t* probe);
+bool presentation_busy();
 
 // Whether the run's input is a played log (--input-log) rather than a person at the window:
 // what waits for a person there lets go as it does headless, so that the log plays the same
@@ -122,24 +130,22 @@ private:
     std::unique_ptr<file_t> file_;
 };
 
-// Where the battle hands the digest of every turn it ends; empty while no run asks for them.
-std::function<void(std::uint64_t)>& turn_digest_sink();
-
-// Where the battle hands the time its logic spent on every turn, in nanoseconds; empty while
-// no run asks for them.
-std::function<void(std::uint64_t)>& turn_time_sink();
-
-// Where the battle hands the units of every turn it ends, as text; empty while no run asks for
-// them.
-std::function<void(std::string_view)>& turn_units_sink();
+// The battle hands each turn it ends to the run's open turn files (below): its digest, the time
+// its logic spent on it in nanoseconds and its units as text. Each goes nowhere while no file
+// of its kind is open; whether one is tells the battle if the value is worth working out.
+bool turn_digests_wanted();
+void write_turn_digest(std::uint64_t digest);
+void write_turn_time(std::uint64_t nanoseconds);
+bool turn_units_wanted();
+void write_turn_units(std::string_view units);
 
 // "--turn-digests FILE": one line a turn as the run plays, "<turn> <digest>" with the turns
 // counted from 1 over the whole run and the digest as 16 hexadecimal digits. While it is open
-// it is the turn digest sink.
+// it takes the turns' digests.
 // "--turn-times FILE": the same lines with the turn's logic time, "<turn> <microseconds>" with
-// one decimal; while it is open it is the turn time sink.
+// one decimal; while it is open it takes the turns' times.
 // "--turn-units FILE": the units each turn leaves, "<turn> @<frame> <units>" with the frame of
-// the log's clock at which the turn ended; while it is open it is the turn units sink. A
+// the log's clock at which the turn ended; while it is open it takes the turns' units. A
 // log's turns are planned from these when a rule changes what the units do.
 class turn_digest_writer_t {
 public:

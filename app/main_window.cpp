@@ -6,7 +6,9 @@
 #include "app/process.h"
 #include "app/settings.h"
 #include "app/window_menu.h"
+#include "app/window_services.h"
 #include "base/log.h"
+#include "base/seams.h"
 #include "base/text.h"
 
 #include <cstring>
@@ -19,7 +21,6 @@ SIZE screen_size{1280, 720};
 bool quit_flag = false;
 bool inactive_paused = false;
 bool window_active = true;
-std::function<void(unsigned)> wait_sleep = [](unsigned ms) { platform::window::sleep_ms(ms); };
 bool system_menu_gate = false;
 char typed_char_buffer[80] = {};
 int dialog_box_depth = 0;
@@ -29,14 +30,12 @@ namespace {
 
 bool disguised()
 {
-    auto& h = window_hooks();
-    return h.disguise_exists && h.disguise_exists();
+    return window_disguise().exists();
 }
 
 void quit_now(HWND window)
 {
-    auto& h = window_hooks();
-    if (h.set_system_flag) h.set_system_flag(7, 1);
+    window_script().set_system_flag(7, 1);
     quit_flag = true;
     ShowWindow(window, SW_HIDE);
     DestroyWindow(window);
@@ -50,9 +49,8 @@ void close_request(HWND window, LPARAM lparam)
     }
     // Greyed while the quit question is open.
     if (const menu_t::item_t* close = window_menu().find(SC_CLOSE); close && close->grayed) return;
-    auto& h = window_hooks();
-    if (disguised() && h.disguise_quit_question) {
-        const int answer = h.disguise_quit_question();
+    if (disguised()) {
+        const int answer = window_disguise().quit_question();
         if (answer == 1) return;
         if (answer != 2) {
             quit_now(window);
@@ -61,61 +59,58 @@ void close_request(HWND window, LPARAM lparam)
     }
     if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
     if (!IsWindowVisible(window)) ShowWindow(window, SW_SHOWNA);
-    if (h.confirm_quit)
-        h.confirm_quit();
-    else
-        PostMessageA(window, quit_message, 0, 0); // nobody to ask: quit
+    if (!window_system().confirm_quit()) PostMessageA(window, quit_message, 0, 0); // nobody to ask: quit
 }
 
 void command(HWND window, WPARAM wparam)
 {
-    auto& h = window_hooks();
     const UINT id = LOWORD(wparam);
     switch (id) {
     case command_exit: SendMessageA(window, WM_CLOSE, 0, 0); return;
-    case command_restart_script:
-        if (h.restart_script) h.restart_script();
-        return;
+    case command_restart_script: window_script().restart_script(); return;
     case command_disguise:
     case command_disguise_alt:
         if (id == command_disguise_alt && !disguised()) return;
-        if (h.disguise_enabled && h.disguise_enabled() && h.create_disguise) h.create_disguise();
+        if (window_disguise().enabled()) window_disguise().create();
         if (!disguised()) {
             pause_flag = 0;
-            if (h.close_ime) h.close_ime();
-            if (h.poll_input) h.poll_input();
+            window_device().poll_input();
         }
         return;
     default: break;
     }
     if (disguised()) return;
     switch (id) {
-    case command_quick_load:
-        if (h.save_load_menu_command) h.save_load_menu_command(40200, 1, -1);
-        return;
-    case command_quick_save:
-        if (h.save_load_menu_command) h.save_load_menu_command(40400, -1, -1);
-        return;
-    case command_back_to_title:
-        if (h.confirm_back_to_title) h.confirm_back_to_title();
-        return;
+    case command_quick_load: window_system().save_load_menu_command(40200, 1, -1); return;
+    case command_quick_save: window_system().save_load_menu_command(40400, -1, -1); return;
+    case command_back_to_title: window_system().confirm_back_to_title(); return;
     case command_screen_mode: set_screen_mode(windowed_flag ? 1 : 0); return;
-    case command_backlog:
-        if (h.toggle_backlog) h.toggle_backlog();
-        return;
+    case command_backlog: window_script().toggle_backlog(); return;
     case command_system_menu:
-        if (system_menu_gate && h.toplevel_toggle_system_menu) {
-            const bool opened = h.toplevel_toggle_system_menu();
-            if (h.play_sound_effect) h.play_sound_effect(opened ? "se001" : "se003");
+        if (system_menu_gate) {
+            const bool opened = window_system().toplevel_toggle_system_menu();
+            window_sound().play_sound_effect(opened ? "se001" : "se003");
         }
         return;
     default: {
         const WORD high = HIWORD(wparam);
         const int ask = high == 0x7F01 ? -1 : high == 0x7F00 ? 1 : 0;
-        if (h.save_load_menu_command) h.save_load_menu_command(static_cast<int>(id), ask, 0);
+        window_system().save_load_menu_command(static_cast<int>(id), ask, 0);
         return;
     }
     }
+}
+
+class platform_sleeper_t final : public wait_sleeper_t {
+public:
+    void sleep(unsigned milliseconds) override { platform::window::sleep_ms(milliseconds); }
+};
+platform_sleeper_t platform_sleeper;
+seams::slot_t<wait_sleeper_t> wait_sleeper(platform_sleeper);
+
+void wait_sleep(unsigned milliseconds)
+{
+    wait_sleeper->sleep(milliseconds);
 }
 
 void wait(WPARAM wparam, LPARAM lparam)
@@ -137,7 +132,7 @@ void activation(HWND window, WPARAM wparam)
     const bool pause = !window_active && shell_settings().PauseInactive;
     if (pause != inactive_paused) {
         inactive_paused = pause;
-        if (window_hooks().music_pause) window_hooks().music_pause(pause ? 1 : 0);
+        window_sound().music_pause(pause ? 1 : 0);
     }
     (void)window;
 }
@@ -145,8 +140,7 @@ void activation(HWND window, WPARAM wparam)
 void lost_activation_in_full_screen(HWND window)
 {
     if (windowed_flag) return;
-    auto& h = window_hooks();
-    const int show = h.disguise_show_command ? h.disguise_show_command(SW_SHOWMINIMIZED) : SW_SHOWMINIMIZED;
+    const int show = window_disguise().show_command(SW_SHOWMINIMIZED);
     ShowWindow(window, show);
 }
 
@@ -156,7 +150,7 @@ void refit(HWND window)
     RECT r;
     if (GetClientRect(window, &r) && (r.right - r.left != screen_size.cx || r.bottom - r.top != screen_size.cy))
         platform::window::set_client_size(window, screen_size.cx, screen_size.cy);
-    if (window_hooks().disguise_resize) window_hooks().disguise_resize();
+    window_disguise().resize();
 }
 
 } // namespace
@@ -166,7 +160,7 @@ void set_screen_mode(int mode)
     screen_mode_switching = true;
     if (main_window) platform::window::set_fullscreen(main_window, mode == 1);
     windowed_flag = mode == 0;
-    if (window_hooks().reset_device) window_hooks().reset_device();
+    window_device().reset_device();
     screen_mode_switching = false;
 }
 
@@ -184,17 +178,16 @@ void append_typed_char(char c)
 LRESULT main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     if (screen_mode_switching && message != WM_DESTROY) return 0;
-    auto& h = window_hooks();
-    if (disguised() && h.disguise_filter) {
-        if (auto r = h.disguise_filter(window, message, wparam, lparam)) return *r;
+    if (disguised()) {
+        if (auto r = window_disguise().filter(window, message, wparam, lparam)) return *r;
     }
-    if (h.classic_menus) h.classic_menus(window, message, wparam, lparam);
+    window_menus().message(window, message, wparam, lparam);
     if (CProcess* top = top_process()) {
         if (top->Message(window, message, wparam, lparam) == 0) return 0;
     }
     switch (message) {
     case WM_DESTROY:
-        if (h.set_system_flag) h.set_system_flag(7, 1);
+        window_script().set_system_flag(7, 1);
         quit_flag = true;
         if (main_window == window) main_window = nullptr;
         PostQuitMessage(0);
@@ -210,9 +203,7 @@ LRESULT main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam
                 append_typed_char(c);
         }
         return 0;
-    case text_input_message:
-        if (h.text_input_dialog) h.text_input_dialog(lparam);
-        return 0;
+    case text_input_message: window_script().text_input_dialog(lparam); return 0;
     case WM_CLOSE: close_request(window, lparam); return 0;
     case WM_COMMAND: command(window, wparam); return 0;
     case quit_message: quit_now(window); return 0;
@@ -234,7 +225,6 @@ LRESULT main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam
 
 void EnableDialogBox(bool on)
 {
-    auto& h = window_hooks();
     const char* side = on ? "true" : "false";
     // A negative result is an error, S_FALSE (also what a nested call answers) a warning.
     auto report = [side](HRESULT hr) {
@@ -244,7 +234,7 @@ void EnableDialogBox(bool on)
             log_printf("EnableDialogBox(%s): %s: %s", side, "warning", hresult_text(hr));
     };
     auto device_mode = [&](bool mode) {
-        report(h.set_dialog_box_mode ? h.set_dialog_box_mode(mode) : S_OK);
+        report(window_device().set_dialog_box_mode(mode));
         set_cursor_kind(4);
     };
     if (on) {
@@ -268,11 +258,10 @@ void EnableDialogBox(bool on)
 
 menu_item_state_t menu_item_state(UINT command, bool message_box_open)
 {
-    auto& h = window_hooks();
     menu_item_state_t s;
     const bool disguise = disguised();
     if (command == command_disguise) {
-        s.enabled = h.disguise_enabled && h.disguise_enabled();
+        s.enabled = window_disguise().enabled();
         s.checked = disguise;
     }
     if (disguise && command != command_exit && command != command_disguise && command != command_disguise_alt)
@@ -292,9 +281,14 @@ bool translate_accelerator(const MSG& msg)
     if (msg.wParam == VK_F4 && system_key) id = command_exit;
     if (msg.wParam == VK_RETURN && system_key) id = command_screen_mode;
     if (!id) return false;
-    if (window_hooks().accelerator_key) window_hooks().accelerator_key(static_cast<UINT>(msg.wParam));
+    window_device().accelerator_key(static_cast<UINT>(msg.wParam));
     SendMessageA(msg.hwnd, WM_COMMAND, MAKELONG(static_cast<WORD>(id), 1), 0);
     return true;
+}
+
+void set_wait_sleeper(wait_sleeper_t* sleeper)
+{
+    wait_sleeper.install("set_wait_sleeper", sleeper);
 }
 
 } // namespace halvex::app

@@ -3,8 +3,6 @@
 // buffer and the dialog-box nesting.
 #include "platform/window/window.h"
 
-#include <functional>
-
 namespace halvex::app {
 
 // Command numbers of the menu bar and the accelerators.
@@ -38,8 +36,16 @@ extern bool quit_flag;
 extern bool inactive_paused;
 // Whether the main window is active (tracked from WM_ACTIVATEAPP).
 extern bool window_active;
-// Sleeps of the 0x40C wait go through here so tests can count them.
-extern std::function<void(unsigned milliseconds)> wait_sleep;
+// How the 0x40C wait sleeps. Installed by tests only, to count the sleeps; the program sleeps.
+class wait_sleeper_t {
+public:
+    virtual void sleep(unsigned milliseconds) = 0;
+
+protected:
+    ~wait_sleeper_t() = default;
+};
+// The caller keeps it alive; null puts the platform's sleep back.
+void set_wait_sleeper(wait_sleeper_t* sleeper);
 // The gate of the system-menu command (41020).
 extern bool system_menu_gate;
 

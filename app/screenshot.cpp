@@ -3,6 +3,7 @@
 #include "base/file.h"
 #include "base/log.h"
 #include "base/path.h"
+#include "base/seams.h"
 #include "platform/image/image.h"
 #include "platform/win32/file.h"
 
@@ -11,18 +12,40 @@
 
 namespace halvex::app {
 
-std::function<bool(back_buffer_t&)> read_back_buffer;
-std::function<void(bool)> drop_frame_drawing;
-std::function<unsigned()> stale_frame_reads;
-
 namespace {
+seams::slot_t<back_buffer_source_t> back_buffer_source;
 bool frame_kept = false;
+} // namespace
+
+void set_back_buffer_source(back_buffer_source_t* source)
+{
+    back_buffer_source.install("set_back_buffer_source", source);
+}
+
+bool back_buffer_installed()
+{
+    return back_buffer_source.get() != nullptr;
+}
+
+bool read_back_buffer(back_buffer_t& out)
+{
+    return back_buffer_source.get() && back_buffer_source->read(out);
+}
+
+void drop_frame_drawing(bool drop)
+{
+    if (back_buffer_source.get()) back_buffer_source->drop_frame_drawing(drop);
+}
+
+unsigned stale_frame_reads()
+{
+    return back_buffer_source.get() ? back_buffer_source->stale_frame_reads() : 0;
 }
 
 void keep_frame_drawn()
 {
     frame_kept = true;
-    if (drop_frame_drawing) drop_frame_drawing(false);
+    drop_frame_drawing(false);
 }
 
 bool take_kept_frame()
@@ -48,7 +71,7 @@ std::wstring next_screenshot_path()
 bool save_screenshot(const std::wstring& requested)
 {
     back_buffer_t picture;
-    if (!read_back_buffer || !read_back_buffer(picture) || picture.width <= 0 || picture.height <= 0 ||
+    if (!read_back_buffer(picture) || picture.width <= 0 || picture.height <= 0 ||
         picture.rgba.size() < static_cast<std::size_t>(picture.width) * picture.height * 4) {
         log_write_line("save_screenshot: error: no picture of the frame is available.\r\n");
         return false;

@@ -127,7 +127,7 @@ bool read_input_log(const std::string& path, input_log_t& out)
 }
 
 // Records every input event the window gets, stamped with the frame it reaches.
-class recorded_input_t {
+class recorded_input_t final : public platform::input::event_recorder_t {
 public:
     void start(const std::wstring& path, std::uint32_t seed, const log_clock_t& clock)
     {
@@ -137,24 +137,28 @@ public:
                      "\": " + error);
             return;
         }
-        platform::input::set_event_recorder([this, &clock](const void* sdl_event) {
-            platform::input::input_event_t event;
-            if (!platform::input::input_event_from_sdl(sdl_event, event)) return;
-            RECT client{0, 0, screen_size.cx, screen_size.cy};
-            if (main_window) GetClientRect(main_window, &client);
-            recorder_.record(clock.now(), event, client.right, client.bottom);
-        });
+        clock_ = &clock;
+        platform::input::set_event_recorder(this);
         log_line("input: recording into \"" + halvex::paths::display_path(path) + "\"");
     }
     void stop()
     {
-        platform::input::set_event_recorder({});
+        platform::input::set_event_recorder(nullptr);
         recorder_.close();
     }
     ~recorded_input_t() { stop(); }
+    void record(const void* sdl_event) override
+    {
+        platform::input::input_event_t event;
+        if (!platform::input::input_event_from_sdl(sdl_event, event)) return;
+        RECT client{0, 0, screen_size.cx, screen_size.cy};
+        if (main_window) GetClientRect(main_window, &client);
+        recorder_.record(clock_->now(), event, client.right, client.bottom);
+    }
 
 private:
     input_recorder_t recorder_;
+    const log_clock_t* clock_ = nullptr;
 };
 
 // Which frames --skip-drawing draws: each kept picture's frame with a few before it (what
@@ -390,7 +394,13 @@ void register_shell_steps(const options_t& options)
         main_window =
             platform::window::create_main_window("vellory", screen_size.cx, screen_size.cy, main_window_proc, mode);
         if (!main_window) return false;
-        platform::set_timer_message_sink([](HWND window, UINT_PTR id) { PostMessageA(window, WM_TIMER, id, 0); });
+        // Timers set on the main window without a procedure arrive as its WM_TIMER messages.
+        class posted_timers_t final : public platform::timer_message_sink_t {
+        public:
+            void timer(HWND window, UINT_PTR id) override { PostMessageA(window, WM_TIMER, id, 0); }
+        };
+        static posted_timers_t posted;
+        platform::set_timer_message_sink(&posted);
         return true;
     });
     add_startup_hook(startup_step::first_script, [] {
@@ -477,7 +487,7 @@ int run_program(int argc, const char* const* argv)
     frame_hooks_t hooks;
     bool skip_drawing = false;
     hooks.before = [&](unsigned) {
-        const log_time_t now = clock.tick(presentation_busy_probe() && presentation_busy_probe()());
+        const log_time_t now = clock.tick(presentation_busy());
         units.note_time(now);
         if (skip_drawing) drop_frame_drawing(!take_kept_frame() && !frame_drawn(options, player, now, frame_limit()));
         RECT client{0, 0, screen_size.cx, screen_size.cy};
@@ -535,12 +545,12 @@ int run_program(int argc, const char* const* argv)
                 return 2;
             }
         }
-        skip_drawing = options.skip_drawing && platform::window::offscreen() && drop_frame_drawing;
+        skip_drawing = options.skip_drawing && platform::window::offscreen() && back_buffer_installed();
         const int loop_code = main_loop(0, hooks);
         if (!code) code = loop_code;
         if (skip_drawing) {
             drop_frame_drawing(false);
-            if (const unsigned stale = stale_frame_reads ? stale_frame_reads() : 0) {
+            if (const unsigned stale = stale_frame_reads()) {
                 log_line("vellory: error: " + std::to_string(stale) +
                          " pictures were taken of frames that --skip-drawing left undrawn");
                 code = code ? code : 3;

@@ -8,7 +8,7 @@
 #include "platform/win32/file.h"
 #include "platform/win32/system.h"
 
-#include <mutex>
+#include <atomic>
 
 namespace {
 // The version this build reports (the update query sends major, minor, revision).
@@ -104,27 +104,21 @@ drive_info_t::drive_info_t(int index)
 }
 
 namespace {
-std::mutex dpi_mutex;
-std::function<dpi_scale_t(HWND)> dpi_source;
+std::atomic<dpi_source_t*> dpi_source{nullptr};
 } // namespace
 
 dpi_scale_t window_dpi_scale(HWND window)
 {
-    std::function<dpi_scale_t(HWND)> source;
-    {
-        std::lock_guard lock(dpi_mutex);
-        source = dpi_source;
-    }
+    dpi_source_t* const source = dpi_source.load();
     if (!source) return {};
-    dpi_scale_t s = source(window);
+    dpi_scale_t s = source->scale(window);
     // A display that reports nothing usable counts as 96 DPI.
     if (!(s.x > 0.0f) || !(s.y > 0.0f)) return {};
     return s;
 }
 
-void set_window_dpi_source(std::function<dpi_scale_t(HWND)> source)
+void set_window_dpi_source(dpi_source_t* source)
 {
     halvex::seams::note("set_window_dpi_source", source);
-    std::lock_guard lock(dpi_mutex);
-    dpi_source = std::move(source);
+    dpi_source.store(source);
 }

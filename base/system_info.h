@@ -3,7 +3,6 @@
 #include "platform/win32/types.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 struct VS_FIXEDFILEINFO {
@@ -68,4 +67,13 @@ struct dpi_scale_t {
     float y = 1.0f;
 };
 dpi_scale_t window_dpi_scale(HWND window);
-void set_window_dpi_source(std::function<dpi_scale_t(HWND)> source);
+// Asked from any thread.
+class dpi_source_t {
+public:
+    virtual dpi_scale_t scale(HWND window) = 0;
+
+protected:
+    ~dpi_source_t() = default;
+};
+// The caller keeps it alive; null puts back 96 DPI everywhere.
+void set_window_dpi_source(dpi_source_t* source);

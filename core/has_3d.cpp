@@ -36,10 +36,10 @@ void has_3d_t::prepare(const render::prepare_context_t* context)
 }
 
 namespace {
-field_maker_t field_maker = nullptr;
+field_maker_t* field_maker = nullptr;
 }
 
-void set_field_maker(field_maker_t maker)
+void set_field_maker(field_maker_t* maker)
 {
     seams::note("set_field_maker", maker);
     field_maker = maker;
@@ -47,7 +47,7 @@ void set_field_maker(field_maker_t maker)
 
 bool has_3d_t::build_field(const std::function<bool(field_t&)>& work)
 {
-    std::unique_ptr<field_t> made = field_maker ? field_maker() : nullptr;
+    std::unique_ptr<field_t> made = field_maker ? field_maker->make() : nullptr;
     if (!made || (work && !work(*made))) return false;
     field_ = std::move(made);
     field_->refit(camera, field_perspective);

@@ -26,9 +26,16 @@ public:
     // What must outlive the field for the next one to find in the caches.
     virtual void collect_resources(std::vector<std::shared_ptr<void>>& out) const { (void)out; }
 };
-using field_maker_t = std::unique_ptr<field_t> (*)();
 // The graphics layer installs its maker at start-up; without one no field can be built.
-void set_field_maker(field_maker_t maker);
+class field_maker_t {
+public:
+    virtual std::unique_ptr<field_t> make() = 0;
+
+protected:
+    ~field_maker_t() = default;
+};
+// The caller keeps it alive; null leaves no maker.
+void set_field_maker(field_maker_t* maker);
 
 class has_3d_t {
 public:

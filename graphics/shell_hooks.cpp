@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/screenshot.h"
 #include "app/settings.h"
+#include "app/window_services.h"
 #include "base/log.h"
 #include "graphics/device/application.h"
 #include "graphics/device/display_settings.h"
@@ -62,7 +63,7 @@ bool create_device()
     return true;
 }
 
-bool read_back_buffer(app::back_buffer_t& out)
+bool read_device_back_buffer(app::back_buffer_t& out)
 {
     IDirect3DDevice9* d = device();
     if (!d) return false;
@@ -167,34 +168,47 @@ void register_with_shell()
         IDirect3DDevice9* d = device();
         return d && SUCCEEDED(d->Present(nullptr, nullptr, nullptr, nullptr));
     });
-    app::read_back_buffer = read_back_buffer;
-    app::drop_frame_drawing = [](bool drop) {
-        if (IDirect3DDevice9* d = device()) d->drop_back_buffer_draws(drop);
-    };
-    app::stale_frame_reads = [] {
-        IDirect3DDevice9* d = device();
-        return d ? d->stale_back_buffer_reads() : 0u;
-    };
-    auto& window = window_hooks();
-    window.reset_device = [] {
-        if (D3DApplication* app = d3d_application()) app->Reset();
-    };
-    window.set_dialog_box_mode = [](bool on) { return D3D_SetDialogBoxMode(on); };
-    window.poll_input = [] { DI_PollInput(); };
-    window.accelerator_key = [](UINT virtual_key) {
-        DIApplication& di = di_application();
-        switch (virtual_key) {
-        case VK_RETURN:
-            // Either Enter makes VK_RETURN.
-            di.TakeKey(DIK_RETURN);
-            di.TakeKey(DIK_NUMPADENTER);
-            break;
-        case VK_F1: di.TakeKey(DIK_F1); break;
-        case VK_F4: di.TakeKey(DIK_F4); break;
-        case VK_F6: di.TakeKey(DIK_F6); break;
-        default: break;
+    class device_back_buffer_t final : public app::back_buffer_source_t {
+    public:
+        bool read(app::back_buffer_t& out) override { return read_device_back_buffer(out); }
+        void drop_frame_drawing(bool drop) override
+        {
+            if (IDirect3DDevice9* d = device()) d->drop_back_buffer_draws(drop);
+        }
+        unsigned stale_frame_reads() override
+        {
+            IDirect3DDevice9* d = device();
+            return d ? d->stale_back_buffer_reads() : 0u;
         }
     };
+    static device_back_buffer_t back_buffer;
+    app::set_back_buffer_source(&back_buffer);
+    class graphics_window_device_t final : public app::window_device_t {
+    public:
+        void reset_device() override
+        {
+            if (D3DApplication* app = d3d_application()) app->Reset();
+        }
+        HRESULT set_dialog_box_mode(bool on) override { return D3D_SetDialogBoxMode(on); }
+        void poll_input() override { DI_PollInput(); }
+        void accelerator_key(UINT virtual_key) override
+        {
+            DIApplication& di = di_application();
+            switch (virtual_key) {
+            case VK_RETURN:
+                // Either Enter makes VK_RETURN.
+                di.TakeKey(DIK_RETURN);
+                di.TakeKey(DIK_NUMPADENTER);
+                break;
+            case VK_F1: di.TakeKey(DIK_F1); break;
+            case VK_F4: di.TakeKey(DIK_F4); break;
+            case VK_F6: di.TakeKey(DIK_F6); break;
+            default: break;
+            }
+        }
+    };
+    static graphics_window_device_t window_device;
+    app::set_window_device(&window_device);
 }
 
 } // namespace halvex::graphic

@@ -1,7 +1,7 @@
 #include "menu/shell_hooks.h"
 
 #include "app/hooks.h"
-#include "base/seams.h"
+#include "app/window_services.h"
 #include "menu/balloon/balloon.h"
 #include "menu/classic/menu.h"
 #include "menu/layer/appearance.h"
@@ -25,8 +25,15 @@ void register_with_shell()
         LoadMenuFrames("frame.png");
         return true;
     });
-    seams::note_installed("window_hooks");
-    window_hooks().classic_menus = MenuWindowHook;
+    class classic_menus_t final : public window_menus_t {
+    public:
+        void message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override
+        {
+            MenuWindowHook(window, message, wparam, lparam);
+        }
+    };
+    static classic_menus_t menus;
+    set_window_menus(&menus);
     add_frame_hook(frame_slot::widgets_update, [](const frame_args_t& args) {
         menu2::UpdateWidgets(args.elapsed);
         return true;

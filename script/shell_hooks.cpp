@@ -3,7 +3,6 @@
 #include "app/hooks.h"
 #include "app/settings.h"
 #include "base/log.h"
-#include "base/seams.h"
 #include "platform/window/window.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/LuaScript/script_flow.h"
@@ -22,10 +21,17 @@ void register_with_shell()
     install_script_functions();
     app::add_startup_hook(app::startup_step::script_engine, [] {
         // Pages open in the user's browser only where there is a desktop to show them.
-        if (!platform::window::offscreen()) {
-            seams::note_installed("web_page_opener");
-            web_page_opener() = [](const std::string& url) { open_in_desktop_browser(url); };
-        }
+        class desktop_opener_t final : public web_page_opener_t {
+        public:
+            bool open(const std::string& url) override
+            {
+                if (platform::window::offscreen()) return false;
+                open_in_desktop_browser(url);
+                return true;
+            }
+        };
+        static desktop_opener_t desktop;
+        set_web_page_opener(&desktop);
         return EnsureScriptHost();
     });
     app::add_startup_hook(app::startup_step::first_script, [] {
@@ -40,16 +46,6 @@ void register_with_shell()
                            .c_str());
         return false;
     });
-    // The window's command 41036, which the camp's leave posts when no script takes the camp's
-    // end: the posted message arrives once the posting callback and its frame are done, so the
-    // scripts restart with nothing of the camp's call still on the stack. It does not ask.
-    seams::note_installed("window_hooks");
-    app::window_hooks().restart_script = [] {
-        if (RestartScript()) return;
-        log_write_line(("vellory: error: the scripts could not restart: the start script \"" + ScriptPath("start") +
-                        "\" is missing or damaged (see the lines above).\r\n")
-                           .c_str());
-    };
     app::add_frame_hook(app::frame_slot::after_present, [](const app::frame_args_t&) {
         if (snapshot_state().pending) TakeSaveSnapshot();
         return true;

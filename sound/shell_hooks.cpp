@@ -2,6 +2,7 @@
 
 #include "app/hooks.h"
 #include "app/main_window.h"
+#include "app/window_services.h"
 #include "base/log.h"
 #include "sound/buffer_cache.h"
 #include "sound/device.h"
@@ -33,9 +34,13 @@ void register_with_shell()
         DirectSound::ReleaseAllBuffers();
     });
     add_exit_hook(exit_step::sound, [] { DirectSound::Shutdown(); });
-    auto& window = window_hooks();
-    window.music_pause = [](int flag) { MusicPause(flag); };
-    window.play_sound_effect = [](const char* name) { play_se(name); };
+    class sound_window_t final : public window_sound_t {
+    public:
+        void music_pause(int flag) override { MusicPause(flag); }
+        void play_sound_effect(const char* name) override { play_se(name); }
+    };
+    static sound_window_t window;
+    set_window_sound(&window);
 }
 
 } // namespace halvex::sound

@@ -3,8 +3,8 @@
 #include "app/hooks.h"
 #include "app/main_window.h"
 #include "app/settings.h"
+#include "app/window_services.h"
 #include "base/file.h"
-#include "base/seams.h"
 #include "graphics/texture/texture.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/message/message_font.h"
@@ -135,11 +135,23 @@ void register_with_shell()
     install_launcher();
     set_site_transport(&wininet_site_transport());
     install_online_port();
-    seams::note_installed("window_hooks");
-    app::window_hooks().save_load_menu_command = save_load_menu_command;
-    app::window_hooks().confirm_back_to_title = confirm_back_to_title;
-    app::window_hooks().confirm_quit = confirm_quit;
-    app::window_hooks().toplevel_toggle_system_menu = toplevel_toggle_system_menu;
+    class system_window_t final : public app::window_system_t {
+    public:
+        bool confirm_quit() override
+        {
+            system::confirm_quit();
+            return true;
+        }
+        bool save_load_menu_command(int command, int ask, int extra) override
+        {
+            system::save_load_menu_command(command, ask, extra);
+            return true;
+        }
+        void confirm_back_to_title() override { system::confirm_back_to_title(); }
+        bool toplevel_toggle_system_menu() override { return system::toplevel_toggle_system_menu(); }
+    };
+    static system_window_t window;
+    app::set_window_system(&window);
     install_system_menu_layer(true);
     install_title(true);
     // F6 opens the system menu only once there is a game beneath it.

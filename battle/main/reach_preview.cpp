@@ -1,5 +1,6 @@
 #include "battle/main/reach_preview.h"
 
+#include "base/seams.h"
 #include "battle/floor/floor.h"
 #include "battle/info/tables.h"
 #include "battle/logic/core/geometry.h"
@@ -26,11 +27,7 @@ namespace tid = logic::target_id;
 constexpr std::int32_t away = 0x4FFF6; // a corner no query reaches
 constexpr std::int32_t range_item_kind = 10, range_item_generic = 0x21000061;
 
-kind55_cells_t& kind55_source()
-{
-    static kind55_cells_t source;
-    return source;
-}
+seams::slot_t<repositioning_cells_t> repositioning_cells;
 
 bool row_order(const stratum::grid_point_t& a, const stratum::grid_point_t& b)
 {
@@ -162,9 +159,9 @@ std::int32_t carried_area(const data::item_t* item)
 
 } // namespace
 
-void set_kind55_cells(kind55_cells_t cells)
+void set_repositioning_cells(repositioning_cells_t* source)
 {
-    kind55_source() = std::move(cells);
+    repositioning_cells.install("set_repositioning_cells", source);
 }
 
 reach_lists_t reach_lists(system_t& system, unit::unit_t& player, const info::skillinf_t& skill,
@@ -266,9 +263,9 @@ reach_lists_t reach_lists(system_t& system, unit::unit_t& player, const info::sk
             if (!holds_cell(out.yellow, c)) out.orange.push_back(c);
     }
 
-    cells_t kind55;
-    if (skill.kind() == 55 && kind55_source() && kind55_source()(player, skill, kind55)) {
-        for (const auto& c : kind55) {
+    cells_t repositioned;
+    if (skill.kind() == 55 && repositioning_cells.get() && repositioning_cells->cells(player, skill, repositioned)) {
+        for (const auto& c : repositioned) {
             out.fill.push_back(c);
             if (!holds_cell(out.yellow, c)) out.orange.push_back(c);
         }

@@ -158,18 +158,17 @@ std::string turn_units_text(const system_t& system)
 
 void note_turn_end(system_t& system)
 {
-    if (const auto& units = app::turn_units_sink()) units(turn_units_text(system));
-    const auto& sink = app::turn_digest_sink();
-    if (!recording && !sink) return;
+    if (app::turn_units_wanted()) app::write_turn_units(turn_units_text(system));
+    const bool wanted = app::turn_digests_wanted();
+    if (!recording && !wanted) return;
     const std::uint64_t digest = turn_digest(system);
     if (recording) recording->push_back(digest);
-    if (sink) sink(digest);
+    if (wanted) app::write_turn_digest(digest);
 }
 
 void note_turn_time(std::chrono::steady_clock::duration spent)
 {
-    if (const auto& sink = app::turn_time_sink())
-        sink(std::uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count()));
+    app::write_turn_time(std::uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count()));
 }
 
 std::string sample_turn_digests()

@@ -30,12 +30,12 @@ private:
 };
 
 // Called by the driver once a turn's closing order is made; nothing without a recorder or
-// the program's digest sink (app::turn_digest_sink, filled by --turn-digests). The program's
-// units sink (app::turn_units_sink, filled by --turn-units) takes the turn's units.
+// the program's digest file (--turn-digests). The program's units file (--turn-units) takes
+// the turn's units.
 void note_turn_end(system_t& system);
 
 // Called by the driver with the time its logic spent on a turn, before the turn's digest;
-// nothing without the program's time sink (app::turn_time_sink, filled by --turn-times).
+// nothing without the program's time file (--turn-times).
 void note_turn_time(std::chrono::steady_clock::duration spent);
 
 // The sample floor's turns: floor 11 of the sample dungeon made from the fixed seeds, its

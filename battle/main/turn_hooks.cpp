@@ -54,19 +54,26 @@ public:
     }
 };
 
+// An input log's clock stands still while a turn or a floor's opening is shown, until the
+// player may act again.
+class battle_presentation_probe_t final : public app::presentation_probe_t {
+public:
+    bool busy() override
+    {
+        const auto battle = current_battle();
+        if (!battle || !battle->interface) return false;
+        if (const auto main = battle->main.lock()) return main->showing_turn_frame();
+        return !battle->interface->primary_lane().empty();
+    }
+};
+
 } // namespace
 
 void install_battle_hooks()
 {
     install_main_maker();
-    // An input log's clock stands still while a turn or a floor's opening is shown, until the
-    // player may act again.
-    app::presentation_busy_probe() = [] {
-        const auto battle = current_battle();
-        if (!battle || !battle->interface) return false;
-        if (const auto main = battle->main.lock()) return main->showing_turn_frame();
-        return !battle->interface->primary_lane().empty();
-    };
+    static battle_presentation_probe_t probe;
+    app::set_presentation_probe(&probe);
     install_dungeon_io();
     logic::install_marker_refresh();
     static player_place_presenter_t presenter;
@@ -82,9 +89,6 @@ void install_battle_hooks()
     logic::set_valet_order_key(&chain_order);
 }
 
-turn_hooks_t::turn_hooks_t(system_t& system) : running_(system)
-{
-    install_battle_hooks();
-}
+turn_hooks_t::turn_hooks_t(system_t& system) : running_(system) {}
 
 } // namespace halvex::battle

@@ -1,9 +1,9 @@
 #pragma once
 // The hooks through which the units, the placement and the markers reach the battle logic
-// built above them. `install_battle_hooks` sets the process-wide ones (the marker refresh with
-// the player's move presentation, the entry orders of a placed unit, the giving of conditions
-// and of the conditions passives keep); a turn also names, for its length, the battle it plays
-// on, so nothing keeps a battle that may be gone.
+// built above them. `install_battle_hooks` sets the process-wide ones once, at start-up (the
+// marker refresh with the player's move presentation, the entry orders of a placed unit, the
+// giving of conditions and of the conditions passives keep); a turn names, for its length, the
+// battle it plays on, so nothing keeps a battle that may be gone.
 #include "battle/logic/core/running_turn.h"
 
 namespace halvex::battle {

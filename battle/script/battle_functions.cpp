@@ -236,9 +236,15 @@ void install_data_script_functions()
         // Hosts that do not run the registration hook (tests of this module) still get them.
         lua::bind_once_per_state(L, "_halvex::battle_script_functions", register_battle_script_functions);
     });
-    script::battle_lua_registration() = [](lua_State* L) {
-        lua::bind_once_per_state(L, "_halvex::battle_script_functions", register_battle_script_functions);
+    class battle_registration_t final : public script::lua_registration_t {
+    public:
+        void bind(lua_State* L) override
+        {
+            lua::bind_once_per_state(L, "_halvex::battle_script_functions", register_battle_script_functions);
+        }
     };
+    static battle_registration_t registration;
+    script::set_battle_lua_registration(&registration);
 }
 
 void register_with_script_engine()

@@ -10,6 +10,7 @@
 #include "battle/logic/movement/movement.h"
 #include "battle/logic/turn/player_upkeep.h"
 #include "battle/main/turn_driver.h"
+#include "battle/main/turn_hooks.h"
 #include "battle/system/system.h"
 #include "battle/unit/npc.h"
 #include "ten_rooms.h"
@@ -37,6 +38,8 @@ struct scene_t {
     {
         prepare();
         halvex::data::reset_game_globals();
+        // As the program does at start-up.
+        halvex::battle::install_battle_hooks();
         auto& active = halvex::data::game_records().avalet.edit();
         for (int i = 0; i < valets && std::size_t(i) < std::size(sample_valets); ++i)
             active.insert(sample_valets[i]);

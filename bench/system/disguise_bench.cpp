@@ -7,6 +7,7 @@
 #include "app/hooks.h"
 #include "app/main_window.h"
 #include "app/settings.h"
+#include "app/window_services.h"
 #include "graphics/device/application.h"
 #include "graphics/shell_hooks.h"
 #include "system/disguise/disguise.h"
@@ -68,7 +69,7 @@ void BM_BlackDisguiseFrameAgainstABareClear(benchmark::State& state)
     app::pause_flag = 0;
     app::clear_frame_hooks();
     app::clear_startup_hooks();
-    app::window_hooks() = {};
+    app::reset_window_services();
     D3DApplication::Release();
     if (!stayed) state.SkipWithError("the disguise went during the frames");
 }

@@ -113,9 +113,15 @@ void register_camp()
     set_valet_popup_maker(&valet_popups());
     static shortcut_list_opener_t shortcuts;
     set_shortcut_list(&shortcuts);
-    after_item_command() = [] {
-        if (const auto battle = battle::current_battle()) battle::after_item_command_update(*battle);
+    class dungeon_follow_up_t final : public item_command_follow_up_t {
+    public:
+        void after_item_command() override
+        {
+            if (const auto battle = battle::current_battle()) battle::after_item_command_update(*battle);
+        }
     };
+    static dungeon_follow_up_t follow_up;
+    set_item_command_follow_up(&follow_up);
 }
 
 } // namespace halvex::camp

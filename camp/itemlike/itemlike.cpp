@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "base/log.h"
+#include "base/seams.h"
 #include "battle/text/bt_text.h"
 #include "camp/command/command_menu.h"
 #include "camp/describe/item_description.h"
@@ -370,10 +371,18 @@ io_t::result_id shortcut_decide_handler(itemlike_menu_t& menu, menu2::CMenu2Item
     return row.query(menu, item, state, flag) == io_t::refused ? io_t::refused : io_t::close_all;
 }
 
-std::function<void()>& after_item_command()
+namespace {
+seams::slot_t<item_command_follow_up_t> item_command_follow_up;
+} // namespace
+
+void set_item_command_follow_up(item_command_follow_up_t* follow_up)
 {
-    static std::function<void()> hook;
-    return hook;
+    item_command_follow_up.install("set_item_command_follow_up", follow_up);
+}
+
+void follow_item_command()
+{
+    if (auto* follow_up = item_command_follow_up.get()) follow_up->after_item_command();
 }
 
 bool open_itemlike_submenu(menu_node_t& opener, std::unique_ptr<itemlike_plugin_t> plugin, inputter::state_t& state,
@@ -403,7 +412,7 @@ void itemlike_submenu_ex::on_decide(inputter::state_t& state, menu2::CMenu2Item*
     const bool integer = value.tag() == any::CAny::tag_int64 || value.tag() == any::CAny::tag_uint64;
     const std::int32_t id = integer ? std::int32_t(value.int64_value()) : 0;
     const std::int32_t r = on_command(id, state, flag);
-    if (r >= 0 && after_item_command()) after_item_command()();
+    if (r >= 0) follow_item_command();
     if (apply_result(r, state) || !system) return;
     // A grey row's value is its id negated: the notice tells that command's refusal.
     command_boxes().notice(*system, battle::bt_text_get_sub(0, std::abs(id), itemlike_row::refusal_text).c_str(), {});

@@ -256,9 +256,18 @@ io_t::result_id query_decide_handler(itemlike_menu_t& menu, menu2::CMenu2Item& i
 io_t::result_id shortcut_decide_handler(itemlike_menu_t& menu, menu2::CMenu2Item& item, const itemlike_data_t& row,
                                         const inputter::state_t& state, bool flag);
 
-// The battle's update after an item command that did not fail (the camp's entry installs the
-// dungeon's); empty, nothing runs.
-std::function<void()>& after_item_command();
+// What follows an item command that did not fail: the camp's entry installs the dungeon's
+// update at start-up; without it nothing follows.
+class item_command_follow_up_t {
+public:
+    virtual void after_item_command() = 0;
+
+protected:
+    ~item_command_follow_up_t() = default;
+};
+// The caller keeps it alive; null leaves none.
+void set_item_command_follow_up(item_command_follow_up_t* follow_up);
+void follow_item_command();
 
 // Opens an item-like menu with the plugin under `opener`; "se003" when it got no widget.
 // Answers whether it opened.

@@ -126,7 +126,7 @@ void lower_menu_t::on_decide(inputter::state_t& state, menu2::CMenu2Item*, const
     const std::int32_t result = carry_out(id, state, sound, opened);
     // A list that opened has taken the decide and played its own sound.
     if (opened) return;
-    if (result >= 0 && after_item_command()) after_item_command()();
+    if (result >= 0) follow_item_command();
     if (sound) play_sound(result == io_t::refused ? "se003" : "se001");
     if (apply_result(result, state) || !system) return;
     // A grey row's value is its id negated: the notice tells that command's refusal.

@@ -184,7 +184,7 @@ std::int32_t shortcuts_menu_t::have_data_t::query(itemlike_menu_t& menu, menu2::
         return io_t::refused;
     }
     // As after the bag's own commands: the dungeon reads the bag afresh.
-    if (after_item_command()) after_item_command()();
+    follow_item_command();
     play_sound("se001");
     return io_t::close_all;
 }

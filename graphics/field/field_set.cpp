@@ -40,7 +40,12 @@ void field_set_t::collect_resources(std::vector<std::shared_ptr<void>>& out) con
 
 void install_field_maker()
 {
-    core::set_field_maker([]() -> std::unique_ptr<core::field_t> { return std::make_unique<field_set_t>(); });
+    class field_set_maker_t final : public core::field_maker_t {
+    public:
+        std::unique_ptr<core::field_t> make() override { return std::make_unique<field_set_t>(); }
+    };
+    static field_set_maker_t maker;
+    core::set_field_maker(&maker);
 }
 
 } // namespace halvex::graphic

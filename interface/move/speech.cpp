@@ -53,7 +53,7 @@ struct speech_state_t {
     std::map<std::int32_t, double> busy_until;
     std::weak_ptr<speak_t> queue;
     voice_service_t* service = nullptr;
-    double (*clock)() = nullptr;
+    speech_clock_t* clock = nullptr;
 };
 
 speech_state_t& speech_state()
@@ -70,7 +70,7 @@ voice_service_t& speech_service()
 
 double speech_now()
 {
-    return speech_state().clock ? speech_state().clock() : now_seconds();
+    return speech_state().clock ? speech_state().clock->now() : now_seconds();
 }
 
 bool immediate_voice_kind(std::int32_t kind)
@@ -126,7 +126,7 @@ void set_voice_service(voice_service_t* service)
     speech_state().service = service;
 }
 
-void set_speech_clock(double (*clock)())
+void set_speech_clock(speech_clock_t* clock)
 {
     seams::note("set_speech_clock", clock);
     speech_state().clock = clock;

@@ -34,8 +34,16 @@ public:
 };
 // Null puts the sound module's back.
 void set_voice_service(voice_service_t* service);
-// Seconds of real time; null puts now_seconds back.
-void set_speech_clock(double (*clock)());
+// Seconds of real time. Installed by tests only; the program keeps now_seconds.
+class speech_clock_t {
+public:
+    virtual double now() = 0;
+
+protected:
+    ~speech_clock_t() = default;
+};
+// The caller keeps it alive; null puts now_seconds back.
+void set_speech_clock(speech_clock_t* clock);
 
 class speak_t : public advancer::node_t, public suicider::node_t {
 public:

@@ -36,18 +36,16 @@ std::shared_ptr<widget::image_box_t> make_overlay_picture(std::int32_t image_id,
     return picture;
 }
 
-overlay_sound_t& overlay_sound()
-{
-    static overlay_sound_t play = nullptr;
-    return play;
-}
+class play_se_sound_t final : public overlay_sound_t {
+public:
+    void play(const char* name, sound::collector_t* voices) override { ::play_se(name, 1.0f, 0.0f, voices); }
+};
+play_se_sound_t play_se_sound;
+seams::slot_t<overlay_sound_t> overlay_sound(play_se_sound);
 
 void play_overlay_sound(const char* name, sound::collector_t* voices = nullptr)
 {
-    if (overlay_sound())
-        overlay_sound()(name, voices);
-    else
-        ::play_se(name, 1.0f, 0.0f, voices);
+    overlay_sound->play(name, voices);
 }
 
 template <class T> std::shared_ptr<T> attach_overlay(core::core_t& core, std::shared_ptr<T> node)
@@ -303,10 +301,9 @@ std::shared_ptr<poison_rain_t> current_poison_rain()
     return poison_rain_slot().lock();
 }
 
-void set_overlay_sound(overlay_sound_t play)
+void set_overlay_sound(overlay_sound_t* play)
 {
-    seams::note("set_overlay_sound", play);
-    overlay_sound() = play;
+    overlay_sound.install("set_overlay_sound", play);
 }
 
 void fade_out_voices(sound::collector_t& voices)

@@ -104,10 +104,17 @@ void show_miasma_overlay(std::weak_ptr<miasma_t>& slot, core::core_t& core, std:
 void show_poison_rain(core::core_t& core, bool on);
 std::shared_ptr<poison_rain_t> current_poison_rain();
 
-// Plays a sound effect at full volume; the playing buffers go into `voices` when given.
-using overlay_sound_t = void (*)(const char* name, sound::collector_t* voices);
-// Null puts play_se back.
-void set_overlay_sound(overlay_sound_t play);
+// How the overlays play their sounds. Installed by tests only; the program keeps play_se.
+class overlay_sound_t {
+public:
+    // Plays a sound effect at full volume; the playing buffers go into `voices` when given.
+    virtual void play(const char* name, sound::collector_t* voices) = 0;
+
+protected:
+    ~overlay_sound_t() = default;
+};
+// The caller keeps it alive; null puts play_se back.
+void set_overlay_sound(overlay_sound_t* play);
 
 // Fades the voices out over a second (a 100 ms thread timer lowers each by a tenth of its
 // gain) and leaves the vector empty. While the program quits they are released at once.

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -33,7 +32,7 @@ bool mouse_pressed[8] = {};
 std::vector<pad_t> pads;
 bool watching = false;
 bool controllers_started = false;
-std::function<void(const void*)> event_recorder;
+event_recorder_t* event_recorder = nullptr;
 
 pad_t& pad_of(SDL_JoystickID id)
 {
@@ -168,7 +167,7 @@ int SDLCALL watch(void*, SDL_Event* e)
 // The recording hears every event from the start, the launcher's before the input starts too.
 int SDLCALL record_watch(void*, SDL_Event* e)
 {
-    if (event_recorder) event_recorder(e);
+    if (event_recorder) event_recorder->record(e);
     return 0;
 }
 
@@ -311,10 +310,10 @@ void feed_event(const void* sdl_event)
     if (sdl_event) handle(*static_cast<const SDL_Event*>(sdl_event));
 }
 
-void set_event_recorder(std::function<void(const void*)> recorder)
+void set_event_recorder(event_recorder_t* recorder)
 {
-    const bool had = bool(event_recorder);
-    event_recorder = std::move(recorder);
+    const bool had = event_recorder != nullptr;
+    event_recorder = recorder;
     if (!had && event_recorder)
         SDL_AddEventWatch(record_watch, nullptr);
     else if (had && !event_recorder)

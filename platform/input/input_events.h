@@ -9,7 +9,6 @@
 //   pad <n> axis <axis> <value>        leftx, lefty, rightx, righty, lefttrigger, righttrigger
 // Played back events enter SDL's event queue, so the input state and the window's messages
 // see them as they see real ones.
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -37,8 +36,16 @@ bool input_event_from_sdl(const void* sdl_event, input_event_t& out);
 // feeds the input state directly. Mouse positions are window coordinates here.
 void push_input_event(const input_event_t& event);
 
-// Called with every event the input state takes from SDL (as an SDL_Event pointer), until
-// cleared with an empty function.
-void set_event_recorder(std::function<void(const void* sdl_event)> recorder);
+// Hears every event the input state takes from SDL.
+class event_recorder_t {
+public:
+    // `sdl_event` is an SDL_Event.
+    virtual void record(const void* sdl_event) = 0;
+
+protected:
+    ~event_recorder_t() = default;
+};
+// The caller keeps it alive until it clears it with null.
+void set_event_recorder(event_recorder_t* recorder);
 
 } // namespace platform::input

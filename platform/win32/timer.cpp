@@ -4,8 +4,6 @@
 #include "platform/win32/time.h"
 
 #include <cstddef>
-#include <functional>
-#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -22,8 +20,7 @@ struct timer_entry {
 
 std::mutex timer_mutex;
 std::vector<timer_entry> timers;
-// Shared, so that a due timer's call holds it without copying it.
-std::shared_ptr<const std::function<void(HWND, UINT_PTR)>> message_sink;
+platform::timer_message_sink_t* message_sink = nullptr;
 UINT_PTR next_id = 1;
 unsigned next_generation = 1;
 
@@ -116,7 +113,7 @@ int run_due_timers()
     int fired = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const due_call& c = i < kept_calls ? kept[i] : spilled[i - kept_calls];
-        std::shared_ptr<const std::function<void(HWND, UINT_PTR)>> sink;
+        platform::timer_message_sink_t* sink = nullptr;
         {
             // Skip a timer killed or replaced by an earlier call of this turn.
             std::lock_guard lock(timer_mutex);
@@ -126,8 +123,8 @@ int run_due_timers()
         }
         if (c.proc)
             c.proc(c.window, WM_TIMER, c.id, now);
-        else if (sink && *sink)
-            (*sink)(c.window, c.id);
+        else if (sink)
+            sink->timer(c.window, c.id);
         ++fired;
     }
     return fired;
@@ -146,10 +143,10 @@ int next_timer_due_ms()
     return best;
 }
 
-void set_timer_message_sink(std::function<void(HWND, UINT_PTR)> sink)
+void set_timer_message_sink(timer_message_sink_t* sink)
 {
     std::lock_guard lock(timer_mutex);
-    message_sink = sink ? std::make_shared<const std::function<void(HWND, UINT_PTR)>>(std::move(sink)) : nullptr;
+    message_sink = sink;
 }
 
 } // namespace platform

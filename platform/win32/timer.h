@@ -3,8 +3,6 @@
 // fired on the main thread when it calls platform::run_due_timers() once per loop turn.
 #include "platform/win32/types.h"
 
-#include <functional>
-
 constexpr UINT WM_TIMER = 0x0113;
 // Shorter periods are raised to this, as Windows does.
 constexpr UINT USER_TIMER_MINIMUM = 10;
@@ -23,5 +21,14 @@ int run_due_timers();
 // Milliseconds until the next timer is due (0 when one is due now, -1 when none is set).
 int next_timer_due_ms();
 // Receives timers set on a window without a procedure (the WM_TIMER message).
-void set_timer_message_sink(std::function<void(HWND window, UINT_PTR id)> sink);
+class timer_message_sink_t {
+public:
+    virtual void timer(HWND window, UINT_PTR id) = 0;
+
+protected:
+    ~timer_message_sink_t() = default;
+};
+// The caller keeps it alive until it clears it with null; a timer due meanwhile still reaches
+// the sink it read, so clear it from the thread that runs the timers.
+void set_timer_message_sink(timer_message_sink_t* sink);
 } // namespace platform

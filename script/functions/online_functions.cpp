@@ -140,7 +140,7 @@ int show_web_site(lua_State* L)
         log_write_line("warning: _ShowWebSite: the address is not an http or https address\r\n");
         return 0;
     }
-    if (auto& open = web_page_opener()) open(url);
+    open_web_page(url);
     return 0;
 }
 
@@ -204,10 +204,18 @@ void set_online_port(online_port_t* port)
     online_port_slot.install("set_online_port", port);
 }
 
-std::function<void(const std::string& url)>& web_page_opener()
+namespace {
+seams::slot_t<web_page_opener_t> web_page_opener_slot;
+} // namespace
+
+void set_web_page_opener(web_page_opener_t* opener)
 {
-    static std::function<void(const std::string&)> opener;
-    return opener;
+    web_page_opener_slot.install("set_web_page_opener", opener);
+}
+
+bool open_web_page(const std::string& url)
+{
+    return web_page_opener_slot.get() && web_page_opener_slot->open(url);
 }
 
 std::array<std::string, 9>& web_site_pages()

@@ -3,7 +3,6 @@
 // online services through a port the system module fills; without it the program is offline:
 // no login, no request, no update check.
 #include <array>
-#include <functional>
 #include <string>
 
 namespace halvex::script {
@@ -22,8 +21,19 @@ public:
 };
 void set_online_port(online_port_t* port);
 
-// Opens a web page in the user's browser; unset where there is none (headless).
-std::function<void(const std::string& url)>& web_page_opener();
+// Opens a web page in the user's browser. The script module installs the desktop's at start-up.
+class web_page_opener_t {
+public:
+    // False when no page can be shown (a headless run has no desktop to show it on).
+    virtual bool open(const std::string& url) = 0;
+
+protected:
+    ~web_page_opener_t() = default;
+};
+// The caller keeps it alive; null leaves none.
+void set_web_page_opener(web_page_opener_t* opener);
+// Opens `url` with the installed opener; false when there is none or it showed nothing.
+bool open_web_page(const std::string& url);
 // Pages 1-9 of `_ShowWebSite`; empty pages open nothing.
 std::array<std::string, 9>& web_site_pages();
 

@@ -4,6 +4,7 @@
 #include "app/hooks.h"
 #include "app/process.h"
 #include "app/settings.h"
+#include "app/window_services.h"
 #include "base/format.h"
 #include "graphics/input/di_application.h"
 #include "script/backlog/backlog_view.h"
@@ -356,13 +357,9 @@ bool DoMessageButton(int index, bool press)
         break;
     case 5:
     case 7:
-        if (auto& command = app::window_hooks().save_load_menu_command) {
-            if (index == 5)
-                command(40400, -1, -1);
-            else
-                command(40200, 1, -1);
+        if (index == 5 ? app::window_system().save_load_menu_command(40400, -1, -1)
+                       : app::window_system().save_load_menu_command(40200, 1, -1))
             return true;
-        }
         break;
     default: break;
     }

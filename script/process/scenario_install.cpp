@@ -2,11 +2,14 @@
 // services that the flow and the replay ask for, and the message functions.
 #include "app/hooks.h"
 #include "app/settings.h"
+#include "app/window_services.h"
+#include "base/log.h"
 #include "base/seams.h"
 #include "graphics/input/di_application.h"
 #include "menu/classic/menu.h"
 #include "script/LuaScript/lua_script_host.h"
 #include "script/LuaScript/scenario_services.h"
+#include "script/LuaScript/script_flow.h"
 #include "script/backlog/backlog_view.h"
 #include "script/bindings/message_bindings.h"
 #include "script/bindings/tolua_bindings.h"
@@ -193,7 +196,7 @@ void scenario_neighbours_t::stop_all_voices()
 
 void scenario_neighbours_t::play_sound_effect(const char* name)
 {
-    if (auto& shell = app::window_hooks().play_sound_effect) shell(name);
+    app::window_sound().play_sound_effect(name);
 }
 
 std::vector<std::string> scenario_neighbours_t::save_header_lines()
@@ -209,13 +212,37 @@ bool scenario_neighbours_t::quick_save_exists()
     return saves && saves->slot_used(0);
 }
 
+namespace {
+
+class scenario_window_t final : public app::window_script_t {
+public:
+    // The window's command 41036, which the camp's leave posts when no script takes the camp's
+    // end: the posted message arrives once the posting callback and its frame are done, so the
+    // scripts restart with nothing of the camp's call still on the stack. It does not ask.
+    void restart_script() override
+    {
+        if (RestartScript()) return;
+        log_write_line(("vellory: error: the scripts could not restart: the start script \"" + ScriptPath("start") +
+                        "\" is missing or damaged (see the lines above).\r\n")
+                           .c_str());
+    }
+    bool toggle_backlog() override { return ToggleBacklog(); }
+    void text_input_dialog(LPARAM record) override { OpenTextInputBox(record); }
+    void set_system_flag(int flag, int value) override
+    {
+        if (flag >= 0 && flag < system_flag_count) scenario().flags[flag] = value;
+    }
+};
+
+} // namespace
+
 void install_scenario()
 {
     static message_window_services_t services;
     static scenario_engine_hooks_t engine;
     set_engine_hooks(&engine);
-    if (!app::window_hooks().text_input_dialog) app::window_hooks().text_input_dialog = OpenTextInputBox;
-    if (!app::window_hooks().toggle_backlog) app::window_hooks().toggle_backlog = ToggleBacklog;
+    static scenario_window_t window;
+    app::set_window_script(&window);
     static scenario_neighbours_t neighbours;
     set_scenario_services(&services);
     set_scenario_hooks(&neighbours);

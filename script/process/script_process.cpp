@@ -43,8 +43,8 @@ int foreign_update_nesting = 0;
 
 namespace {
 
-POINT (*mouse_source)() = nullptr;
-HWND (*active_window_source)() = nullptr;
+scenario_mouse_t* mouse_source = nullptr;
+active_window_source_t* active_window_source = nullptr;
 
 bool key_down(int code)
 {
@@ -209,13 +209,13 @@ bool finish_frame(double dt)
 // A window of the program other than the main one (a dialog) has the focus.
 bool another_window_active()
 {
-    const HWND active = active_window_source ? active_window_source() : GetActiveWindow();
+    const HWND active = active_window_source ? active_window_source->active() : GetActiveWindow();
     return active && active != halvex::app::main_window;
 }
 
 } // namespace
 
-void set_scenario_active_window(HWND (*active)())
+void set_scenario_active_window(active_window_source_t* active)
 {
     seams::note("set_scenario_active_window", active);
     active_window_source = active;
@@ -223,13 +223,13 @@ void set_scenario_active_window(HWND (*active)())
 
 POINT scenario_mouse()
 {
-    if (mouse_source) return mouse_source();
+    if (mouse_source) return mouse_source->position();
     POINT p{0, 0};
     if (app::main_window && GetCursorPos(&p)) ScreenToClient(app::main_window, &p);
     return p;
 }
 
-void set_scenario_mouse(POINT (*mouse)())
+void set_scenario_mouse(scenario_mouse_t* mouse)
 {
     seams::note("set_scenario_mouse", mouse);
     mouse_source = mouse;

@@ -42,10 +42,28 @@ extern int foreign_update_nesting;
 // top one, event 3 answers 1 only while "Script" is on top.
 int scenario_entry_hook(LuaScriptHost* host, int event, int result, std::uintptr_t user);
 
-// The mouse in canvas pixels; tests replace it.
+// The mouse in canvas pixels.
 POINT scenario_mouse();
-void set_scenario_mouse(POINT (*mouse)());
-// The window that has the focus; tests replace it (null: the platform's answer).
-void set_scenario_active_window(HWND (*active)());
+// Where the scenario reads the mouse. Installed by tests only; the program keeps the cursor.
+class scenario_mouse_t {
+public:
+    virtual POINT position() = 0;
+
+protected:
+    ~scenario_mouse_t() = default;
+};
+// The caller keeps it alive; null puts the platform's cursor back.
+void set_scenario_mouse(scenario_mouse_t* mouse);
+// The window that has the focus. Installed by tests only; the program keeps the platform's
+// answer.
+class active_window_source_t {
+public:
+    virtual HWND active() = 0;
+
+protected:
+    ~active_window_source_t() = default;
+};
+// The caller keeps it alive; null puts the platform's answer back.
+void set_scenario_active_window(active_window_source_t* active);
 
 } // namespace halvex::script

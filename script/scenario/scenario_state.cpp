@@ -2,6 +2,7 @@
 
 #include "app/hooks.h"
 #include "app/settings.h"
+#include "app/window_services.h"
 #include "base/clock.h"
 #include "base/log.h"
 #include "base/seams.h"
@@ -141,8 +142,8 @@ void play_interface_sound(const char* name)
 {
     if (neighbours) {
         neighbours->play_sound_effect(name);
-    } else if (auto& shell = app::window_hooks().play_sound_effect) {
-        shell(name);
+    } else {
+        app::window_sound().play_sound_effect(name);
     }
 }
 

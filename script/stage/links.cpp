@@ -31,13 +31,16 @@ namespace {
 
 link_state_t links;
 
-void move_cursor_on_screen(POINT client)
-{
-    if (app::main_window) ClientToScreen(app::main_window, &client);
-    SetCursorPos(client.x, client.y);
-}
-
-void (*cursor_mover)(POINT) = move_cursor_on_screen;
+class screen_cursor_mover_t final : public link_cursor_mover_t {
+public:
+    void move(POINT client) override
+    {
+        if (app::main_window) ClientToScreen(app::main_window, &client);
+        SetCursorPos(client.x, client.y);
+    }
+};
+screen_cursor_mover_t screen_cursor_mover;
+seams::slot_t<link_cursor_mover_t> cursor_mover(screen_cursor_mover);
 
 struct centre_t {
     float x = 0, y = 0;
@@ -206,10 +209,9 @@ link_state_t& link_state()
     return links;
 }
 
-void set_link_cursor_mover(void (*mover)(POINT))
+void set_link_cursor_mover(link_cursor_mover_t* mover)
 {
-    seams::note("set_link_cursor_mover", mover);
-    cursor_mover = mover ? mover : move_cursor_on_screen;
+    cursor_mover.install("set_link_cursor_mover", mover);
 }
 
 void ScriptCmdSetLink(const char* layer, int code, const char* const animations[5])
@@ -266,9 +268,9 @@ void ScriptCmdStartLink(bool cancellable, const char* target, const char* label)
                     break;
                 }
         if (move) {
-            cursor_mover({LONG(move->start1.f), LONG(move->start2.f)});
+            cursor_mover->move({LONG(move->start1.f), LONG(move->start2.f)});
         } else if (const CSprite* sprite = FindLayerSprite(target)) {
-            cursor_mover({LONG(sprite->position[0]), LONG(sprite->position[1])});
+            cursor_mover->move({LONG(sprite->position[0]), LONG(sprite->position[1])});
         }
     }
     links.focused = -1;
@@ -415,7 +417,7 @@ void NavigateLinks(int key)
         if (score < best) best = score, winner = int(i), target = c;
     }
     if (winner < 0) return;
-    cursor_mover({LONG(std::lround(target->x)), LONG(std::lround(target->y))});
+    cursor_mover->move({LONG(std::lround(target->x)), LONG(std::lround(target->y))});
     app::set_cursor_kind(2);
 }
 

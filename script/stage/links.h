@@ -57,7 +57,17 @@ void RehoverLinksAtPointer();
 // A sprite about to be destroyed: a press animation it was playing no longer holds the script.
 void ForgetLinkSprite(CSprite* sprite);
 
-// Where link navigation and `_startlink` put the cursor (client pixels); tests replace it.
-void set_link_cursor_mover(void (*mover)(POINT client));
+// Where link navigation and `_startlink` put the cursor. Installed by tests only; the program
+// keeps the platform's cursor.
+class link_cursor_mover_t {
+public:
+    // Puts the cursor at `client` (client pixels of the main window).
+    virtual void move(POINT client) = 0;
+
+protected:
+    ~link_cursor_mover_t() = default;
+};
+// The caller keeps it alive; null puts the platform's cursor back.
+void set_link_cursor_mover(link_cursor_mover_t* mover);
 
 } // namespace halvex::script

@@ -4,6 +4,7 @@
 #include "base/format.h"
 #include "base/log.h"
 #include "base/lua/lua_helpers.h"
+#include "base/seams.h"
 #include "base/system_info.h"
 #include "base/text.h"
 #include "graphics/input/di_application.h"
@@ -249,10 +250,13 @@ bool not_a_number(double v)
 
 } // namespace
 
-std::function<void(lua_State*)>& battle_lua_registration()
+namespace {
+seams::slot_t<lua_registration_t> battle_lua_registration;
+} // namespace
+
+void set_battle_lua_registration(lua_registration_t* registration)
 {
-    static std::function<void(lua_State*)> registration;
-    return registration;
+    battle_lua_registration.install("set_battle_lua_registration", registration);
 }
 
 std::shared_ptr<text_input_record_t> pending_text_input()
@@ -330,7 +334,7 @@ bool bind_to_global_for_lua(lua_State* L)
         lua_setglobal(L, name);
     }
     lua::bind_once_per_state(L, "_halvex::bind_to_global_for_lua", [](lua_State* state) {
-        if (auto& battle = battle_lua_registration()) battle(state);
+        if (auto* battle = battle_lua_registration.get()) battle->bind(state);
     });
     return true;
 }

@@ -5,7 +5,6 @@
 #include "platform/win32/types.h"
 
 #include <climits>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,8 +24,17 @@ struct text_input_record_t {
 // Registers the utility globals, then the battle system's functions once per state; false
 // without a script host.
 bool bind_to_global_for_lua(lua_State* L);
-// The battle system's hand-written functions (empty until the battle code sets it).
-std::function<void(lua_State*)>& battle_lua_registration();
+// The battle system's hand-written functions, bound into every script state the host makes.
+// The battle installs it at start-up; without it a state has none.
+class lua_registration_t {
+public:
+    virtual void bind(lua_State* L) = 0;
+
+protected:
+    ~lua_registration_t() = default;
+};
+// The caller keeps it alive; null leaves none.
+void set_battle_lua_registration(lua_registration_t* registration);
 
 // The pending record of `_input_text` (null when none).
 std::shared_ptr<text_input_record_t> pending_text_input();

@@ -1,5 +1,6 @@
 #include "sprite/puppet/event.h"
 
+#include "base/seams.h"
 #include "core/effect_port.h"
 #include "hvlib/hvdl/read.h"
 #include "sound/buffer_cache.h"
@@ -11,16 +12,24 @@
 
 namespace halvex::puppet {
 
-sound_player_t& event_sound_player()
-{
+namespace {
+class play_se_t final : public event_sound_t {
+public:
     // The returned buffer is let go at once; the sound plays on by itself.
-    static sound_player_t player = [](const char* name, float volume) { play_se(name, volume, 0.0f); };
-    return player;
+    void play(const char* name, float volume) override { play_se(name, volume, 0.0f); }
+};
+play_se_t play_se_sound;
+seams::slot_t<event_sound_t> event_sound(play_se_sound);
+} // namespace
+
+void set_event_sound(event_sound_t* sound)
+{
+    event_sound.install("set_event_sound", sound);
 }
 
 void sound_t::fire(puppet_t*, implement_t&) const
 {
-    event_sound_player()(name.c_str(), volume);
+    event_sound->play(name.c_str(), volume);
 }
 
 void callback_t::fire(puppet_t* owner, implement_t& puppet) const

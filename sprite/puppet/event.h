@@ -36,9 +36,16 @@ struct smoke_t : event_t {
     void fire(puppet_t* owner, implement_t& puppet) const override;
 };
 
-// Plays a sound event (play_se by default; tests record instead).
-using sound_player_t = void (*)(const char* name, float volume);
-sound_player_t& event_sound_player();
+// How sound events play. Installed by tests only, to record them; the program keeps play_se.
+class event_sound_t {
+public:
+    virtual void play(const char* name, float volume) = 0;
+
+protected:
+    ~event_sound_t() = default;
+};
+// The caller keeps it alive; null puts play_se back.
+void set_event_sound(event_sound_t* sound);
 
 // Time from the start of the motion to the event; equal times keep list order.
 using event_map_t = std::multimap<double, std::unique_ptr<event_t>>;

@@ -4,6 +4,7 @@
 #include "app/hooks.h"
 #include "app/main_window.h"
 #include "app/settings.h"
+#include "app/window_services.h"
 #include "base/log.h"
 #include "base/system_info.h"
 #include "base/text.h"
@@ -328,27 +329,35 @@ bool create_disguise()
 
 void install_disguise()
 {
-    auto& h = app::window_hooks();
-    h.disguise_enabled = [] { return disguise_enabled(); };
-    h.disguise_exists = [] { return disguise_state().current != nullptr; };
-    h.create_disguise = [] { create_disguise(); };
-    h.disguise_filter = [](HWND window, UINT message, WPARAM wparam, LPARAM lparam) -> std::optional<LRESULT> {
-        TDISGUISE* d = disguise_state().current.get();
-        if (d && d->filter_message(window, message, wparam, lparam) == 0) return LRESULT(0);
-        return std::nullopt;
+    class disguise_window_t final : public app::window_disguise_t {
+    public:
+        std::optional<LRESULT> filter(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override
+        {
+            TDISGUISE* d = disguise_state().current.get();
+            if (d && d->filter_message(window, message, wparam, lparam) == 0) return LRESULT(0);
+            return std::nullopt;
+        }
+        bool enabled() override { return disguise_enabled(); }
+        bool exists() override { return disguise_state().current != nullptr; }
+        void create() override { create_disguise(); }
+        int quit_question() override
+        {
+            TDISGUISE* d = disguise_state().current.get();
+            return d ? d->refuse_quit(nullptr, nullptr) : 2;
+        }
+        int show_command(int show) override
+        {
+            disguise_state_t& s = disguise_state();
+            TDISGUISE* d = s.current ? s.current.get() : s.under_construction;
+            return d ? d->deactivate_show_command(show) : show;
+        }
+        void resize() override
+        {
+            if (TDISGUISE* d = disguise_state().current.get()) d->on_window_resized();
+        }
     };
-    h.disguise_quit_question = [] {
-        TDISGUISE* d = disguise_state().current.get();
-        return d ? d->refuse_quit(nullptr, nullptr) : 2;
-    };
-    h.disguise_show_command = [](int show) {
-        disguise_state_t& s = disguise_state();
-        TDISGUISE* d = s.current ? s.current.get() : s.under_construction;
-        return d ? d->deactivate_show_command(show) : show;
-    };
-    h.disguise_resize = [] {
-        if (TDISGUISE* d = disguise_state().current.get()) d->on_window_resized();
-    };
+    static disguise_window_t window;
+    app::set_window_disguise(&window);
     app::add_frame_hook(app::frame_slot::disguise_draw, [](const app::frame_args_t&) {
         TDISGUISE* d = disguise_state().current.get();
         return d ? d->draw() : true;

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "app/window_menu.h"
+#include "app/window_services.h"
 #include "base/system_info.h"
 #include "platform/window/window.h"
 #include "script/LuaScript/lua_debug.h"
@@ -219,7 +220,7 @@ void confirm_back_to_title()
     push_question<messagebox_t>(toplevel_has_group_menu(), back_to_title_text, MB_YESNO, [](int answer) {
         if (answer != IDYES) return;
         toplevel_mark_run_changed();
-        if (auto& restart = app::window_hooks().restart_script) restart();
+        app::window_script().restart_script();
         play_system_voice("post_restart", "se001");
     });
 }

@@ -342,10 +342,7 @@ bool news_link_opens_outside(const std::string& url)
 bool open_news_link(const std::string& url)
 {
     if (!news_link_opens_outside(url)) return false;
-    auto& open = script::web_page_opener();
-    if (!open) return false;
-    open(url);
-    return true;
+    return script::open_web_page(url);
 }
 
 std::vector<std::string> news_error_lines(long status, const std::string& url)

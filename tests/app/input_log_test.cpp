@@ -244,27 +244,27 @@ TEST(InputLogOptions, TheCommandLineTakesLogsAndScreenshotFrames)
     }
 }
 
-TEST(TurnDigestFile, EachTurnIsALineNumberedFromOneAndClosingLetsTheSinkGo)
+TEST(TurnDigestFile, EachTurnIsALineNumberedFromOneAndClosingLetsTheFileGo)
 {
     const std::string folder = testing_env::make_temp_dir("turn_digests");
     std::string error;
     {
         halvex::app::turn_digest_writer_t writer;
-        EXPECT_FALSE(halvex::app::turn_digest_sink()) << "nobody listens before a file is open";
+        EXPECT_FALSE(halvex::app::turn_digests_wanted()) << "nobody listens before a file is open";
         ASSERT_TRUE(writer.open(platform::wide_from_utf8(folder + "/turns.txt"), error)) << error;
-        ASSERT_TRUE(halvex::app::turn_digest_sink());
-        halvex::app::turn_digest_sink()(0x1);
-        halvex::app::turn_digest_sink()(0xfedcba9876543210ull);
+        ASSERT_TRUE(halvex::app::turn_digests_wanted());
+        halvex::app::write_turn_digest(0x1);
+        halvex::app::write_turn_digest(0xfedcba9876543210ull);
         // Each line is on disk as soon as its turn ends.
         EXPECT_EQ(testing_env::read_file_bytes(folder + "/turns.txt"), "1 0000000000000001\n2 fedcba9876543210\n");
     }
-    EXPECT_FALSE(halvex::app::turn_digest_sink()) << "the closed file takes no more turns";
+    EXPECT_FALSE(halvex::app::turn_digests_wanted()) << "the closed file takes no more turns";
 
     // A run that cannot write its digests is told why, and nothing listens.
     halvex::app::turn_digest_writer_t writer;
     EXPECT_FALSE(writer.open(platform::wide_from_utf8(folder + "/turns.txt/inside_a_file.txt"), error));
     EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(halvex::app::turn_digest_sink());
+    EXPECT_FALSE(halvex::app::turn_digests_wanted());
 }
 
 TEST(TurnUnitsFile, EachTurnsUnitsFollowItsNumberAndTheFrameItEndedAt)
@@ -274,15 +274,15 @@ TEST(TurnUnitsFile, EachTurnsUnitsFollowItsNumberAndTheFrameItEndedAt)
     {
         halvex::app::turn_digest_writer_t writer(halvex::app::turn_digest_writer_t::kind_t::units);
         ASSERT_TRUE(writer.open(platform::wide_from_utf8(folder + "/units.txt"), error)) << error;
-        ASSERT_TRUE(halvex::app::turn_units_sink());
-        EXPECT_FALSE(halvex::app::turn_digest_sink()) << "the digests are a file of their own";
+        ASSERT_TRUE(halvex::app::turn_units_wanted());
+        EXPECT_FALSE(halvex::app::turn_digests_wanted()) << "the digests are a file of their own";
         writer.note_time({9, 4});
-        halvex::app::turn_units_sink()("[1 f1 4,4 d2 hp30/30]");
+        halvex::app::write_turn_units("[1 f1 4,4 d2 hp30/30]");
         writer.note_time({44});
-        halvex::app::turn_units_sink()("");
+        halvex::app::write_turn_units("");
         EXPECT_EQ(testing_env::read_file_bytes(folder + "/units.txt"), "1 @9+4 [1 f1 4,4 d2 hp30/30]\n2 @44 \n");
     }
-    EXPECT_FALSE(halvex::app::turn_units_sink()) << "the closed file takes no more turns";
+    EXPECT_FALSE(halvex::app::turn_units_wanted()) << "the closed file takes no more turns";
 }
 
 TEST(TurnTimeFile, EachTurnsTimeIsInMicrosecondsWithOneDecimalAndLeavesTheDigestsAlone)
@@ -292,14 +292,15 @@ TEST(TurnTimeFile, EachTurnsTimeIsInMicrosecondsWithOneDecimalAndLeavesTheDigest
     {
         halvex::app::turn_digest_writer_t writer(halvex::app::turn_digest_writer_t::kind_t::times);
         ASSERT_TRUE(writer.open(platform::wide_from_utf8(folder + "/times.txt"), error)) << error;
-        EXPECT_FALSE(halvex::app::turn_digest_sink()) << "the times take the time sink only";
-        ASSERT_TRUE(halvex::app::turn_time_sink());
-        halvex::app::turn_time_sink()(123449);  // 123.449 us
-        halvex::app::turn_time_sink()(123450);  // rounds up
-        halvex::app::turn_time_sink()(2000000); // 2 ms
+        EXPECT_FALSE(halvex::app::turn_digests_wanted()) << "the times take the time file only";
+        halvex::app::write_turn_time(123449);  // 123.449 us
+        halvex::app::write_turn_time(123450);  // rounds up
+        halvex::app::write_turn_time(2000000); // 2 ms
         EXPECT_EQ(testing_env::read_file_bytes(folder + "/times.txt"), "1 123.4\n2 123.5\n3 2000.0\n");
     }
-    EXPECT_FALSE(halvex::app::turn_time_sink());
+    halvex::app::write_turn_time(5);
+    EXPECT_EQ(testing_env::read_file_bytes(folder + "/times.txt"), "1 123.4\n2 123.5\n3 2000.0\n")
+        << "the closed file takes no more turns";
 
     const char* args[] = {"vellory", "--turn-times", "t.txt"};
     halvex::app::options_t out;

@@ -4,6 +4,7 @@
 #include "app/process.h"
 #include "app/settings.h"
 #include "app/window_menu.h"
+#include "app/window_services.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -14,12 +15,68 @@ using namespace halvex::app;
 
 namespace {
 
+// Doubles of the window's services that keep what they were asked.
+struct device_double_t final : window_device_t {
+    int resets = 0;
+    std::vector<bool> modes;
+    std::vector<UINT> taken;
+    void reset_device() override { ++resets; }
+    HRESULT set_dialog_box_mode(bool on) override
+    {
+        modes.push_back(on);
+        return S_OK;
+    }
+    void poll_input() override {}
+    void accelerator_key(UINT virtual_key) override { taken.push_back(virtual_key); }
+};
+
+struct disguise_double_t final : window_disguise_t {
+    bool is_enabled = false, is_shown = false;
+    int resized = 0;
+    std::optional<LRESULT> filter(HWND, UINT, WPARAM, LPARAM) override { return std::nullopt; }
+    bool enabled() override { return is_enabled; }
+    bool exists() override { return is_shown; }
+    void create() override {}
+    int quit_question() override { return 2; }
+    int show_command(int show) override { return show; }
+    void resize() override { ++resized; }
+};
+
+// The system menus, the sound and the script host note their calls in one list.
+struct calls_double_t final : window_system_t, window_sound_t, window_script_t {
+    std::vector<std::string> calls;
+    std::vector<int> music, flags; // flags as flag * 10 + value
+    int quit_questions = 0;
+    bool confirm_quit() override
+    {
+        ++quit_questions;
+        return true;
+    }
+    bool save_load_menu_command(int command, int ask, int extra) override
+    {
+        calls.push_back(std::to_string(command) + "," + std::to_string(ask) + "," + std::to_string(extra));
+        return true;
+    }
+    void confirm_back_to_title() override { calls.push_back("title"); }
+    bool toplevel_toggle_system_menu() override { return true; }
+    void music_pause(int flag) override { music.push_back(flag); }
+    void play_sound_effect(const char* name) override { calls.push_back(name); }
+    void restart_script() override { calls.push_back("restart"); }
+    bool toggle_backlog() override
+    {
+        calls.push_back("backlog");
+        return true;
+    }
+    void text_input_dialog(LPARAM) override {}
+    void set_system_flag(int flag, int value) override { flags.push_back(flag * 10 + value); }
+};
+
 // A bare main window (no SDL video): messages, sizes and the pointer work as they would.
 class MainWindowMessages : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        window_hooks() = {};
+        reset_window_services();
         quit_flag = false;
         inactive_paused = false;
         pause_flag = 0;
@@ -36,9 +93,14 @@ protected:
     {
         if (main_window) DestroyWindow(main_window);
         main_window = nullptr;
-        window_hooks() = {};
+        reset_window_services();
+        set_wait_sleeper(nullptr);
         platform::window::reset_queue();
     }
+    // The doubles outlive the window: destroying it is a message too.
+    device_double_t device;
+    disguise_double_t disguise;
+    calls_double_t services;
     // Dispatches every queued message the way the main loop does.
     void pump()
     {
@@ -52,8 +114,8 @@ protected:
 
 TEST_F(MainWindowMessages, LosingActivationPausesOnlyWithPauseInactiveAndTellsTheMusic)
 {
-    std::vector<int> music;
-    window_hooks().music_pause = [&](int on) { music.push_back(on); };
+    set_window_sound(&services);
+    const std::vector<int>& music = services.music;
 
     SendMessageA(main_window, WM_ACTIVATEAPP, 0, 0);
     EXPECT_FALSE(inactive_paused) << "PauseInactive is 0 by default";
@@ -91,11 +153,8 @@ TEST_F(MainWindowMessages, LosingActivationPausesOnlyWithPauseInactiveAndTellsTh
 
 TEST_F(MainWindowMessages, DialogBoxesNestAndOnlyTheLastExitUnpauses)
 {
-    std::vector<bool> modes;
-    window_hooks().set_dialog_box_mode = [&](bool on) {
-        modes.push_back(on);
-        return S_OK;
-    };
+    set_window_device(&device);
+    const std::vector<bool>& modes = device.modes;
     EnableDialogBox(true);
     EnableDialogBox(true);
     EXPECT_EQ(pause_flag, 1);
@@ -108,7 +167,8 @@ TEST_F(MainWindowMessages, DialogBoxesNestAndOnlyTheLastExitUnpauses)
     EXPECT_EQ(modes, (std::vector<bool>{true, false}));
 
     // While a disguise exists the pause stays.
-    window_hooks().disguise_exists = [] { return true; };
+    disguise.is_shown = true;
+    set_window_disguise(&disguise);
     EnableDialogBox(true);
     EnableDialogBox(false);
     EXPECT_EQ(pause_flag, 1);
@@ -116,8 +176,12 @@ TEST_F(MainWindowMessages, DialogBoxesNestAndOnlyTheLastExitUnpauses)
 
 TEST_F(MainWindowMessages, TheWaitMessageSleepsIn80MsStepsWhileForeground)
 {
-    std::vector<unsigned> sleeps;
-    wait_sleep = [&](unsigned ms) { sleeps.push_back(ms); };
+    struct counting_sleeper_t final : wait_sleeper_t {
+        std::vector<unsigned> sleeps;
+        void sleep(unsigned milliseconds) override { sleeps.push_back(milliseconds); }
+    } sleeper;
+    std::vector<unsigned>& sleeps = sleeper.sleeps;
+    set_wait_sleeper(&sleeper);
     SendMessageA(main_window, wait_message, 250, 1);
     EXPECT_EQ(sleeps, (std::vector<unsigned>{80, 80, 80, 80})) << "(250 + 79) / 80 = 4 steps";
 
@@ -133,24 +197,14 @@ TEST_F(MainWindowMessages, TheWaitMessageSleepsIn80MsStepsWhileForeground)
     SendMessageA(saved, wait_message, 250, 1);
     main_window = saved;
     EXPECT_TRUE(sleeps.empty());
-    wait_sleep = [](unsigned ms) { platform::window::sleep_ms(ms); };
 }
 
 TEST_F(MainWindowMessages, CommandsReachTheirServicesWithTheGivenArguments)
 {
-    std::vector<std::string> calls;
-    auto& h = window_hooks();
-    h.save_load_menu_command = [&](int c, int ask, int x) {
-        calls.push_back(std::to_string(c) + "," + std::to_string(ask) + "," + std::to_string(x));
-    };
-    h.confirm_back_to_title = [&] { calls.push_back("title"); };
-    h.toplevel_toggle_system_menu = [&] { return true; };
-    h.play_sound_effect = [&](const char* name) { calls.push_back(name); };
-    h.restart_script = [&] { calls.push_back("restart"); };
-    h.toggle_backlog = [&] {
-        calls.push_back("backlog");
-        return true;
-    };
+    set_window_system(&services);
+    set_window_sound(&services);
+    set_window_script(&services);
+    std::vector<std::string>& calls = services.calls;
 
     struct row {
         WPARAM wparam;
@@ -176,7 +230,8 @@ TEST_F(MainWindowMessages, CommandsReachTheirServicesWithTheGivenArguments)
     EXPECT_TRUE(calls.empty()) << "the system menu command waits for its gate";
 
     // While disguised only exit, restart and the disguise commands act.
-    h.disguise_exists = [] { return true; };
+    disguise.is_shown = true;
+    set_window_disguise(&disguise);
     SendMessageA(main_window, WM_COMMAND, command_quick_load, 0);
     SendMessageA(main_window, WM_COMMAND, command_backlog, 0);
     EXPECT_TRUE(calls.empty());
@@ -184,11 +239,9 @@ TEST_F(MainWindowMessages, CommandsReachTheirServicesWithTheGivenArguments)
 
 TEST_F(MainWindowMessages, AltEnterSwitchesTheScreenModeAndItsKeyIsNotGameInput)
 {
-    int resets = 0;
-    std::vector<UINT> taken;
-    auto& h = window_hooks();
-    h.reset_device = [&] { ++resets; };
-    h.accelerator_key = [&](UINT key) { taken.push_back(key); };
+    set_window_device(&device);
+    const int& resets = device.resets;
+    const std::vector<UINT>& taken = device.taken;
     ASSERT_TRUE(windowed_flag);
 
     PostMessageA(main_window, WM_SYSKEYDOWN, VK_RETURN, 1 << 29);
@@ -210,10 +263,10 @@ TEST_F(MainWindowMessages, AltEnterSwitchesTheScreenModeAndItsKeyIsNotGameInput)
 
 TEST_F(MainWindowMessages, CloseAsksToQuitAndTheQuitMessageDestroysTheWindow)
 {
-    int asked = 0;
-    window_hooks().confirm_quit = [&] { ++asked; };
-    std::vector<int> flags;
-    window_hooks().set_system_flag = [&](int flag, int value) { flags.push_back(flag * 10 + value); };
+    set_window_system(&services);
+    set_window_script(&services);
+    const int& asked = services.quit_questions;
+    const std::vector<int>& flags = services.flags;
     ShowWindow(main_window, SW_SHOWMINIMIZED);
     PostMessageA(main_window, WM_KEYDOWN, VK_F4, 0); // F4 alone is no accelerator
     PostMessageA(main_window, WM_SYSKEYDOWN, VK_F4, 1 << 29);
@@ -232,8 +285,8 @@ TEST_F(MainWindowMessages, CloseAsksToQuitAndTheQuitMessageDestroysTheWindow)
 
 TEST_F(MainWindowMessages, TheSessionEndingQuitsWithoutAskingAndAGreyedCloseDoesNothing)
 {
-    int asked = 0;
-    window_hooks().confirm_quit = [&] { ++asked; };
+    set_window_system(&services);
+    const int& asked = services.quit_questions;
     menu_t::item_t* close = window_menu().find(SC_CLOSE);
     ASSERT_TRUE(close);
     close->grayed = true;
@@ -278,9 +331,15 @@ TEST_F(MainWindowMessages, TheTopProcessMayConsumeAMessage)
 TEST_F(MainWindowMessages, TheClassicMenusHearEveryMessageBeforeTheTopProcess)
 {
     std::vector<std::string> heard;
-    window_hooks().classic_menus = [&](HWND, UINT m, WPARAM, LPARAM l) {
-        heard.push_back("menus " + std::to_string(m) + " at " + std::to_string(l));
-    };
+    struct menus_double_t final : window_menus_t {
+        std::vector<std::string>& heard;
+        explicit menus_double_t(std::vector<std::string>& heard) : heard(heard) {}
+        void message(HWND, UINT m, WPARAM, LPARAM l) override
+        {
+            heard.push_back("menus " + std::to_string(m) + " at " + std::to_string(l));
+        }
+    } menus(heard);
+    set_window_menus(&menus);
     struct pointer_user : CProcess {
         explicit pointer_user(std::vector<std::string>& heard) : CProcess("Script"), heard(heard) {}
         LRESULT Message(HWND, UINT m, WPARAM, LPARAM) override
@@ -295,14 +354,14 @@ TEST_F(MainWindowMessages, TheClassicMenusHearEveryMessageBeforeTheTopProcess)
     const std::vector<std::string> expected = {"menus 512 at 6553800", "process 512", "menus 513 at 6553800",
                                                "process 513"};
     EXPECT_EQ(heard, expected);
-    window_hooks().classic_menus = nullptr; // before `heard` goes: closing the window is a message too
+    set_window_menus(nullptr); // before `heard` goes: closing the window is a message too
 }
 
 TEST_F(MainWindowMessages, RefitRestoresThe1280By720ClientAreaInAWindow)
 {
     platform::window::set_client_size(main_window, 800, 600);
-    int resized = 0;
-    window_hooks().disguise_resize = [&] { ++resized; };
+    set_window_disguise(&disguise);
+    const int& resized = disguise.resized;
     SendMessageA(main_window, refit_message, 0, 0);
     RECT r;
     GetClientRect(main_window, &r);
@@ -313,10 +372,11 @@ TEST_F(MainWindowMessages, RefitRestoresThe1280By720ClientAreaInAWindow)
 
 TEST_F(MainWindowMessages, MenuItemsGreyOutWhileDisguisedOrUnderAMessageBox)
 {
-    window_hooks().disguise_enabled = [] { return true; };
+    disguise.is_enabled = true;
+    set_window_disguise(&disguise);
     EXPECT_TRUE(menu_item_state(command_disguise, false).enabled);
     EXPECT_FALSE(menu_item_state(command_disguise, false).checked);
-    window_hooks().disguise_exists = [] { return true; };
+    disguise.is_shown = true;
     EXPECT_TRUE(menu_item_state(command_disguise, false).checked);
     EXPECT_TRUE(menu_item_state(command_exit, false).enabled);
     EXPECT_FALSE(menu_item_state(command_quick_save, false).enabled);

@@ -203,19 +203,25 @@ TEST(Shell, ScreenshotsWriteTheBackBufferAsPngAndFailCleanlyWithoutOne)
 {
     const std::string dir = testing_env::make_temp_dir("shots");
     const std::wstring path = platform::wide_from_utf8(dir + "/shot.png");
-    read_back_buffer = nullptr;
+    set_back_buffer_source(nullptr);
     EXPECT_FALSE(save_screenshot(path));
 
-    read_back_buffer = [](back_buffer_t& b) {
-        b.width = 4;
-        b.height = 2;
-        b.rgba.assign(4 * 2 * 4, 0);
-        for (int i = 0; i < 8; ++i) {
-            b.rgba[i * 4 + 0] = static_cast<std::uint8_t>(i * 30);
-            b.rgba[i * 4 + 3] = 255;
+    struct four_by_two_t final : back_buffer_source_t {
+        bool read(back_buffer_t& b) override
+        {
+            b.width = 4;
+            b.height = 2;
+            b.rgba.assign(4 * 2 * 4, 0);
+            for (int i = 0; i < 8; ++i) {
+                b.rgba[i * 4 + 0] = static_cast<std::uint8_t>(i * 30);
+                b.rgba[i * 4 + 3] = 255;
+            }
+            return true;
         }
-        return true;
-    };
+        void drop_frame_drawing(bool) override {}
+        unsigned stale_frame_reads() override { return 0; }
+    } source;
+    set_back_buffer_source(&source);
     ASSERT_TRUE(save_screenshot(path));
     const std::string bytes = testing_env::read_file_bytes(dir + "/shot.png");
     platform::image::image_t image;
@@ -226,7 +232,7 @@ TEST(Shell, ScreenshotsWriteTheBackBufferAsPngAndFailCleanlyWithoutOne)
 
     // No path: the next free name in the user data folder.
     ASSERT_TRUE(save_screenshot());
-    read_back_buffer = nullptr;
+    set_back_buffer_source(nullptr);
 }
 
 TEST(Shell, PointerGlideMovesAShareOfTheDistance60TimesASecond)

@@ -74,9 +74,14 @@ TEST(SystemInfo, ProgramAndMachineFacts)
     EXPECT_NE(system_information_report().find("Memory: "), std::string::npos);
 
     EXPECT_EQ(window_dpi_scale(nullptr).x, 1.0f) << "no window layer: 96 DPI";
-    set_window_dpi_source([](HWND) { return dpi_scale_t{1.5f, 0.0f}; });
+    struct fixed_dpi_t final : dpi_source_t {
+        dpi_scale_t value;
+        dpi_scale_t scale(HWND) override { return value; }
+    } source;
+    source.value = {1.5f, 0.0f};
+    set_window_dpi_source(&source);
     EXPECT_EQ(window_dpi_scale(nullptr).x, 1.0f) << "an unusable value counts as 96 DPI";
-    set_window_dpi_source([](HWND) { return dpi_scale_t{1.5f, 1.25f}; });
+    source.value = {1.5f, 1.25f};
     EXPECT_EQ(window_dpi_scale(nullptr).y, 1.25f);
     set_window_dpi_source(nullptr);
 }

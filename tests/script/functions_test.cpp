@@ -241,12 +241,20 @@ TEST_F(ScriptFunctions, OfflineTheOnlineFunctionsAnswerEmptyAndRequestNothing)
     EXPECT_EQ(enc.substr(0, 8), "%2b%2fv7");
     EXPECT_EQ(enc.find_first_of("+/"), std::string::npos);
 
-    std::vector<std::string> opened;
-    web_page_opener() = [&](const std::string& url) { opened.push_back(url); };
+    struct opener_t final : web_page_opener_t {
+        std::vector<std::string> opened;
+        bool open(const std::string& url) override
+        {
+            opened.push_back(url);
+            return true;
+        }
+    } opener;
+    const std::vector<std::string>& opened = opener.opened;
+    set_web_page_opener(&opener);
     run("_ShowWebSite(0, 'https://example.org/a?b=1') _ShowWebSite(0, 'file:///etc/passwd')"
         "_ShowWebSite(0, 'http://x/\\n; rm') _ShowWebSite(0, 'javascript:alert(1)') _ShowWebSite(3, '')"
         "_ShowWebSite(-1, 'https://example.org/')");
-    web_page_opener() = nullptr;
+    set_web_page_opener(nullptr);
     ASSERT_EQ(opened.size(), 1u) << "only a plain http or https address opens";
     // The desktop opener refuses the same addresses before anything starts.
     for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "https://a b", "http:///x", "-x"})

@@ -3,11 +3,15 @@
 // it leaves a log line and nothing else.
 #include "app/hooks.h"
 #include "app/main_window.h"
+#include "app/window_services.h"
+#include "base/seams.h"
 #include "script/LuaScript/script_flow.h"
 #include "script/process/page_commands.h"
 #include "script/scenario/scenario_state.h"
 #include "script/shell_hooks.h"
 #include "script_fixture.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -16,7 +20,7 @@ protected:
     void SetUp() override
     {
         script_fixture::SetUp();
-        halvex::app::window_hooks() = {};
+        halvex::app::reset_window_services();
         platform::window::reset_queue();
         halvex::script::register_with_shell();
         // The sample's "_global" makes the Script() tables the scripts are written in.
@@ -30,7 +34,7 @@ protected:
     {
         if (halvex::app::main_window) DestroyWindow(halvex::app::main_window);
         halvex::app::main_window = nullptr;
-        halvex::app::window_hooks() = {};
+        halvex::app::reset_window_services();
         halvex::app::clear_startup_hooks();
         halvex::app::clear_frame_hooks();
         platform::window::reset_queue();
@@ -58,7 +62,9 @@ TEST_F(RestartCommand, APostedCommandRestartsTheScriptsAfterThePosterReturned)
     ASSERT_TRUE(EnsureScriptHost());
     ASSERT_EQ(ExecScriptLabel(path_of("start").c_str(), "top"), 1);
     ASSERT_TRUE(RunScript());
-    ASSERT_TRUE(halvex::app::window_hooks().restart_script) << "the script host installs the command";
+    const auto installed = halvex::seams::installed();
+    ASSERT_NE(std::find(installed.begin(), installed.end(), "set_window_script"), installed.end())
+        << "the script host installs the command";
 
     // A leave callback posts the command and goes on with its own work.
     const auto leave = [&] {

@@ -151,8 +151,11 @@ TEST_F(ScenarioBarKeys, AnAdvanceByKeyMovesACursorRestingOnTheBarBesideIt)
 TEST_F(ScenarioBarKeys, WhileADialogHasTheFocusOnlyTheAlwaysStepsRun)
 {
     page_up();
-    static HWND dialog = reinterpret_cast<HWND>(std::uintptr_t(0x5150));
-    set_scenario_active_window([] { return dialog; });
+    struct active_t final : active_window_source_t {
+        HWND window = reinterpret_cast<HWND>(std::uintptr_t(0x5150)); // a dialog
+        HWND active() override { return window; }
+    } active;
+    set_scenario_active_window(&active);
     scenario().wait_ms = 500;
     scenario().capture = {"NOPE", 0.5, 0.0};
     di_application().keyboard_state[DIK_RETURN] = 0x80;
@@ -162,7 +165,7 @@ TEST_F(ScenarioBarKeys, WhileADialogHasTheFocusOnlyTheAlwaysStepsRun)
     EXPECT_EQ(scenario().wait_ms, 500u) << "no wait counts down";
     EXPECT_TRUE(scenario().page_click_wait) << "the key did not advance";
     EXPECT_EQ(scenario().capture.interval, 0.0) << "drawing still ran and ended the capture of a missing layer";
-    set_scenario_active_window([] { return halvex::app::main_window; });
+    active.window = halvex::app::main_window;
     frames(3);
     EXPECT_LT(scenario().wait_ms, 500u);
 }

@@ -57,7 +57,7 @@ protected:
         scenario_test::mouse = {640, 360};
         scenario_test::sounds.clear();
         set_scenario_clock(&clock);
-        set_scenario_mouse([] { return scenario_test::mouse; });
+        set_scenario_mouse(&mouse);
         halvex::app::shell_settings() = {};
         halvex::app::window_active = true;
         ForgetReadRecords();
@@ -95,6 +95,9 @@ protected:
     struct test_clock_t final : halvex::script::scenario_clock_t {
         double now() override { return scenario_test::clock_now; }
     } clock;
+    struct test_mouse_t final : halvex::script::scenario_mouse_t {
+        POINT position() override { return scenario_test::mouse; }
+    } mouse;
     scenario_hooks_double_t neighbours;
 
     static void clear_input()

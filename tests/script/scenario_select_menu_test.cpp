@@ -1,6 +1,7 @@
 // Choices: `_select` and `_param` build a classic menu over the message window; the decision
 // reaches "Result" and "Code", the message log, the choice log and the choice record.
 #include "app/hooks.h"
+#include "app/window_services.h"
 #include "menu/classic/menu.h"
 #include "menu/layer/input_services.h"
 #include "menu/shell_hooks.h"
@@ -32,7 +33,7 @@ protected:
             delete m;
         ReleaseMenuFrames();
         // What a test registered with the shell or put in place of the pointer.
-        halvex::app::window_hooks() = {};
+        halvex::app::reset_window_services();
         halvex::app::clear_frame_hooks();
         halvex::app::clear_startup_hooks();
         menu2::reset_input_services();

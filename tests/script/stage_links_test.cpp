@@ -21,15 +21,19 @@ POINT moved_to{-1, -1};
 
 class StageLinks : public scenario_window_fixture {
 protected:
+    struct test_mover_t final : link_cursor_mover_t {
+        void move(POINT p) override
+        {
+            moved_to = p;
+            scenario_test::mouse = p;
+        }
+    } mover;
     void SetUp() override
     {
         scenario_window_fixture::SetUp();
         choice_log() = {};
         moved_to = {-1, -1};
-        set_link_cursor_mover([](POINT p) {
-            moved_to = p;
-            scenario_test::mouse = p;
-        });
+        set_link_cursor_mover(&mover);
     }
     void TearDown() override
     {

@@ -7,6 +7,7 @@
 #include "app/hooks.h"
 #include "app/main_window.h"
 #include "app/settings.h"
+#include "app/window_services.h"
 #include "base/log.h"
 #include "base/registry.h"
 #include "base/text.h"
@@ -55,7 +56,7 @@ protected:
     void SetUp() override
     {
         using namespace app;
-        window_hooks() = {};
+        reset_window_services();
         clear_frame_hooks();
         clear_startup_hooks();
         quit_flag = false;
@@ -81,7 +82,7 @@ protected:
         reset_memo();
         install_message_box();
         install_disguise();
-        window_hooks().confirm_quit = [this] { ++in_game_quit_questions; };
+        app::set_window_system(&quit_question);
     }
     void TearDown() override
     {
@@ -97,7 +98,7 @@ protected:
         if (main_window) DestroyWindow(main_window);
         main_window = nullptr;
         D3DApplication::Release();
-        window_hooks() = {};
+        reset_window_services();
         clear_frame_hooks();
         clear_startup_hooks();
         platform::window::reset_queue();
@@ -152,7 +153,19 @@ protected:
     D3DApplication* device_ = nullptr;
     testing_env::quiet_scenario_t volume;
     music_window_t music;
-    int in_game_quit_questions = 0;
+    // The game's own quit question, counted.
+    struct quit_question_t final : app::window_system_t {
+        int asked = 0;
+        bool confirm_quit() override
+        {
+            ++asked;
+            return true;
+        }
+        bool save_load_menu_command(int, int, int) override { return false; }
+        void confirm_back_to_title() override {}
+        bool toplevel_toggle_system_menu() override { return false; }
+    } quit_question;
+    const int& in_game_quit_questions = quit_question.asked;
 };
 
 TEST_F(Disguise, TheBlackScreenSilencesTheProgramAndTheAnswerNoKeepsIt)

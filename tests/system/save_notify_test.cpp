@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "app/window_menu.h"
+#include "app/window_services.h"
 #include "golden/golden.h"
 #include "layer_fixture.h"
 #include "menu/layer/appearance.h"
@@ -48,13 +49,12 @@ protected:
         platform::window::reset_queue();
         played.clear();
         DS_SetPlayWaveHook(record_play);
-        saved_hooks = halvex::app::window_hooks();
-        halvex::app::window_hooks().restart_script = [this] { ++restarts; };
+        halvex::app::set_window_script(&script);
     }
     void TearDown() override
     {
         toplevel_clear();
-        halvex::app::window_hooks() = saved_hooks;
+        halvex::app::set_window_script(nullptr);
         DS_SetPlayWaveHook(nullptr);
         platform::window::reset_queue();
         halvex::app::windowed_flag = true;
@@ -104,8 +104,15 @@ protected:
     }
 
     std::filesystem::path folder;
-    halvex::app::window_hooks_t saved_hooks;
-    int restarts = 0;
+    // The script host's restarts, counted.
+    struct script_double_t final : halvex::app::window_script_t {
+        int restarts = 0;
+        void restart_script() override { ++restarts; }
+        bool toggle_backlog() override { return false; }
+        void text_input_dialog(LPARAM) override {}
+        void set_system_flag(int, int) override {}
+    } script;
+    const int& restarts = script.restarts;
 };
 
 TEST_F(SaveNotify, AHookHandlesItsMomentOnlyWhenItRanAndAnsweredTrueOrNothing)

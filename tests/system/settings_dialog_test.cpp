@@ -5,6 +5,7 @@
 #include "app/hooks.h"
 #include "app/main_window.h"
 #include "app/settings.h"
+#include "app/window_services.h"
 #include "base/log.h"
 #include "base/path.h"
 #include "platform/win32/file.h"
@@ -27,10 +28,7 @@ protected:
         dir_ = testing_env::make_temp_dir("settings_frame");
         set_log_file_path(platform::wide_from_utf8(dir_ + "/test.log"));
         halvex::system::settings_page_index = 0;
-        halvex::app::window_hooks().set_dialog_box_mode = [this](bool on) {
-            modes.push_back(on);
-            return S_OK;
-        };
+        halvex::app::set_window_device(&device);
         halvex::system::set_settings_page_procedure(126, [this](dialog::dialog_t&, const dialog::message_t& m) -> long {
             if (m.message == dialog::msg::init_dialog) pages.push_back("open sound");
             if (m.message == dialog::msg::destroy) pages.push_back("store sound");
@@ -40,8 +38,8 @@ protected:
     void TearDown() override
     {
         halvex::system::set_settings_page_procedure(126, {});
-        halvex::app::window_hooks().set_dialog_box_mode = {};
-        halvex::app::window_hooks().disguise_exists = {};
+        halvex::app::set_window_device(nullptr);
+        halvex::app::set_window_disguise(nullptr);
         halvex::app::pause_flag = 0;
         halvex::system::settings_page_index = 0;
         platform::window::reset_queue();
@@ -61,7 +59,29 @@ protected:
     std::string log() const { return testing_env::read_file_bytes(dir_ + "/test.log"); }
 
     std::string dir_;
-    std::vector<bool> modes;
+    // The device's dialog-box modes, and a disguise that is shown.
+    struct device_double_t final : halvex::app::window_device_t {
+        std::vector<bool> modes;
+        HRESULT answer = S_OK;
+        void reset_device() override {}
+        HRESULT set_dialog_box_mode(bool on) override
+        {
+            modes.push_back(on);
+            return answer;
+        }
+        void poll_input() override {}
+        void accelerator_key(UINT) override {}
+    } device;
+    struct shown_disguise_t final : halvex::app::window_disguise_t {
+        std::optional<LRESULT> filter(HWND, UINT, WPARAM, LPARAM) override { return std::nullopt; }
+        bool enabled() override { return true; }
+        bool exists() override { return true; }
+        void create() override {}
+        int quit_question() override { return 2; }
+        int show_command(int show) override { return show; }
+        void resize() override {}
+    } disguise;
+    std::vector<bool>& modes = device.modes;
     std::vector<std::string> pages;
 };
 
@@ -123,8 +143,8 @@ TEST_F(SettingsFrame, NestedOpeningsEnterAndLeaveDialogBoxModeOnce)
 
 TEST_F(SettingsFrame, ADisguiseKeepsThePauseAndAFailingDeviceIsLogged)
 {
-    halvex::app::window_hooks().disguise_exists = [] { return true; };
-    halvex::app::window_hooks().set_dialog_box_mode = [](bool) { return E_FAIL; };
+    halvex::app::set_window_disguise(&disguise);
+    device.answer = E_FAIL;
     halvex::system::open_settings_dialog(41012);
     EXPECT_EQ(halvex::app::pause_flag, 1);
     EXPECT_EQ(closed_messages(), 1) << "the dialog opened anyway";

@@ -155,12 +155,14 @@ const std::map<std::string, const char*> seams_left_at_their_defaults = {
     {"set_aura_check", "the marker part's own aura check"},
     {"set_blocked_areas", "no floor keeps areas a staggering step must avoid"},
     {"set_box_sound", "play_se"},
+    {"set_camp_sound", "play_se"},
     {"set_candidate_evaluation", "the candidate evaluation itself"},
     {"set_bt_text_source", "the \"btText\" table"},
     {"set_cd_backend", "a machine without a CD drive"},
     {"set_condition_sink", "the use's own action sink"},
     {"set_defeat_hooks", "no floor keeps records of where its units fell"},
     {"set_floor_step_hooks", "the player's passive 144; no controller steps each turn, the Interface ages nothing"},
+    {"set_event_sound", "play_se"},
     {"set_fragment_clock", "now_seconds"},
     {"set_hp_effect_hooks", "the battle's own attack computation and clean-up"},
     {"set_link_cursor_mover", "the platform's cursor"},
@@ -180,11 +182,13 @@ const std::map<std::string, const char*> seams_left_at_their_defaults = {
     {"set_stir_clock", "the real clock"},
     {"set_trap_hooks", "the trap's skill through the executor, and the player's own voices"},
     {"set_voice_service", "the sound module's voices"},
+    {"set_wait_sleeper", "the platform's sleep"},
     {"set_window_dpi_source", "the platform's answer"},
 };
 // Seams whose implementation is not built yet: each stand-in says what it lacks.
 const std::map<std::string, const char*> seams_not_built_yet = {
     {"set_movie_player", "the movie player"},
+    {"set_repositioning_cells", "the repositioning skills' cells in the reach preview"},
 };
 
 // The seams the modules declare: setters of a maker, hooks, sink, clock or service, and the

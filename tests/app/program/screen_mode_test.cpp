@@ -38,7 +38,7 @@ void run_frames(int count, double step)
 back_buffer_t frame()
 {
     back_buffer_t b;
-    EXPECT_TRUE(read_back_buffer && read_back_buffer(b));
+    EXPECT_TRUE(read_back_buffer(b));
     return b;
 }
 

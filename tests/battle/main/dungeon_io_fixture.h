@@ -121,7 +121,7 @@ protected:
     void TearDown() override
     {
         io.reset();
-        halvex::battle::set_kind55_cells(nullptr);
+        halvex::battle::set_repositioning_cells(nullptr);
         if (node) node->kill();
         node.reset();
         halvex::battle::set_io_maker(nullptr);

@@ -158,12 +158,19 @@ TEST_F(dungeon_io_test, ABlindPlayerNeitherFillsNorAimsAtWhatItCannotSee)
     halvex::info::skillinf_t quiet = skill(dungeon::herb);
     quiet.set<std::uint8_t>(82, 0x20);
     quiet.set<std::int32_t>(28, 55);
-    units::rect_t seen_during{};
-    set_kind55_cells([&](const units::unit_t&, const halvex::info::skillinf_t&, cells_t& out) {
-        seen_during = enemy->area_;
-        out = {{7, 2}, {8, 5}};
-        return true;
-    });
+    struct two_cells_t final : repositioning_cells_t {
+        const units::unit_t* enemy = nullptr;
+        units::rect_t seen_during{};
+        bool cells(const units::unit_t&, const halvex::info::skillinf_t&, cells_t& out) override
+        {
+            seen_during = enemy->area_;
+            out = {{7, 2}, {8, 5}};
+            return true;
+        }
+    } source;
+    source.enemy = enemy.get();
+    const units::rect_t& seen_during = source.seen_during;
+    set_repositioning_cells(&source);
     const reach_lists_t lists = reach_lists(*battle, *player, quiet, nullptr, false);
     EXPECT_NE(seen_during, (units::rect_t{8, 5, 9, 6})) << "off the floor during the query";
     EXPECT_EQ(enemy->area_, (units::rect_t{8, 5, 9, 6})) << "back on its cell afterwards";

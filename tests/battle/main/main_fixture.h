@@ -4,6 +4,7 @@
 #include "battle/logic/logic_battle_fixture.h"
 #include "battle/logic/turn/player_upkeep.h"
 #include "battle/main/actor_order.h"
+#include "battle/main/turn_hooks.h"
 
 #include <memory>
 #include <vector>
@@ -23,6 +24,8 @@ protected:
     {
         using namespace mains;
         logic_battle_fixture::SetUp();
+        // As the program does at start-up.
+        halvex::battle::install_battle_hooks();
         write_table("btUnit", 76,
                     {kind_row(player_kind, 0, 30, 1), kind_row(enemy_kind, 1, 100), kind_row(valet_kind, 0, 40),
                      kind_row(class1_kind, 1, 100).i32(16, 1), kind_row(class2_kind, 1, 100).i32(16, 2),

@@ -9,9 +9,12 @@
 #include "battle/main/turn_driver.h"
 #include "battle/system/system_fixture.h"
 #include "main_fixture.h"
+#include "platform/win32/file.h"
+#include "testing/temp_env.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <stdexcept>
 
 using namespace halvex::battle;
@@ -77,15 +80,22 @@ TEST_F(turn_digest_test, TheDigestFollowsTheSavedStateAndTheRunRecord)
     EXPECT_NE(turn_digest(*battle), moved) << "the run record's seeds are part of it";
 }
 
-TEST_F(turn_digest_test, TheUnitsSinkTakesEachTurnsUnitsInKeyOrder)
+TEST_F(turn_digest_test, TheUnitsFileTakesEachTurnsUnitsInKeyOrder)
 {
+    const std::string path = testing_env::make_temp_dir("turn_units") + "/units.txt";
     std::vector<std::string> lines;
-    halvex::app::turn_units_sink() = [&](std::string_view units) { lines.emplace_back(units); };
-    player->dir = 2;
+    {
+        halvex::app::turn_digest_writer_t file(halvex::app::turn_digest_writer_t::kind_t::units);
+        std::string error;
+        ASSERT_TRUE(file.open(platform::wide_from_utf8(path), error)) << error;
+        player->dir = 2;
+        turn();
+    }
     turn();
-    halvex::app::turn_units_sink() = {};
-    turn();
-    ASSERT_EQ(lines.size(), 1u) << "a turn without a listener writes nothing";
+    std::istringstream in(testing_env::read_file_bytes(path));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line.substr(line.find(' ', line.find('@')) + 1));
+    ASSERT_EQ(lines.size(), 1u) << "a turn without the file open writes nothing";
     EXPECT_EQ(lines[0], turn_units_text(*battle));
     const std::string own = "[" + std::to_string(player->id) + " f" + halvex::format("%x", unsigned(player->flags)) +
                             " 5,5 d2 hp" + halvex::format("%.0f/%.0f", player->hp_clamped(), player->max_hp()) + "]";

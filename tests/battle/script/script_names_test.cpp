@@ -1,4 +1,5 @@
 // The whole name list of the script functions with every module's families installed.
+#include "base/seams.h"
 #include "battle/battle_fixture.h"
 #include "battle/script/floor_functions.h"
 #include "battle/script/script_families.h"
@@ -8,6 +9,7 @@
 #include "script/utility/script_utilities.h"
 #include "testing/temp_env.h"
 
+#include <algorithm>
 #include <lua.hpp>
 #include <set>
 #include <sstream>
@@ -77,7 +79,9 @@ TEST_F(ScriptNames, EveryGeneratedAndHandWrittenNameIsRegisteredOnce)
         EXPECT_EQ(lua_tocfunction(L, -1), entry->run) << name;
         lua_pop(L, 1);
     }
-    EXPECT_TRUE(battle_lua_registration()) << "the hand-written functions also come through the host's hook";
+    const auto installed = halvex::seams::installed();
+    EXPECT_NE(std::find(installed.begin(), installed.end(), "set_battle_lua_registration"), installed.end())
+        << "the hand-written functions also come through the host's hook";
 }
 
 TEST_F(ScriptNames, GeneratedBattleFunctionsRaiseArgumentErrors)

@@ -128,8 +128,7 @@ TEST_F(BelongingsMenu, ARefusedUseSoundsAndTellsWhy)
     ASSERT_TRUE(menu);
     EXPECT_EQ(sounds, std::vector<std::string>{"se001"}) << "the row opened the menu";
     sounds.clear();
-    int updates = 0;
-    after_item_command() = [&updates] { ++updates; };
+    const int& updates = count_item_command_follow_ups();
     ASSERT_TRUE(decide(*menu->widget, 109));
     EXPECT_TRUE(io->called("use_item 0 0 0")) << "used at once, without targets";
     EXPECT_EQ(sounds, std::vector<std::string>{"se003"});
@@ -187,8 +186,7 @@ TEST_F(BelongingsMenu, PuttingDownMayKeepItsOwnSound)
     const auto menu = open_commands(0);
     ASSERT_TRUE(menu);
     sounds.clear();
-    int updates = 0;
-    after_item_command() = [&updates] { ++updates; };
+    const int& updates = count_item_command_follow_ups();
     ASSERT_TRUE(decide(*menu->widget, 115));
     EXPECT_TRUE(io->called("put_down"));
     EXPECT_TRUE(sounds.empty()) << "the dungeon played its own";

@@ -156,7 +156,6 @@ protected:
         data::bag_items() = saved_bag;
         data::storage_items() = saved_storage;
         command_boxes() = saved_boxes;
-        after_item_command() = {};
         battle::set_bt_text_source(nullptr);
         camp_fixture::TearDown();
     }

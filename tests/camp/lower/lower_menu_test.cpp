@@ -13,11 +13,6 @@ namespace {
 
 class LowerMenu : public item_menu_fixture {
 protected:
-    void TearDown() override
-    {
-        after_item_command() = {};
-        item_menu_fixture::TearDown();
-    }
     std::shared_ptr<lower_menu_t> open_for(const data::item_t& item)
     {
         underfoot_t lists;
@@ -82,8 +77,7 @@ TEST_F(LowerMenu, ATrapUnderfootHasItsOwnCommand)
     const auto menu = make_lower_menu(*opener(), lists);
     ASSERT_TRUE(menu && menu->widget);
     EXPECT_EQ(values(*menu->widget), (std::vector<std::int64_t>{149, 58}));
-    int updates = 0;
-    after_item_command() = [&updates] { ++updates; };
+    const int& updates = count_item_command_follow_ups();
     ASSERT_TRUE(decide(*menu->widget, 149));
     EXPECT_TRUE(io->called("trap_command"));
     EXPECT_EQ(updates, 1);
@@ -127,8 +121,7 @@ TEST_F(LowerMenu, ARefusalSoundsAndNoticesTheCommandsText)
     io->yes = {"can_pick_up"};
     io->clears_sound = false;
     const auto menu = open_for(entry(herb.key(), 1, &herb));
-    int updates = 0;
-    after_item_command() = [&updates] { ++updates; };
+    const int& updates = count_item_command_follow_ups();
     ASSERT_TRUE(decide(*menu->widget, 116));
     EXPECT_EQ(sounds, std::vector<std::string>{"se003"});
     EXPECT_EQ(notices, std::vector<std::string>{"The bag is full"});

@@ -65,8 +65,7 @@ TEST_F(Shortcuts, TheListShowsEachSlotAsWhatItHolds)
 
     // Using the herb from its slot ends every menu, and the dungeon reads the bag afresh.
     skills->answers["use_item 0 0 0"] = 1;
-    int updates = 0;
-    after_item_command() = [&updates] { ++updates; };
+    const int& updates = count_item_command_follow_ups();
     sounds.clear();
     press_slot(0);
     list->widget->grid()->active = list->widget->grid()->visible = true;

@@ -10,6 +10,7 @@
 #include "battle/data/indexed_variables.h"
 #include "camp/facility/facility.h"
 #include "camp/facility/viewers.h"
+#include "camp/itemlike/itemlike.h"
 #include "camp/node/menu_node.h"
 #include "camp/node/sound.h"
 #include "camp/system/system.h"
@@ -147,7 +148,7 @@ class camp_fixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        sound_player() = [this](const char* name) { sounds.push_back(name); };
+        set_camp_sound(&heard);
         saved_inactive_switch = app::inactive_window_switch;
         app::inactive_window_switch = false;
         app::global_input_lock = false;
@@ -164,7 +165,8 @@ protected:
         made.clear();
         menu_nodes_with_widget().clear();
         current_system().reset();
-        sound_player() = [](const char* name) { play_se(name); };
+        set_camp_sound(nullptr);
+        set_item_command_follow_up(nullptr);
         app::inactive_window_switch = saved_inactive_switch;
         data::game_records().exist.edit() = {};
         data::set_signed_variable(data::active_player, 0);
@@ -217,7 +219,24 @@ protected:
         return make_pre_shared_object<M>(opener->system, opener->path);
     }
 
+    // What the menus played, and how often an item command was followed up.
     std::vector<std::string> sounds;
+    struct heard_t final : camp_sound_t {
+        std::vector<std::string>& sounds;
+        explicit heard_t(std::vector<std::string>& sounds) : sounds(sounds) {}
+        void play(const char* name) override { sounds.push_back(name); }
+    } heard{sounds};
+    struct follow_ups_t final : item_command_follow_up_t {
+        int count = 0;
+        void after_item_command() override { ++count; }
+    } follow_ups;
+    // Counts the follow-ups of the item commands from now on.
+    const int& count_item_command_follow_ups()
+    {
+        follow_ups.count = 0;
+        set_item_command_follow_up(&follow_ups);
+        return follow_ups.count;
+    }
     std::shared_ptr<fake_facility_t> facility = std::make_shared<fake_facility_t>();
     std::weak_ptr<fake_command_menu_t> command;
     std::vector<CProcess*> made;

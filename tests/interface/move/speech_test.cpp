@@ -15,10 +15,11 @@ namespace halvex::Interface::testing {
 namespace {
 
 double clock_now = 100.0;
-double test_clock()
-{
-    return clock_now;
-}
+class test_clock_t final : public speech_clock_t {
+public:
+    double now() override { return clock_now; }
+};
+test_clock_t test_clock;
 
 struct heard_t {
     std::string what;
@@ -58,7 +59,7 @@ protected:
     {
         reset_speech();
         clock_now = 100.0;
-        set_speech_clock(test_clock);
+        set_speech_clock(&test_clock);
         set_voice_service(&voices);
     }
     ~speech_test() override

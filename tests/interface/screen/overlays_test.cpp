@@ -34,10 +34,11 @@ struct played_t {
 std::vector<played_t> played;
 int step_count = 0;
 
-void record_sound(const char* name, sound::collector_t*)
-{
-    played.push_back({name, step_count});
-}
+class record_sound_t final : public overlay_sound_t {
+public:
+    void play(const char* name, sound::collector_t*) override { played.push_back({name, step_count}); }
+};
+record_sound_t record_sound;
 
 class overlays_test : public screen_effects_fixture {
 protected:
@@ -45,7 +46,7 @@ protected:
     {
         played.clear();
         step_count = 0;
-        set_overlay_sound(record_sound);
+        set_overlay_sound(&record_sound);
     }
     ~overlays_test() override { set_overlay_sound(nullptr); }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -91,17 +92,17 @@ TEST(Win32Timer, SettingAnIdAgainReplacesTheTimer)
 TEST(Win32Timer, WindowTimersWithoutAProcedureReachTheMessageSink)
 {
     HWND window = reinterpret_cast<HWND>(0x10);
-    std::vector<UINT_PTR> got;
-    platform::set_timer_message_sink([&](HWND w, UINT_PTR id) {
-        EXPECT_EQ(w, window);
-        got.push_back(id);
-    });
+    struct sink_t final : platform::timer_message_sink_t {
+        std::vector<std::pair<HWND, UINT_PTR>> got;
+        void timer(HWND w, UINT_PTR id) override { got.emplace_back(w, id); }
+    } sink;
+    platform::set_timer_message_sink(&sink);
     EXPECT_EQ(SetTimer(window, 3, 10, nullptr), 3u);
     Sleep(15);
     platform::run_due_timers();
     KillTimer(window, 3);
     platform::set_timer_message_sink(nullptr);
-    EXPECT_EQ(got, std::vector<UINT_PTR>{3});
+    EXPECT_EQ(sink.got, (std::vector<std::pair<HWND, UINT_PTR>>{{window, 3}}));
 }
 
 TEST(Win32Timer, ManyTimersDueTogetherEachFireOnceInOrder)

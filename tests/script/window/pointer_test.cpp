@@ -8,6 +8,7 @@
 // clang-format on
 
 #include "app/hooks.h"
+#include "app/window_services.h"
 #include "menu/shell_hooks.h"
 #include "platform/input/dinput.h"
 #include "platform/window/window.h"
@@ -69,7 +70,7 @@ protected:
     void TearDown() override
     {
         if (scenario_ready) scenario_window_fixture::TearDown();
-        halvex::app::window_hooks() = {};
+        halvex::app::reset_window_services();
         halvex::app::clear_frame_hooks();
         halvex::app::clear_startup_hooks();
         di_application().Stop();

@@ -65,15 +65,12 @@ protected:
         halvex::paths::set_program_folder(platform::wide_from_utf8(sample_folder()));
         played().clear();
         test_clock = 0;
-        saved_player_ = halvex::puppet::event_sound_player();
-        halvex::puppet::event_sound_player() = [](const char* name, float volume) {
-            played().push_back({name, volume, test_clock});
-        };
+        halvex::puppet::set_event_sound(&sound_);
     }
     void TearDown() override
     {
         puppets_.clear();
-        halvex::puppet::event_sound_player() = saved_player_;
+        halvex::puppet::set_event_sound(nullptr);
         halvex::core::reset_effect_port();
         halvex::paths::set_program_folder(L"");
         SpriteTest::TearDown();
@@ -94,7 +91,9 @@ protected:
         }
     }
     std::vector<std::unique_ptr<puppet_t>> puppets_;
-    halvex::puppet::sound_player_t saved_player_ = nullptr;
+    struct recorded_sound_t final : halvex::puppet::event_sound_t {
+        void play(const char* name, float volume) override { played().push_back({name, volume, test_clock}); }
+    } sound_;
 };
 
 TEST_F(SamplePuppets, HeroAttacksOnceThenReadiesThenStands)

@@ -17,6 +17,16 @@ namespace {
 
 using namespace halvex::system;
 
+// Keeps the pages it is asked to open.
+struct opener_t final : halvex::script::web_page_opener_t {
+    std::vector<std::string> opened;
+    bool open(const std::string& url) override
+    {
+        opened.push_back(url);
+        return true;
+    }
+};
+
 TEST(NewsPage, TheStartAddressCarriesTheQueryTheTitleOnlyLocallyAndNoAccount)
 {
     const std::string query = update_query_string();
@@ -53,8 +63,9 @@ TEST(NewsPage, OnlyHttpAndHttpsLinksGoToTheUsersBrowser)
         {"HTTPS://site.test/", false},    {"javascript:alert(1)", false},     {"file:///etc/passwd", false},
         {"https://site.test/a b", false}, {"https://site.test/\n--x", false}, {"", false},
     };
-    std::vector<std::string> opened;
-    halvex::script::web_page_opener() = [&](const std::string& url) { opened.push_back(url); };
+    opener_t opener;
+    std::vector<std::string>& opened = opener.opened;
+    halvex::script::set_web_page_opener(&opener);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
         EXPECT_EQ(news_link_opens_outside(c.url), c.opens);
@@ -62,7 +73,7 @@ TEST(NewsPage, OnlyHttpAndHttpsLinksGoToTheUsersBrowser)
         EXPECT_EQ(open_news_link(c.url), c.opens);
         EXPECT_EQ(opened.size(), c.opens ? 1u : 0u);
     }
-    halvex::script::web_page_opener() = nullptr;
+    halvex::script::set_web_page_opener(nullptr);
     EXPECT_FALSE(open_news_link("https://site.test/")) << "no opener (headless): nothing opened";
 }
 
@@ -101,7 +112,7 @@ protected:
     void TearDown() override
     {
         page.reset();
-        halvex::script::web_page_opener() = nullptr;
+        halvex::script::set_web_page_opener(nullptr);
         set_log_file_path(L"");
         halvex::paths::set_program_folder(L"");
     }
@@ -147,8 +158,9 @@ TEST_F(NewsPageDialog, WithTheNetworkOnItShowsTheSitesPageAndOpensItsWebLinksOut
     EXPECT_EQ(page->text(news_text_id), "Today: a new floor.\n\nFloor\nWrite") << "the page as text";
     EXPECT_EQ(link_items(), std::vector<std::string>{"Floor"}) << "only web links are listed";
 
-    std::vector<std::string> opened;
-    halvex::script::web_page_opener() = [&](const std::string& u) { opened.push_back(u); };
+    opener_t opener;
+    const std::vector<std::string>& opened = opener.opened;
+    halvex::script::set_web_page_opener(&opener);
     EXPECT_FALSE(page->item(news_open_id)->enabled) << "nothing chosen yet";
     const dialog::control_t* list = page->item(news_links_id);
     page->mouse_down(list->rect.x + 5, list->rect.y + 3);
