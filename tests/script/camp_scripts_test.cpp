@@ -1,4 +1,4 @@
-// The sample's camp scripts: "battle"'s return_title reports "Result" and ends; camp-scene
+// The sample's camp scripts: "battle"'s return_title lets the floor go and shows the title; camp-scene
 // allows load and save, opens the camp and waits for the camp's "Result" (or goes on at once
 // when no camp opened). The camp itself is a stand-in here.
 #include "script/LuaScript/script_flow.h"
@@ -44,13 +44,15 @@ protected:
     }
 };
 
-TEST_F(CampScripts, ReturnTitleReportsTheResultAndEnds)
+TEST_F(CampScripts, ReturnTitleLetsTheFloorGoAndShowsTheTitle)
 {
-    run("SetVar('Result', 2)");
+    run("_BTL_Release = function() print('floor released') end");
+    write_script("title", "Script('title', { top = function() print('title: shown') end })");
     ASSERT_EQ(ExecScriptLabel(path_of("battle").c_str(), "return_title"), 1);
     EXPECT_TRUE(RunScript());
-    EXPECT_TRUE(printed("battle: return_title Result\t2")) << log_text();
-    EXPECT_TRUE(script_host()->entries.empty()) << "the label ends: the caller beneath goes on";
+    const std::size_t released = log_text().find("floor released\r\n");
+    ASSERT_NE(released, std::string::npos) << log_text();
+    EXPECT_TRUE(printed("title: shown", released)) << "the title comes after the floor went: " << log_text();
 }
 
 TEST_F(CampScripts, TheCampSceneAllowsLoadAndSaveAndWaitsForTheCampsResult)

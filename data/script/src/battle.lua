@@ -1,8 +1,9 @@
--- The camp's way out: leaving the camp's command list calls "return_title" here. The sample has
--- no title to go back to, so it reports the camp's "Result" and goes on with the script that
--- opened the camp.
+-- The camp's way out after a suspend: the interrupt save is written, and "return_title" here
+-- lets the floor go and shows the title, whose CONTINUE loads the suspended run again.
 Script("battle", {
   return_title = function()
-    print("battle: return_title Result", GetVar("Result"))
+    print("battle: return_title")
+    _BTL_Release()
+    exec("title", "top")
   end,
 })

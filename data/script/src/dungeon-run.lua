@@ -184,7 +184,12 @@ Script("dungeon_run", {
     if BTL_HasRestore() then
       restored = BTL_RestoreData()
       print("dungeon-run: restored floor", DAT_GetSigned(7), restored)
+      -- The run goes on from a load, with no caller to return to.
+      if restored then resumed_run = true end
     end
+    -- The practice floor keeps no save of its own: its camp offers a suspend instead (system
+    -- flag 1, saving).
+    _SetSystemFlag(1, DAT_GetSigned(7) ~= practice_floor)
     if not restored then
       _BTL_Initialize(false)
       _BTL_LoadStratum(false)
@@ -235,5 +240,11 @@ Script("dungeon_run", {
     end
     print("dungeon-run: done after floor", serial)
     if dungeon == first_dungeon then jump("top") end
+    -- A run resumed from a suspend has lost the tour that called it: the tour goes on at its
+    -- camp, as it would have once the run returned.
+    if resumed_run then
+      resumed_run = nil
+      exec("system-tour", "camp")
+    end
   end,
 })

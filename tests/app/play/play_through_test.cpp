@@ -85,9 +85,14 @@ const char* const scenes[] = {
     "dungeon-walk: top",
     "dungeon-run: first",
     "saveload: slot 101 saved (save102.dat)", // the dungeon's floors go round the ring
-    "dungeon-run: next floor\t6",             // by the stairs of the practice floor
-    "dungeon-run: capture\t491",              // the sealing charm on the monster floor
-    "dungeon-run: win_event\t7",              // the boss falls
+    "saveload: slot 110 saved (save111.dat)", // 中断 on the practice floor, answered yes
+    "battle: return_title",
+    "title: menu 2",                           // CONTINUE by the keys
+    "saveload: slot 110 loaded (save111.dat)", // the interrupt save, by the keys
+    "dungeon-run: restored floor\t5\ttrue",
+    "dungeon-run: next floor\t6", // by the stairs of the practice floor
+    "dungeon-run: capture\t491",  // the sealing charm on the monster floor
+    "dungeon-run: win_event\t7",  // the boss falls
     "dungeon-run: win_event\t8",
     "dungeon-run: top",
     "dungeon-run: done after floor\t14",
@@ -238,7 +243,7 @@ void expect_every_seam_filled(const std::string& report)
 }
 
 // More frames than the sample needs: it must end by itself before them.
-constexpr unsigned frame_cap = 30900;
+constexpr unsigned frame_cap = 32500;
 
 TEST(PlayThrough, TheSamplePlaysFromItsFirstPageToItsEnd)
 {

@@ -1,6 +1,6 @@
 // The camp as the scripts open it: `_DAT_Camp(1)` in the script host opens the camp's command
-// list, and leaving hands control to the sample "battle" script's return_title, which sees the
-// camp's "Result".
+// list, and a suspend hands control to the sample "battle" script's return_title, which lets
+// the floor go and shows the title (a stand-in here).
 #include "../system/camp_fixture.h"
 #include "base/log.h"
 #include "base/path.h"
@@ -42,6 +42,8 @@ protected:
             testing_env::write_file_bytes(
                 dir_ + "/script/" + name + ".scb",
                 testing_env::read_file_bytes(testing_env::source_dir() + "/data/script/src/" + name + ".lua"));
+        testing_env::write_file_bytes(dir_ + "/script/title.scb",
+                                      "Script(\"title\", { top = function() print(\"title: shown\") end })\n");
         script::add_binding_family(script::message_binding_family);
         script::install_script_functions();
         DestroyScriptHost(); // a host made before knows neither the folder nor the bindings
@@ -115,7 +117,8 @@ TEST_F(ScriptCamp, DatCampOpensTheCommandListAndLeavingReturnsToTheBattleScriptW
     run_camp_frame();
     EXPECT_EQ(camp_body(), nullptr);
     EXPECT_TRUE(RunScript());
-    EXPECT_NE(log_text().find("battle: return_title Result\t0"), std::string::npos) << log_text();
+    EXPECT_NE(log_text().find("battle: return_title"), std::string::npos) << log_text();
+    EXPECT_NE(log_text().find("title: shown"), std::string::npos) << log_text();
 }
 
 } // namespace
