@@ -459,8 +459,14 @@ data::skill_ids_t skill_ids(const skill_list_t& list)
 const data::passive_set_t* enemy_unit_t::passive_sources() const
 {
     if (sources_) return sources_.get();
-    // The skill gate asks the skill list, which asks for these sources again (nested).
-    const data::skill_ids_t ids = skill_ids(skill_list());
+    // The skill gate asks the skill list, which asks for these sources again (nested); a
+    // bogey's nested list asks once more for its attack skill, and that ask finds none yet.
+    if (sources_depth_ >= 2) return nullptr;
+    data::skill_ids_t ids;
+    {
+        const nesting_t nested{sources_depth_};
+        ids = skill_ids(skill_list());
+    }
     if (sources_) return sources_.get();
     if (!current_race) {
         sources_ = std::make_shared<data::passive_set_t>();

@@ -151,6 +151,7 @@ private:
 
     mutable enemy_status_t status_;
     mutable data::passive_set_ptr sources_;
+    mutable int sources_depth_ = 0;
     mutable std::int32_t sight_cache_ = 0;
 };
 

@@ -257,11 +257,7 @@ const skill_list_t& unit_t::skill_list() const
     // A nested call (the skill gate of passive sources asks while the outer list is built)
     // uses its own slot, which never redirects the attack skill.
     if (skill_depth_ > 0) return build_skill_list(skill_inner_, false);
-    ++skill_depth_;
-    struct leave_t {
-        int& depth;
-        ~leave_t() { --depth; }
-    } leave{skill_depth_};
+    const nesting_t nested{skill_depth_};
     return build_skill_list(skill_outer_, has_passive(94));
 }
 

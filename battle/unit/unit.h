@@ -281,6 +281,14 @@ protected:
     explicit unit_t(const spawn_args_t& args);
     // The player adds its session bonus on top of the passive bonus.
     unit_stats_t unit_passive_bonus(const unit_stats_t& base) const;
+    // Counts one level of a nested build for as long as it lives.
+    struct nesting_t {
+        int& depth;
+        explicit nesting_t(int& d) : depth(++d) {}
+        ~nesting_t() { --depth; }
+        nesting_t(const nesting_t&) = delete;
+        nesting_t& operator=(const nesting_t&) = delete;
+    };
 
 private:
     struct attack_skill_cache_t {

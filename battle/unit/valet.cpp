@@ -184,9 +184,14 @@ bool valet_unit_t::set_race(const info::unitinf_t* record, bool on)
 const data::passive_set_t* valet_unit_t::passive_sources() const
 {
     if (sources_) return sources_.get();
+    // Nested asks as for an enemy: the third, from a bogey's attack skill, finds none yet.
+    if (sources_depth_ >= 2) return nullptr;
     data::skill_ids_t ids;
-    for (const skill_entry_t& e : skill_list().entries)
-        ids.push_back(e.skill_id);
+    {
+        const nesting_t nested{sources_depth_};
+        for (const skill_entry_t& e : skill_list().entries)
+            ids.push_back(e.skill_id);
+    }
     if (sources_) return sources_.get();
     if (!current_race) {
         sources_ = std::make_shared<data::passive_set_t>();

@@ -51,6 +51,7 @@ public:
 
 private:
     mutable data::passive_set_ptr sources_;
+    mutable int sources_depth_ = 0;
     mutable std::int32_t sight_cache_ = 0;
 };
 

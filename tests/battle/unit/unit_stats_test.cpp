@@ -195,3 +195,16 @@ TEST_F(UnitStatsTest, CompleteResistRecordsPerFamily)
     EXPECT_EQ(second->resist5[2], (std::set<std::int32_t>{0x24000009}));
     EXPECT_EQ(record->get(118), nullptr) << "a kind without resist passives";
 }
+
+TEST_F(UnitStatsTest, ABogeysSkillListAndPassivesComeBackFromTheirNestedAsks)
+{
+    // A bogey's list asks for its attack skill while the sources it gates are being built.
+    auto e = enemy(enemy_kind, 1, 0x0100 | bogey_flag);
+    EXPECT_LE(e->skill_list().entries.size(), 1u);
+    EXPECT_TRUE(e->has_passive(86)) << "the kind's passives once the sources are built";
+
+    auto v = units::make_valet(
+        units::valet_spawn_args_t(nullptr, counter, kind(units::valet_kind), {6, 5}, 0, 0x0002 | bogey_flag, seed));
+    EXPECT_LE(v->skill_list().entries.size(), 1u);
+    EXPECT_FALSE(v->has_passive(86));
+}
