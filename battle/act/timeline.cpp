@@ -19,6 +19,7 @@ driver::node_ptr timeline_t::node_at(double seconds)
 {
     // NaN would break the map's ordering; a wait of NaN ends at its first tick, as one of 0 does.
     if (std::isnan(seconds)) seconds = 0.0;
+    if (seconds > 0.0 && !waits.contains(0.0)) waits[0.0] = push_wait(*iface, base, 0.0);
     driver::node_ptr& entry = waits[seconds];
     if (!entry) entry = push_wait(*iface, base, seconds);
     return entry;

@@ -17,6 +17,9 @@ struct timeline_t {
 
     // The node that starts `seconds` after the base began, made on first request; times are
     // compared exactly, and 0 or less is a time like any other. The base must be set.
+    // Waits that end in one sub-step hand over in the order they were made, so the wait for 0
+    // is made before the first later one: what starts at 0 then runs ahead of what starts the
+    // least time later (a motionless action's outcome after its announcement).
     driver::node_ptr node_at(double seconds);
 
     // One wait per time asked for; the entries keep their waits after they finished, and a

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 
 using namespace suborder_stage;
 
@@ -87,7 +88,7 @@ TEST(MarkerSuborders, EachPushesItsCommandsAtItsStart)
         const suborder_ptr s = c.make();
         stage.play(*s);
         EXPECT_EQ(in_frame_order(stage.shown()), in_frame_order(c.shown));
-        EXPECT_EQ(stage.timelines.side.waits.size(), 1u);
+        EXPECT_EQ(stage.timelines.side.waits.size(), c.start > 0.0 ? 2u : 1u) << "the one for 0 comes first";
         EXPECT_TRUE(stage.timelines.side.waits.count(c.start)) << "the start's own wait node";
         EXPECT_TRUE(stage.timelines.main.waits.empty());
     }
@@ -104,8 +105,8 @@ TEST(MarkerSuborders, TheDetectionFlagsGetAWaitOfTheirOwnAHairBeforeTheEarlyMark
     detect->play(stage.iface, stage.timelines, stage.timing);
     marks->play(stage.iface, stage.timelines, stage.timing);
     stage.iface.run(1.0);
-    ASSERT_EQ(stage.timelines.side.waits.size(), 2u) << "a wait of its own";
-    EXPECT_LT(stage.timelines.side.waits.begin()->first, stage.timing.at(2)) << "a hair shorter";
+    ASSERT_EQ(stage.timelines.side.waits.size(), 3u) << "a wait of its own, besides the one for 0";
+    EXPECT_LT(std::next(stage.timelines.side.waits.begin())->first, stage.timing.at(2)) << "a hair shorter";
     std::vector<std::string> order;
     for (const span_t& s : stage.iface.spans)
         if (s.name != "wait_time") order.push_back(s.name);

@@ -96,6 +96,25 @@ TEST_F(timelines, AdvancingAPairMovesBothBasesBehindNewWaitsSideFirst)
     EXPECT_EQ(steps_until_finished(later_main), 11) << "twelve ticks, the first in the same sub-step";
 }
 
+TEST_F(timelines, WhatStartsAtZeroRunsAheadOfTheSmallestLaterTimeAskedForFirst)
+{
+    // A motionless action's outcome comes the least time after its announcement: both waits
+    // end in the first sub-step, and the announcement's must still come first.
+    auto running = std::make_shared<timed_t>(log, "base", 1, implement.get());
+    timeline_t line(&facade, implement->primary_container()->push(running));
+    line.node_at(std::numeric_limits<double>::denorm_min())->push(logging("outcome"));
+    line.node_at(0.0)->push(logging("announcement"));
+    ASSERT_GT(steps_until_finished(line.node_at(std::numeric_limits<double>::denorm_min())), 0);
+    EXPECT_EQ(joined(), "base+ base- announcement outcome");
+
+    timeline_pair_t pair{timeline_t(&facade, started_base()), timeline_t(&facade, started_base())};
+    pair.advance(facade, 0.1);
+    pair.side.node_at(std::numeric_limits<double>::denorm_min())->push(logging("later"));
+    pair.side.node_at(0.0)->push(logging("first"));
+    ASSERT_GT(steps_until_finished(pair.side.node_at(std::numeric_limits<double>::denorm_min())), 0);
+    EXPECT_EQ(joined(), "base+ base- announcement outcome first later") << "also after the bases moved on";
+}
+
 TEST_F(timelines, WithoutAPresentationTheWaitsLastTheirSecondsOfDrive)
 {
     recording_interface_t bare;

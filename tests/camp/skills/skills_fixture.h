@@ -4,6 +4,7 @@
 #include "../bag/item_menu_fixture.h"
 #include "../system/sample_pictures.h"
 #include "base/path.h"
+#include "battle/btConfig/bt_config.h"
 #include "battle/data/game_records.h"
 #include "battle/info/tables.h"
 #include "battle/keycfg/keycfg.h"
@@ -146,6 +147,7 @@ protected:
     {
         info::unload_info_tables({});
         info::raceno_table().unload();
+        bt_config_unload();
         // The texts too: a table another case read from its own folder must not answer here.
         battle::bt_text_reset();
     }
