@@ -226,11 +226,14 @@ Script("dungeon_run", {
     -- Only a player who took the stairs (result 4) meets the monster floor: its notice waits
     -- for a key, which a floor nobody plays never gets.
     local left = BTL_GetLatestResult() == 4
+    -- A fallen party (result 3) goes no deeper: the run ends with the floor.
+    local fallen = BTL_GetLatestResult() == 3
     if BTL_GetLatestResult() == 0 then BTL_SetLatestResult(1) end
     _BTL_Release()
     local serial = DAT_GetSigned(7)
     local dungeon = _BTL_GetStageID(serial)
-    local more = _BTL_NextFloor(false, false, false, false)
+    if fallen then print("dungeon-run: the party fell on floor", serial) end
+    local more = not fallen and _BTL_NextFloor(false, false, false, false)
     if more and not left and dungeon == first_dungeon and DAT_GetSigned(7) == monster_floor then
       more = _BTL_NextFloor(false, false, false, false)
     end
@@ -239,7 +242,7 @@ Script("dungeon_run", {
       jump("floor")
     end
     print("dungeon-run: done after floor", serial)
-    if dungeon == first_dungeon then jump("top") end
+    if dungeon == first_dungeon and not fallen then jump("top") end
     -- A run resumed from a suspend has lost the tour that called it: the tour goes on at its
     -- camp, as it would have once the run returned.
     if resumed_run then

@@ -214,8 +214,8 @@ TEST_F(DungeonRun, TheRunMovesOnFloorByFloorAndALoadBringsALaterFloorBack)
     EXPECT_EQ(printed().find("dungeon-run: made floor", at_load), std::string::npos);
 }
 
-// The defeat on a floor of the sample dungeon: the box names the fallen member and waits, and
-// either answer ends the floor.
+// The defeat on a floor of the sample dungeon: the box names the fallen member and waits,
+// either answer ends the floor, and the run goes no deeper.
 TEST_F(DungeonRun, APartyThatFallsOnTheSampleDungeonIsToldSoAndTheAnswerEndsTheFloor)
 {
     ASSERT_EQ(ExecScriptLabel(path_of("dungeon-run").c_str(), "top"), 1);
@@ -231,6 +231,8 @@ TEST_F(DungeonRun, APartyThatFallsOnTheSampleDungeonIsToldSoAndTheAnswerEndsTheF
         const auto player = b->get_player_unit();
         b->units.erase(player->id);
         b->player_cache.reset();
+        // What the player's fall records (result 3), as the defeat handling does.
+        halvex::data::game_records().result.edit().result = 3;
     }
     frames(10);
     ASSERT_FALSE(floor_battle.expired());
@@ -250,6 +252,11 @@ TEST_F(DungeonRun, APartyThatFallsOnTheSampleDungeonIsToldSoAndTheAnswerEndsTheF
         frame();
     EXPECT_FALSE(node->attached());
     EXPECT_TRUE(floor_battle.expired()) << "the answer ended the floor";
+    // The script went on at once and ended the run, which had no caller.
+    EXPECT_NE(printed().find("dungeon-run: the party fell on floor\t11"), std::string::npos) << printed();
+    EXPECT_NE(printed().find("dungeon-run: done after floor\t11"), std::string::npos);
+    EXPECT_EQ(printed().find("dungeon-run: next floor"), std::string::npos) << "the run went no deeper";
+    EXPECT_EQ(current_battle(), nullptr);
 }
 
 TEST_F(DungeonRun, TheRunEndsAfterTheDungeonsLastFloor)
