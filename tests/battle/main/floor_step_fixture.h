@@ -89,7 +89,6 @@ protected:
     }
     void TearDown() override
     {
-        halvex::app::skip_key_source = {};
         release_keys();
         if (node) node->kill();
         node.reset();

@@ -2,6 +2,7 @@
 // picks up, triggers or only announces, the close of the player's step, and the automatic
 // pick-up under a unit.
 #include "floor_step_fixture.h"
+#include "testing/skip_key.h"
 
 #include <climits>
 #include <gtest/gtest.h>
@@ -12,7 +13,8 @@ TEST_F(floor_step_fixture, AWalkOverThreeItemsPicksUpOnlyTheStoppingCellsItem)
 {
     for (const bool fast_forward : {false, true}) {
         SCOPED_TRACE(fast_forward ? "fast-forward held" : "no key held");
-        halvex::app::skip_key_source = [fast_forward] { return fast_forward; };
+        testing_env::skip_key_t skip_key;
+        skip_key.down = fast_forward;
         halvex::data::bag_items().items.clear();
         battle->lowers.clear();
         secondary().clear();
@@ -238,7 +240,8 @@ TEST_F(floor_step_fixture, TheAutomaticPickUpTakesWhatTheBagAcceptsOncePerCell)
     EXPECT_TRUE(again.taken.empty() && again.left.empty()) << "the checked cell is not taken twice";
 
     node->services.player_check_cell = -1;
-    halvex::app::skip_key_source = [] { return true; };
+    testing_env::skip_key_t skip_key;
+    skip_key.down = true;
     const pick_up_items_t held = pick_up_items_at(*battle, *player);
     EXPECT_EQ(held.left.size(), 1u) << "fast-forward leaves every item";
     EXPECT_TRUE(held.taken.empty());
