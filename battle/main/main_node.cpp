@@ -50,7 +50,6 @@ public:
     std::shared_ptr<main_t> make(system_t& system, turn_pair_t* loop_turn) override
     {
         auto node = std::make_shared<main_node_t>(system, loop_turn);
-        node->hooks = input_hooks_t::wired();
         node->services.pop_item = pop_items_under;
         node->attach(node);
         return node;

@@ -444,7 +444,8 @@ TEST_F(player_commands_test, TheMenuAndShortcutKeysAskTheCampAndWaitWhileItRuns)
     camp.answer.reset();
     EXPECT_FALSE(node->is_busy()) << "the camp's end gives the input back";
 
-    EXPECT_TRUE(node->hooks.open_shortcut(*node, 7).expired()) << "the camp answered nothing this time";
+    EXPECT_FALSE(camp_requests().request(node->system, facility_shortcut_mode, 7))
+        << "the camp answered nothing this time";
     EXPECT_EQ(requests.back(), (std::pair<std::int32_t, std::int32_t>{facility_shortcut_mode, 7}));
 
     // No camp asked: nothing opens and the input stays.
@@ -455,7 +456,7 @@ TEST_F(player_commands_test, TheMenuAndShortcutKeysAskTheCampAndWaitWhileItRuns)
     set_camp_requests(nullptr);
     open_menu(*node, state);
     EXPECT_FALSE(node->is_busy()) << "without the camp the menu key opens nothing";
-    EXPECT_TRUE(node->hooks.open_shortcut(*node, 2).expired());
+    EXPECT_FALSE(camp_requests().request(node->system, facility_shortcut_mode, 2));
 }
 
 TEST_F(player_commands_test, FastForwardStopsOnlyWhileTheGameWaitsForThePlayer)

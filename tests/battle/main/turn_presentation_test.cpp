@@ -58,12 +58,7 @@ protected:
         node.reset();
         main_fixture::TearDown();
     }
-    std::shared_ptr<main_node_t> start()
-    {
-        auto n = start_quiet_node(*battle, player);
-        n->hooks.queued_uses = run_queued_uses;
-        return n;
-    }
+    std::shared_ptr<main_node_t> start() { return start_quiet_node(*battle, player); }
     // The node is made and its first player turn begins.
     void begin_turn()
     {
