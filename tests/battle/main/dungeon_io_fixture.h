@@ -22,6 +22,7 @@
 #include "battle/text/bt_text.h"
 #include "battle/unit/lower.h"
 #include "quiet_node.h"
+#include "settable_services.h"
 
 #include <functional>
 #include <memory>
@@ -105,7 +106,7 @@ protected:
         player = hero({7, 5}, east);
         battle->player_cache = player;
         halvex::battle::logic::begin_player_turn(*battle);
-        node = start_quiet_node(*battle, player);
+        node = start_quiet_node(*battle, player, quiet);
         ASSERT_TRUE(node);
         node->set_input_commands(&commands);
         io = std::static_pointer_cast<halvex::battle::dungeon_io_t>(halvex::battle::make_battle_io(*battle));
@@ -211,6 +212,7 @@ protected:
 
     halvex::battle::bt_text_table_t texts;
     std::shared_ptr<units::unit_t> player;
+    settable_services_t quiet; // outlives the node
     std::shared_ptr<halvex::battle::main_node_t> node;
     std::shared_ptr<halvex::battle::dungeon_io_t> io;
     std::vector<started_t> started;

@@ -15,6 +15,7 @@
 #include "battle/text/bt_text.h"
 #include "graphics/input/di_application.h"
 #include "main_fixture.h"
+#include "settable_services.h"
 
 #include <climits>
 #include <gtest/gtest.h>
@@ -83,9 +84,10 @@ protected:
     {
         battle->start_main_loop(player);
         auto n = std::static_pointer_cast<main_node_t>(battle->main.lock());
-        n->services.decide = [](turn_context_t&, units::unit_t&, std::int32_t, std::int32_t, bool, bool, bool) {
-            return 0;
-        };
+        quiet.base = &n->own_services();
+        quiet.on_decide = [](halvex::battle::turn_context_t&, units::unit_t&, std::int32_t, std::int32_t, bool, bool,
+                             bool) { return 0; };
+        n->set_turn_services(&quiet);
         return n;
     }
     void lose_player()
@@ -153,6 +155,7 @@ protected:
     halvex::inputter::state_t state;
     bt_text_table_t texts;
     std::shared_ptr<units::unit_t> player;
+    settable_services_t quiet; // outlives the node
     std::shared_ptr<main_node_t> node;
 };
 
