@@ -170,6 +170,7 @@ const std::map<std::string, const char*> seams_left_at_their_defaults = {
     {"set_event_sound", "play_se"},
     {"set_fragment_clock", "now_seconds"},
     {"set_hp_effect_hooks", "the battle's own attack computation and clean-up"},
+    {"set_implement_sound", "play_se"},
     {"set_link_cursor_mover", "the platform's cursor"},
     {"set_load_clock", "the real clock"},
     {"set_main_idle", "the current battle's main node"},
