@@ -91,6 +91,11 @@ implement_t::implement_t(core::core_t& core, battle::system_t* owner, script_eve
     camera_follow.under_horizontal_move = [](actor_t& actor) { return Interface::under_horizontal_move(actor); };
 }
 
+dark_state_t implement_t::dark_state() const
+{
+    return cockpit ? cockpit->dark_state() : dark_state_t{};
+}
+
 // Commands still in the containers go with them, without their end: the battle is gone.
 implement_t::~implement_t() = default;
 

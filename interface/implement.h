@@ -141,8 +141,8 @@ public:
     mutable std::array<recent_t, 2> recent;
     // The holder of the latest world stop (hud/world_stop.h); the stop lasts while it lives.
     std::weak_ptr<void> world_stop;
-    // The cockpit fills this: the darkness its screen effects put on the field (none without).
-    std::function<dark_state_t()> dark_state;
+    // The darkness the cockpit's screen effects put on the field (none without a cockpit).
+    dark_state_t dark_state() const;
 
     battle::system_t* const owner;
     script_event_queue_t* const script_events;

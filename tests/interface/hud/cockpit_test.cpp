@@ -287,7 +287,6 @@ TEST_F(Cockpit, TheHudLossFadesEveryStatusPanelAndANewDpPanelStartsFaded)
 
 TEST_F(Cockpit, TheImplementAsksTheCockpitForTheDarkness)
 {
-    ASSERT_TRUE(implement->dark_state);
     EXPECT_FALSE(implement->dark_state().active) << "no darkness asked for";
     std::weak_ptr<cockpit_t> owner = implement->cockpit;
     implement->cockpit.reset();
