@@ -117,7 +117,6 @@ protected:
     void TearDown() override
     {
         io.reset();
-        halvex::battle::set_repositioning_cells(nullptr);
         if (node) node->kill();
         node.reset();
         halvex::battle::set_io_maker(nullptr);
