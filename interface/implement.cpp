@@ -88,7 +88,6 @@ implement_t::implement_t(core::core_t& core, battle::system_t* owner, script_eve
     marker_blind() = false;
     cockpit = make_cockpit(*this);
     boxes = std::make_unique<battle_boxes_t>(*this);
-    camera_follow.under_horizontal_move = [](actor_t& actor) { return Interface::under_horizontal_move(actor); };
 }
 
 dark_state_t implement_t::dark_state() const
