@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "base/name.h"
 #include "base/registry.h"
+#include "base/seams.h"
 #include "base/system_info.h"
 #include "platform/win32/file.h"
 #include "platform/win32/stdio.h"
@@ -29,7 +30,6 @@ bool inactive_switch = false;
 bool& inactive_window_switch = inactive_switch;
 bool global_input_lock = false;
 app_state_t app_state;
-std::function<bool()> skip_key_source;
 
 shell_settings_t& shell_settings()
 {
@@ -155,9 +155,23 @@ void set_pad_selection(int pad)
     selected_pad = pad < 0 ? -1 : pad;
 }
 
+namespace {
+class no_skip_key_t final : public skip_key_source_t {
+public:
+    bool held() override { return false; }
+};
+no_skip_key_t no_skip_key;
+seams::slot_t<skip_key_source_t> skip_key_slot(no_skip_key);
+} // namespace
+
+void set_skip_key_source(skip_key_source_t* source)
+{
+    skip_key_slot.install("set_skip_key_source", source);
+}
+
 bool skip_key_held()
 {
-    return skip_key_source && skip_key_source();
+    return skip_key_slot->held();
 }
 
 namespace {

@@ -114,8 +114,16 @@ int input_device_kind();
 // their plain names). Whoever picks the pad sets it; nothing here reads a device.
 int pad_selection();
 void set_pad_selection(int pad);
-// The fast-forward / skip binding, as the input layer reports it (false until it registers).
-extern std::function<bool()> skip_key_source;
+// The fast-forward / skip binding, as the input layer reports it.
+class skip_key_source_t {
+public:
+    virtual bool held() = 0;
+
+protected:
+    ~skip_key_source_t() = default;
+};
+// The caller keeps it alive; null puts back the stand-in, which holds no key.
+void set_skip_key_source(skip_key_source_t* source);
 bool skip_key_held();
 inline bool top_binding_pressed()
 {

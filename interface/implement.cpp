@@ -1,6 +1,7 @@
 #include "interface/implement.h"
 
 #include "app/settings.h"
+#include "base/seams.h"
 #include "battle/system/scene_hook.h"
 #include "battle/system/system.h"
 #include "core/core.h"
@@ -57,11 +58,29 @@ public:
 
 } // namespace
 
+namespace {
+class play_se_sound_t final : public implement_sound_t {
+public:
+    void play(const char* name, float volume) override { ::play_se(name, volume); }
+};
+play_se_sound_t play_se_sound;
+seams::slot_t<implement_sound_t> implement_sound(play_se_sound);
+} // namespace
+
+void set_implement_sound(implement_sound_t* sound)
+{
+    implement_sound.install("set_implement_sound", sound);
+}
+
+void play_implement_sound(const char* name, float volume)
+{
+    implement_sound->play(name, volume);
+}
+
 implement_t::implement_t(core::core_t& core, battle::system_t* owner, script_event_queue_t* script_events,
                          stratum::floor_slot_t* floor_holder, interface_t* record)
-    : advancer::node_t(order_key), sound_player([](const char* name, float volume) { ::play_se(name, volume); }),
-      owner(owner), script_events(script_events), floor_holder(floor_holder), record(record), core_(core),
-      primary_(std::make_shared<driver::container_t>(core.advancers, primary_key)),
+    : advancer::node_t(order_key), owner(owner), script_events(script_events), floor_holder(floor_holder),
+      record(record), core_(core), primary_(std::make_shared<driver::container_t>(core.advancers, primary_key)),
       secondary_(std::make_shared<driver::container_t>(core.advancers, secondary_key))
 {
     core.advancers.add(weak_from_this().lock());
@@ -69,7 +88,11 @@ implement_t::implement_t(core::core_t& core, battle::system_t* owner, script_eve
     marker_blind() = false;
     cockpit = make_cockpit(*this);
     boxes = std::make_unique<battle_boxes_t>(*this);
-    camera_follow.under_horizontal_move = [](actor_t& actor) { return Interface::under_horizontal_move(actor); };
+}
+
+dark_state_t implement_t::dark_state() const
+{
+    return cockpit ? cockpit->dark_state() : dark_state_t{};
 }
 
 // Commands still in the containers go with them, without their end: the battle is gone.
@@ -142,9 +165,7 @@ std::shared_ptr<callback_t> implement_t::release_list_later(std::vector<std::sha
 
 std::shared_ptr<callback_t> implement_t::play_se(std::string name, float volume)
 {
-    return call([this, name = std::move(name), volume] {
-        if (sound_player) sound_player(name.c_str(), volume);
-    });
+    return call([name = std::move(name), volume] { play_implement_sound(name.c_str(), volume); });
 }
 
 std::shared_ptr<callback_t> implement_t::queue_script_event(std::string name, std::function<void()> first,

@@ -38,6 +38,19 @@ namespace halvex::Interface {
 class cockpit_t;
 class battle_boxes_t;
 
+// How the presentation's sounds are played by name and volume: play_se unless a test installs
+// its own.
+class implement_sound_t {
+public:
+    virtual void play(const char* name, float volume) = 0;
+
+protected:
+    ~implement_sound_t() = default;
+};
+// The caller keeps it alive; null puts play_se back.
+void set_implement_sound(implement_sound_t* sound);
+void play_implement_sound(const char* name, float volume);
+
 class implement_t : public advancer::node_t,
                     public noncopyable,
                     public waits_t,
@@ -126,18 +139,10 @@ public:
     };
     // The most recent first.
     mutable std::array<recent_t, 2> recent;
-    // The world stop fills this: an actor made with its effect option during a world stop
-    // stands still with inverted colours like the others.
-    std::function<void(actor_t&)> world_stop_hook;
     // The holder of the latest world stop (hud/world_stop.h); the stop lasts while it lives.
     std::weak_ptr<void> world_stop;
-    // The cockpit fills this: drops the unit's companion HP drawer (called with the id and 0).
-    std::function<void(std::int32_t unit_id, std::int32_t)> drop_companion_drawer;
-    // The cockpit fills this: the darkness its screen effects put on the field (none without).
-    std::function<dark_state_t()> dark_state;
-
-    // How sounds are played by name and volume; tests replace it.
-    std::function<void(const char* name, float volume)> sound_player;
+    // The darkness the cockpit's screen effects put on the field (none without a cockpit).
+    dark_state_t dark_state() const;
 
     battle::system_t* const owner;
     script_event_queue_t* const script_events;
@@ -184,7 +189,7 @@ public:
     // as the ids of a restored battle are given anew. Damaged data gives none.
     std::set<std::int32_t> restore_marks(const hvdl_node_t& record);
 
-    // The heads-up display; it fills drop_companion_drawer.
+    // The heads-up display; a removed actor drops its valet panel there.
     std::shared_ptr<cockpit_t> cockpit;
     // The message boxes and the log window the battle opens (the facade's `boxes`).
     std::unique_ptr<battle_boxes_t> boxes;

@@ -1,5 +1,7 @@
 // The implement's actor registry: actors by unit id behind a two-entry cache, their creation
 // from the battle's init records, their removal, and what the facade asks of them.
+#include "interface/hud/cockpit.h"
+#include "interface/hud/world_stop.h"
 #include "interface/implement.h"
 #include "interface/scene/scene_operations.h"
 
@@ -71,7 +73,7 @@ actor_ptr implement_t::create_actor(const actor_init_t* init)
     setup.effect_option = unit_init->effect_option;
     auto actor = make_pre_shared<actor_t>(*unit_init, setup);
     if (!actor) return nullptr;
-    if (actor->effect_option && world_stop_hook) world_stop_hook(*actor);
+    if (actor->effect_option) join_world_stop(*this, *actor);
 
     ++created_count;
     actors[unit_init->unit_id] = actor;
@@ -89,7 +91,7 @@ void implement_t::remove_actor(std::int32_t unit_id)
     }
     for (recent_t& entry : recent)
         if (entry.unit_id == unit_id) entry.unit_id = 0;
-    if (drop_companion_drawer) drop_companion_drawer(unit_id, 0);
+    if (cockpit) cockpit->remove_valet_drawer(unit_id, false);
 }
 
 std::pair<float, float> implement_t::actor_extent(std::int32_t unit_id, float extra_height) const

@@ -41,7 +41,7 @@ void main_node_t::commit_walk(orders_t& orders, unit::unit_t& player, bool compa
 {
     begin_commit();
     ++decision_serial;
-    finish_commit(orders, run_turns(player, logic::move_step_t{player, dir}, companions_only, false, services), 1,
+    finish_commit(orders, run_turns(player, logic::move_step_t{player, dir}, companions_only, false, *services_), 1,
                   state, true);
 }
 
@@ -50,21 +50,21 @@ void main_node_t::commit_stay(orders_t& orders, unit::unit_t& player, bool compa
 {
     begin_commit();
     ++decision_serial;
-    finish_commit(orders, run_turns(player, logic::stay_step_t{player, dir}, companions_only, false, services), 2,
+    finish_commit(orders, run_turns(player, logic::stay_step_t{player, dir}, companions_only, false, *services_), 2,
                   state, true);
 }
 
 void main_node_t::commit_attack(orders_t& orders, unit::unit_t& player, bool companions_only, inputter::state_t& state)
 {
     begin_commit();
-    finish_commit(orders, attack_turn(player, companions_only, services), 3, state, true);
+    finish_commit(orders, attack_turn(player, companions_only, *services_), 3, state, true);
 }
 
 void main_node_t::commit_use(orders_t& orders, unit::unit_t& player, bool companions_only, inputter::state_t& state,
                              logic::use_t& use)
 {
     begin_commit();
-    finish_commit(orders, use_turn(player, companions_only, use, services), 4, state, true);
+    finish_commit(orders, use_turn(player, companions_only, use, *services_), 4, state, true);
 }
 
 void main_node_t::commit_pass(orders_t& orders, unit::unit_t& player, bool companions_only, inputter::state_t& state,
@@ -72,7 +72,7 @@ void main_node_t::commit_pass(orders_t& orders, unit::unit_t& player, bool compa
 {
     begin_commit();
     ++decision_serial;
-    finish_commit(orders, run_turns(player, {}, companions_only, no_player_turn, services), 5, state, false);
+    finish_commit(orders, run_turns(player, {}, companions_only, no_player_turn, *services_), 5, state, false);
 }
 
 void main_node_t::commit_use_discard(unit::unit_t& player, bool companions_only, inputter::state_t& state,

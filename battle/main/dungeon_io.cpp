@@ -180,10 +180,7 @@ std::int32_t dungeon_io_t::start_player_action(const camp::input_t* input, logic
     if (!player || !main_alive()) return -1;
     // The menu that asked has used its own input already.
     inputter::state_t state = input ? *input : inputter::state_t{};
-    if (node().hooks.start_player_action)
-        node().hooks.start_player_action(node(), *player, state, use);
-    else
-        use_as_player(node(), *player, state, use);
+    node().input_commands().start_player_action(node(), *player, state, use);
     return player_acted;
 }
 

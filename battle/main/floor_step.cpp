@@ -126,7 +126,7 @@ void gather(main_node_t& main)
     }
     const unit::rect_t area = player->area();
     const std::int32_t cell = stratum::cell_index({area[0], area[1]});
-    std::int32_t& checked = main.services.player_check_cell;
+    std::int32_t& checked = main.player_check_cell;
     if (cell != checked) {
         checked = cell;
         std::erase_if(main.walk_trail, [&area](const main_t::trail_step_t& s) { return s.rect == area; });
@@ -307,7 +307,7 @@ pick_up_items_t pick_up_items_at(system_t& system, unit::unit_t& unit)
     if (!main) return {{}, {}, true};
     const unit::rect_t area = unit.area();
     const std::int32_t cell = stratum::cell_index({area[0], area[1]});
-    std::int32_t& checked = main->services.player_check_cell;
+    std::int32_t& checked = main->player_check_cell;
     if (items.empty() || cell == checked) return {};
     checked = cell;
     pick_up_items_t out;

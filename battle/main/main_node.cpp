@@ -50,8 +50,6 @@ public:
     std::shared_ptr<main_t> make(system_t& system, turn_pair_t* loop_turn) override
     {
         auto node = std::make_shared<main_node_t>(system, loop_turn);
-        node->hooks = input_hooks_t::wired();
-        node->services.pop_item = pop_items_under;
         node->attach(node);
         return node;
     }
@@ -64,6 +62,16 @@ void install_main_maker()
 {
     static maker_t maker;
     set_main_maker(&maker);
+}
+
+bool main_node_t::services_t::pop_item(unit::unit_t& player, act::order_list_t& orders)
+{
+    return pop_items_under(player, orders);
+}
+
+void main_node_t::set_turn_services(turn_services_t* services)
+{
+    services_ = services ? services : &own_services_;
 }
 
 main_node_t::main_node_t(system_t& system, turn_pair_t* loop_turn) : main_t(system, loop_turn)

@@ -4,7 +4,7 @@
 // commits hand the player's chosen command to the turn driver and play the turn.
 #include "battle/act/order.h"
 #include "battle/act/playback.h"
-#include "battle/main/input_hooks.h"
+#include "battle/main/input_commands.h"
 #include "battle/main/turn_driver.h"
 #include "battle/main/use_queues.h"
 #include "battle/system/main_loop.h"
@@ -90,10 +90,28 @@ public:
     void commit_use_discard(unit::unit_t& player, bool companions_only, inputter::state_t& state, logic::use_t& use);
     void commit_pass_discard(unit::unit_t& player, bool companions_only, inputter::state_t& state, bool no_player_turn);
 
-    // The turn driver's services for the commits' turns (a test replaces the decision).
-    turn_services_t services;
+    // The turn driver's services for the commits' turns: the units' own, with the node's item
+    // pop and the cell of its last floor-object check.
+    class services_t : public own_turn_services_t {
+    public:
+        explicit services_t(main_node_t& node) : node_(node) {}
+        bool pop_item(unit::unit_t& player, act::order_list_t& orders) override;
+        std::int32_t player_check_cell() override { return node_.player_check_cell; }
+
+    private:
+        main_node_t& node_;
+    };
+    services_t& own_services() { return own_services_; }
+    // The caller keeps them alive; null puts the node's own back.
+    void set_turn_services(turn_services_t* services);
+    turn_services_t& turn_services() const { return *services_; }
+    // The cell at which the player's floor-object check last ran; -1 none.
+    std::int32_t player_check_cell = -1;
     act::playback_state_t playback;
-    input_hooks_t hooks = input_hooks_t::neutral();
+    // Where the input step's commands go; the caller keeps them alive, null puts the node's own
+    // back.
+    void set_input_commands(input_commands_t* commands);
+    input_commands_t& input_commands() const { return *commands_; }
     // The uses waiting for the player to carry them out (use_queues.h).
     use_queues_t use_queues;
     // The frame clock the latches and the step timers read (seconds); tests set their own.
@@ -126,6 +144,13 @@ private:
     std::int32_t face_next_target(unit::unit_t& player);
     std::shared_ptr<unit::unit_t> unit_next_to_player(unit::unit_t& player, std::int32_t dir);
 
+    // Brings the pointer record up to date from the frame's cursor.
+    void pick_pointer(const inputter::state_t& state);
+
+    input_commands_t* commands_ = &own_input_commands();
+    services_t own_services_{*this};
+    turn_services_t* services_ = &own_services_;
+    input_info::input_inf_t::cursor_t cursor_;
     // When the current move direction may first be taken (the move reader's hold timer).
     double move_hold_until_ = 0.0;
     // The facing and pointer cell the marker and the pointer target were last made for.

@@ -3,13 +3,19 @@
 #include "app/input_log.h"
 #include "app/settings.h"
 #include "base/clock.h"
+#include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
 #include "battle/floor/geometry.h"
 #include "battle/keycfg/binding_queries.h"
 #include "battle/keycfg/keycfg.h"
 #include "battle/main/ask_box.h"
+#include "battle/main/debug_console.h"
+#include "battle/main/floor_step.h"
+#include "battle/main/gain_popups.h"
 #include "battle/main/main_node.h"
 #include "battle/main/main_state.h"
+#include "battle/main/shortcut_facility.h"
+#include "battle/main/use_queues.h"
 #include "battle/system/system.h"
 #include "battle/unit/logic.h"
 #include "battle/unit/npc.h"
@@ -117,43 +123,22 @@ Interface::node_ptr drawn(Interface::interface_t& iface, grid_overlay_t kind, co
 
 } // namespace
 
-input_hooks_t input_hooks_t::neutral()
+void main_node_t::set_input_commands(input_commands_t* commands)
 {
-    input_hooks_t h;
-    h.move_command = [](main_node_t&, state_t&, std::int32_t, std::int32_t) { return false; };
-    h.use_fixed_skill = [](main_node_t&, state_t&, std::int32_t) { return false; };
-    h.open_menu = [](main_node_t&, state_t&) {};
-    h.switch_player = [](main_node_t&, state_t&, std::int32_t) {};
-    h.turn_player = [](main_node_t& node, std::int32_t dir, bool) {
-        if (const auto player = node.system->player_unit()) player->dir = dir;
-    };
-    h.open_shortcut = [](main_node_t&, std::int32_t) { return std::weak_ptr<void>(); };
-    h.party_members = [] { return std::vector<std::int32_t>(); };
-    // Without the floor-object step nothing lies in wait: the turn counts as presented.
-    h.floor_object_step = [](main_node_t& node, state_t&) {
-        node.lowers.reset();
-        if (node.turn_stamp) *node.turn_stamp = {node.system->turns.pc, node.system->turns.en};
-        return false;
-    };
-    h.queued_uses = [](main_node_t&, state_t&) { return false; };
-    h.gain_popups = [](main_node_t&, state_t&) {};
-    h.debug_console = [](main_node_t&, state_t&) { return false; };
-    h.step_direction = [](unit::unit_t&, std::int32_t dir, float) { return dir; };
-    h.first_target = [](unit::unit_t&, std::int32_t, std::int32_t) { return unit_ptr(); };
-    h.attack_target_at = [](unit::unit_t&, std::int32_t, std::int32_t) { return unit_ptr(); };
-    h.pick_pointer = [cursor = std::make_shared<input_info::input_inf_t::cursor_t>()](main_node_t& node,
-                                                                                      const state_t& state) {
-        if (!state.input) return;
-        cursor->update(state.input->mouse_x, state.input->mouse_y);
-        const auto player = node.system->player_unit();
-        stratum::grid_rect_t area;
-        if (player) {
-            const auto r = player->area();
-            area = {r[0], r[1], r[2], r[3]};
-        }
-        node.pointer->pick(*cursor, player ? &area : nullptr);
-    };
-    return h;
+    commands_ = commands ? commands : &own_input_commands();
+}
+
+void main_node_t::pick_pointer(const inputter::state_t& state)
+{
+    if (!state.input) return;
+    cursor_.update(state.input->mouse_x, state.input->mouse_y);
+    const auto player = system->player_unit();
+    stratum::grid_rect_t area;
+    if (player) {
+        const auto r = player->area();
+        area = {r[0], r[1], r[2], r[3]};
+    }
+    pointer->pick(cursor_, player ? &area : nullptr);
 }
 
 double main_node_t::now() const
@@ -204,17 +189,17 @@ void main_node_t::on_input(inputter::state_t& state)
 {
     register_key_tables(state);
     capture_latches(state);
-    if (!hooks.queued_uses(*this, state) && !run_multi_step(state) && !run_ordered_uses(*this, state)) {
+    if (!run_queued_uses(*this, state) && !run_multi_step(state) && !run_ordered_uses(*this, state)) {
         run_floor_objects(state);
         run_gated_uses(*this, state);
     }
-    if (accepts_input(state)) hooks.gain_popups(*this, state);
+    if (accepts_input(state)) play_gain_popups(*this, state);
     show_exclamation();
     check_floor_end(state);
-    hooks.pick_pointer(*this, state);
+    pick_pointer(state);
     if (pointer->screen.x != previous_screen_[0] || pointer->screen.y != previous_screen_[1]) pointer_armed_ = true;
     if (player_turn) present_turn(state);
-    if (hooks.debug_console(*this, state)) return;
+    if (run_debug_console(*this, state)) return;
     // The commands of this step still run; the node ends when the core next drops it.
     if (player_turn && !no_result && attached()) kill();
     read_mode_keys(state);
@@ -319,7 +304,7 @@ bool main_node_t::run_multi_step(inputter::state_t& state)
         return true;
     }
     multi_step.reset();
-    hooks.floor_object_step(*this, state);
+    battle::floor_object_step(*this, state);
     return false;
 }
 
@@ -332,7 +317,7 @@ void main_node_t::run_floor_objects(inputter::state_t& state)
     // Bounded: a step that neither empties the list nor presents the turn must not hang the
     // frame.
     for (int round = 0; round < 64 && (lowers || (stamp_behind() && !is_busy())); ++round)
-        if (hooks.floor_object_step(*this, state)) break;
+        if (battle::floor_object_step(*this, state)) break;
 }
 
 void main_node_t::read_mode_keys(const inputter::state_t& state)
@@ -355,21 +340,21 @@ bool main_node_t::read_commands(inputter::state_t& state)
 {
     bool acted = false;
     if (const move_t move = read_move_command(state); move.kind != 0)
-        acted = hooks.move_command(*this, state, move.kind, move.dir);
+        acted = commands_->move_command(*this, state, move.kind, move.dir);
     if (const auto skill = read_fixed_skill_command(state, false); skill.value != 0 && !acted)
-        acted = hooks.use_fixed_skill(*this, state, skill.value);
+        acted = commands_->use_fixed_skill(*this, state, skill.value);
     if (checkpoint_pending && player_turn && !acted) {
         auto_checkpoint(true, true, false);
         system->input_stack_changed = 1;
         iface->secondary_container.push(iface->clear_actor_flags());
     }
-    if (read_menu_command(state, false).value != 0) hooks.open_menu(*this, state);
+    if (read_menu_command(state, false).value != 0) commands_->open_menu(*this, state);
     if (const auto shortcut = read_shortcut_command(state, false); shortcut.value != 0) {
         right_click_armed = false;
-        open_blocking_node(state, hooks.open_shortcut(*this, shortcut.value - 1));
+        open_blocking_node(state, camp_requests().request(system, facility_shortcut_mode, shortcut.value - 1));
     }
     if (const auto member = read_switch_player_command(state); member.value != 0)
-        hooks.switch_player(*this, state, member.value);
+        commands_->switch_player(*this, state, member.value);
     open_log_window(state);
     if (player_turn && no_result && state.accepts_input && is_key_triggered(DIK_F2)) open_operation_guide(state);
     step_radar_mode(state);
@@ -429,7 +414,7 @@ void main_node_t::face_requested(inputter::state_t& state)
     if (facing.dir != player->dir && !face_next_taken_ && turn_mode)
         for (auto& b : pair(*keycfg, KEYCFG::turn_command))
             mark_used(b);
-    hooks.turn_player(*this, facing.dir, facing.pointer);
+    commands_->turn_player(*this, facing.dir, facing.pointer);
     if (turn_overlay) rebuild_turn_overlay();
 }
 
@@ -541,7 +526,7 @@ main_node_t::move_t main_node_t::read_move_command(inputter::state_t& state)
     const auto player = system->player_unit();
     if (!turn_mode && move && move->direction != -1 && now() > move_hold_until_ && player) {
         const std::int32_t asked = move->direction;
-        const std::int32_t d = hooks.step_direction(*player, asked, move->strength);
+        const std::int32_t d = player_step_direction(*player, asked);
         if (d >= 0) {
             if (diagonal_ok(diagonal_mode, d)) {
                 pointer_armed_ = true;
@@ -567,7 +552,7 @@ main_node_t::move_t main_node_t::read_move_command(inputter::state_t& state)
             const auto r = player->area();
             if (!pointer_face_pending && !pointer_overlays.empty() && pointer_target_rect != r)
                 if (const std::int32_t d = direction_between(r, pointer_target_rect); d != -1)
-                    hooks.turn_player(*this, d, true);
+                    commands_->turn_player(*this, d, true);
             return {3, -1};
         }
     }
@@ -584,7 +569,7 @@ main_node_t::move_t main_node_t::read_move_command(inputter::state_t& state)
     if (pointer->dir == -1 || turn_mode) return {};
     bool refused = last_command == 2;
     if (last_command == 0 || last_command == 1 || last_command == 5) {
-        const std::int32_t d = hooks.step_direction(*player, pointer->dir, 1.0f);
+        const std::int32_t d = player_step_direction(*player, pointer->dir);
         if (d >= 0 && diagonal_ok(diagonal_mode, d)) {
             pointer_armed_ = true;
             return {1, d};
@@ -602,7 +587,7 @@ std::int32_t main_node_t::face_next_target(unit::unit_t& player)
         std::vector<std::pair<std::int32_t, std::shared_ptr<unit::unit_t>>> found;
         for (int k = 1; k <= 8; ++k) {
             const std::int32_t d = (player.dir + k) % 8;
-            if (auto target = hooks.first_target(player, range, d)) found.emplace_back(d, std::move(target));
+            if (auto target = player_first_target(player, range, d)) found.emplace_back(d, std::move(target));
         }
         if (found.empty()) continue;
         auto best = found.begin();
@@ -662,7 +647,8 @@ main_node_t::command_value_t main_node_t::read_switch_player_command(inputter::s
     if (!player_turn || !no_result || !state.accepts_input) return {};
     // The key first: the party is asked for only when it is pressed, not every frame.
     if (!pressed(pair(*keycfg, KEYCFG::switch_player_command), mouse_pressed(fifth_button))) return {};
-    const auto members = hooks.party_members();
+    const auto& party = data::game_records().exist.ensure_decoded();
+    const std::vector<std::int32_t> members(party.begin(), party.end());
     if (members.size() < 2) return {};
     const auto player = system->get_player_unit();
     const std::int32_t current = player ? player->id : 0;
@@ -686,7 +672,7 @@ void main_node_t::update_pointer_target()
         pointer_in_range = true;
         pointer_target_flag = true;
         pointer_target_rect = r;
-    } else if (const auto target = hooks.attack_target_at(*player, pointer->cell.x, pointer->cell.y)) {
+    } else if (const auto target = player_attack_target_at(*player, pointer->cell.x, pointer->cell.y)) {
         pointer_in_range = true;
         pointer_target_flag = false;
         pointer_target_rect = target->area();
@@ -709,7 +695,7 @@ void main_node_t::update_pointer_highlight()
         if (const std::int32_t d = direction_between(r, pointer_target_rect); d != -1) {
             if (pointer->screen.x != last_pointer_screen[0] || pointer->screen.y != last_pointer_screen[1]) {
                 last_pointer_screen = {pointer->screen.x, pointer->screen.y};
-                hooks.turn_player(*this, d, true);
+                commands_->turn_player(*this, d, true);
             }
             pointer_face_pending = false;
             mark = 3;
@@ -762,7 +748,7 @@ void main_node_t::update_target_marker(bool hide)
     if (!player || (player->dir == m.facing && !(now() > m.timer))) return;
     m.facing = player->dir;
     m.timer = DBL_MAX;
-    const auto target = hooks.first_target(*player, 8, player->dir);
+    const auto target = player_first_target(*player, 8, player->dir);
     if (!target)
         m.marker.reset();
     else

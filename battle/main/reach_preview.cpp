@@ -1,10 +1,10 @@
 #include "battle/main/reach_preview.h"
 
-#include "base/seams.h"
 #include "battle/floor/floor.h"
 #include "battle/info/tables.h"
 #include "battle/logic/core/geometry.h"
 #include "battle/logic/core/unit_sides.h"
+#include "battle/logic/movement/repositioning.h"
 #include "battle/logic/targeting/range_table.h"
 #include "battle/logic/targeting/reach.h"
 #include "battle/logic/targeting/target_query.h"
@@ -26,8 +26,6 @@ namespace tid = logic::target_id;
 
 constexpr std::int32_t away = 0x4FFF6; // a corner no query reaches
 constexpr std::int32_t range_item_kind = 10, range_item_generic = 0x21000061;
-
-seams::slot_t<repositioning_cells_t> repositioning_cells;
 
 bool row_order(const stratum::grid_point_t& a, const stratum::grid_point_t& b)
 {
@@ -159,11 +157,6 @@ std::int32_t carried_area(const data::item_t* item)
 
 } // namespace
 
-void set_repositioning_cells(repositioning_cells_t* source)
-{
-    repositioning_cells.install("set_repositioning_cells", source);
-}
-
 reach_lists_t reach_lists(system_t& system, unit::unit_t& player, const info::skillinf_t& skill,
                           const data::item_t* item, bool aim_cell)
 {
@@ -264,7 +257,7 @@ reach_lists_t reach_lists(system_t& system, unit::unit_t& player, const info::sk
     }
 
     cells_t repositioned;
-    if (skill.kind() == 55 && repositioning_cells.get() && repositioning_cells->cells(player, skill, repositioned)) {
+    if (skill.kind() == 55 && logic::repositioning_cells(player, skill, repositioned)) {
         for (const auto& c : repositioned) {
             out.fill.push_back(c);
             if (!holds_cell(out.yellow, c)) out.orange.push_back(c);

@@ -31,19 +31,6 @@ struct reach_lists_t {
 // Colours of the outlines; the fill drawer has its own.
 inline constexpr std::uint32_t orange_colour = 0xFFFF8000u, yellow_colour = 0xFFFFFF00u;
 
-// The cells a repositioning skill (kind 55) covers for the unit. The repositioning skills are to
-// fill this; until they do no skill covers any.
-class repositioning_cells_t {
-public:
-    // False when the skill gives none.
-    virtual bool cells(const unit::unit_t& unit, const info::skillinf_t& skill, cells_t& out) = 0;
-
-protected:
-    ~repositioning_cells_t() = default;
-};
-// The caller keeps it alive; null leaves none.
-void set_repositioning_cells(repositioning_cells_t* source);
-
 // The reach of the skill for the player; with `aim_cell` the range shows in orange and the
 // cell nearest the player among the reached units in yellow. `item` is the item an action
 // carries (null for a skill).

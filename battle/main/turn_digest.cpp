@@ -200,11 +200,10 @@ std::string sample_turn_digests()
     std::vector<std::uint64_t> digests;
     {
         const turn_digest_recorder_t recorder(digests);
-        turn_services_t services;
         for (std::int32_t turn = 0; turn < sample_turn_count && player->has_hp(); ++turn) {
             logic::begin_player_turn(*b);
             ++decision_serial;
-            run_turns(*player, choose, false, false, services);
+            run_turns(*player, choose, false, false, own_turn_services());
         }
     }
     for (std::size_t i = 0; i < digests.size(); ++i)

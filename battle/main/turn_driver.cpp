@@ -164,17 +164,13 @@ std::int32_t present_moves(turn_context_t& context, std::int32_t value)
 {
     const logic::unit_moves_t moves = logic::collect_unit_moves(context.tracker);
     if (moves.cells.empty()) return 0;
-    turn_services_t& s = *context.services;
-    return s.present_moves ? s.present_moves(context, moves, value) : default_present(context, moves, value);
+    return context.services->present_moves(context, moves, value);
 }
 
 void view_step(turn_context_t& context)
 {
     if (!context.player) return;
-    if (context.services->view_step)
-        context.services->view_step(context, *context.player);
-    else
-        default_view_step(context, *context.player);
+    default_view_step(context, *context.player);
     context.view_refresh = 0;
 }
 
@@ -211,13 +207,8 @@ void run_reaction(turn_context_t& context, const reaction_t& record, reaction_st
     if (!choice.skill) return;
     const std::int32_t dir = choice.dir;
     const bool changed = actor->dir != dir;
-    turn_services_t& s = *context.services;
     const auto run = [&](bool rolls) {
-        const reaction_run_t r{*actor, *target, *choice.skill, record, rolls, changed};
-        if (s.run_reaction)
-            s.run_reaction(context, r);
-        else
-            default_run_reaction(context, r);
+        context.services->run_reaction(context, {*actor, *target, *choice.skill, record, rolls, changed});
     };
     const bool enemy = dynamic_cast<unit::enemy_unit_t*>(actor.get()) != nullptr;
     if (stage == reaction_stage::first) {
@@ -392,7 +383,7 @@ bool trap_under_player(turn_context_t& context)
 {
     const unit::unit_t& p = *context.player;
     const std::int32_t cell = stratum::cell_index({p.area_[0], p.area_[1]});
-    if (cell == context.services->player_check_cell) return false;
+    if (cell == context.services->player_check_cell()) return false;
     const std::uint32_t number = lower_index_t::cell_number(p.area_[0], p.area_[1]);
     if (number == 0xFFFFFFFFu) return false;
     return context.system->lowers.any_at_if(number, logic::trap_filter_t{});
@@ -527,13 +518,11 @@ std::int32_t run_unit_turn(turn_context_t& context, unit::unit_t& unit, std::int
 {
     context.last_actor = unit.self();
     turn_services_t& s = *context.services;
-    const auto arrived =
-        s.take_arrival ? s.take_arrival(context) : logic::take_valet_call(*context.system, *context.orders);
+    const auto arrived = s.take_arrival(context);
     if (arrived) context.last_actor = arrived;
     logic::refresh_move_tracker(context.tracker, context.system->units);
     const bool reacted_side = context.enemy_reacted && (unit.flags & 0x02);
-    const std::int32_t result = s.decide ? s.decide(context, unit, mode, pass, step_flag, last, reacted_side)
-                                         : decide_by_unit(context, unit, mode, pass, step_flag, last, reacted_side);
+    const std::int32_t result = s.decide(context, unit, mode, pass, step_flag, last, reacted_side);
     if (result != 0) {
         context.enemy_reacted = false;
         logic::ai_t* ai = ai_record(unit);
@@ -551,8 +540,7 @@ std::int32_t run_unit_turn(turn_context_t& context, unit::unit_t& unit, std::int
     if (!moves.cells.empty()) {
         player_moved = std::any_of(moves.cells.begin(), moves.cells.end(),
                                    [](const auto& moved) { return (moved.first->flags & 0x01) != 0; });
-        const std::int32_t answer =
-            s.present_moves ? s.present_moves(context, moves, 0) : default_present(context, moves, 0);
+        const std::int32_t answer = s.present_moves(context, moves, 0);
         if (answer == -1) context.view_refresh = -1;
         if (answer == 1) context.view_refresh = 0;
     }
@@ -578,7 +566,7 @@ bool run_player_command(turn_context_t& context, unit::unit_t& player, const cho
         if (flick == flick_weapon_t::turn_about) logic::throw_weapon_behind(orders, player);
     }
     bool item_popped = false;
-    if (present_moves(context, 1) == 1 && services.pop_item) item_popped = services.pop_item(player, orders);
+    if (present_moves(context, 1) == 1) item_popped = services.pop_item(player, orders);
     run_first_reaction(context);
     return item_popped;
 }
@@ -689,7 +677,7 @@ act::order_list_t run_turns(unit::unit_t& player, const choose_t& choose, bool c
     if (no_player_turn) scope.count_turn = false;
     if (item_popped) scope.advance_turn = false;
     bool single_pass = item_popped || companions_only;
-    const bool pending = services.pending_step ? services.pending_step() : main_has_pending(*system);
+    const bool pending = services.pending_step(*system);
     if (pending) {
         single_pass = true;
         scope.count_turn = scope.advance_turn = false;
@@ -749,6 +737,44 @@ act::order_list_t run_turns(unit::unit_t& player, const choose_t& choose, bool c
     if (context.view_refresh == -1) view_step_after_spawns(context);
     scope.close();
     return orders;
+}
+
+std::int32_t own_turn_services_t::decide(turn_context_t& context, unit::unit_t& unit, std::int32_t mode,
+                                         std::int32_t pass, bool step_flag, bool last, bool reacted_side)
+{
+    return decide_by_unit(context, unit, mode, pass, step_flag, last, reacted_side);
+}
+
+bool own_turn_services_t::pending_step(system_t& system)
+{
+    return main_has_pending(system);
+}
+
+bool own_turn_services_t::pop_item(unit::unit_t&, act::order_list_t&)
+{
+    return false;
+}
+
+std::shared_ptr<unit::unit_t> own_turn_services_t::take_arrival(turn_context_t& context)
+{
+    return logic::take_valet_call(*context.system, *context.orders);
+}
+
+std::int32_t own_turn_services_t::present_moves(turn_context_t& context, const logic::unit_moves_t& moves,
+                                                std::int32_t value)
+{
+    return default_present(context, moves, value);
+}
+
+void own_turn_services_t::run_reaction(turn_context_t& context, const reaction_run_t& run)
+{
+    default_run_reaction(context, run);
+}
+
+own_turn_services_t& own_turn_services()
+{
+    static own_turn_services_t services;
+    return services;
 }
 
 } // namespace halvex::battle

@@ -46,7 +46,7 @@ inline constexpr std::array<turn_phase_t, 12> turn_schedule{
     {{1, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 2}, {2, 2}, {3, 2}, {1, 3}, {2, 3}, {4, 4}, {1, 4}, {2, 4}}};
 inline constexpr turn_phase_t single_companion_pass{0, 1};
 
-struct turn_services_t;
+class turn_services_t;
 
 // One reaction about to run: its record, and what the reaction choice made of it.
 struct reaction_run_t {
@@ -74,36 +74,50 @@ struct turn_context_t {
     bool stop = false;             // a trap under the player: the turn ends at once
 };
 
-// What the driver asks of the pieces around it. Each member left empty takes the stand-in
-// named beside it, so a test replaces only what it drives.
-struct turn_services_t {
+// What the driver asks of the pieces around it: the units' own (own_turn_services_t) unless the
+// main node or a test hands others.
+class turn_services_t {
+public:
     // The decision of a non-player unit: >0 acted, <0 it spent the step on movement, 0
-    // nothing, 2 asks for a second step. Empty: `logic::decide_unit_action`, the units' own.
-    std::function<std::int32_t(turn_context_t&, unit::unit_t& unit, std::int32_t mode, std::int32_t pass,
-                               bool step_flag, bool last, bool reacted_side)>
-        decide;
-    // Whether the battle main node holds a pending step (then no phase runs). Empty: the
-    // battle's own answer, a walk of several steps in progress in its main loop.
-    std::function<bool()> pending_step;
-    // The item-pop check after the player's own move; true when an item popped. Empty: none
-    // pops until the floor-object step brings the pick-up.
-    std::function<bool(unit::unit_t& player, act::order_list_t&)> pop_item;
+    // nothing, 2 asks for a second step.
+    virtual std::int32_t decide(turn_context_t& context, unit::unit_t& unit, std::int32_t mode, std::int32_t pass,
+                                bool step_flag, bool last, bool reacted_side) = 0;
+    // Whether the battle main node holds a pending step (then no phase runs).
+    virtual bool pending_step(system_t& system) = 0;
+    // The item-pop check after the player's own move; true when an item popped.
+    virtual bool pop_item(unit::unit_t& player, act::order_list_t& orders) = 0;
     // Takes the run's pending valet call out of the run record and answers it, answering the
-    // unit that arrived. Empty: `logic::take_valet_call`.
-    std::function<std::shared_ptr<unit::unit_t>(turn_context_t&)> take_arrival;
+    // unit that arrived.
+    virtual std::shared_ptr<unit::unit_t> take_arrival(turn_context_t& context) = 0;
     // Presents the moved units (`value` 1 for the player's action, 0 for a unit step) and
-    // answers 1 (the player arrived somewhere), -1 (the view must be refreshed) or 0. Empty:
-    // the movement presentation, as suborders of the player's action while it exists.
-    std::function<std::int32_t(turn_context_t&, const logic::unit_moves_t&, std::int32_t value)> present_moves;
-    // The player's view step. Empty: the movement presentation's.
-    std::function<void(turn_context_t&, unit::unit_t& player)> view_step;
-    // Runs a reaction's use once the actor has turned as the reaction choice says. Empty:
-    // the executor's unit-action entry.
-    std::function<void(turn_context_t&, const reaction_run_t&)> run_reaction;
+    // answers 1 (the player arrived somewhere), -1 (the view must be refreshed) or 0.
+    virtual std::int32_t present_moves(turn_context_t& context, const logic::unit_moves_t& moves,
+                                       std::int32_t value) = 0;
+    // Runs a reaction's use once the actor has turned as the reaction choice says.
+    virtual void run_reaction(turn_context_t& context, const reaction_run_t& run) = 0;
+    // The cell at which the main node last ran the player's floor-object check; -1 none.
+    virtual std::int32_t player_check_cell() = 0;
 
-    // The cell at which the main node last ran the player's floor-object check.
-    std::int32_t player_check_cell = -1;
+protected:
+    ~turn_services_t() = default;
 };
+
+// The units' own: `logic::decide_unit_action`, the main loop's walk of several steps as the
+// pending step, no item pop until the floor-object step brings the pick-up,
+// `logic::take_valet_call`, the movement presentation (as suborders of the player's action while
+// it exists) and the executor's unit-action entry.
+class own_turn_services_t : public turn_services_t {
+public:
+    std::int32_t decide(turn_context_t& context, unit::unit_t& unit, std::int32_t mode, std::int32_t pass,
+                        bool step_flag, bool last, bool reacted_side) override;
+    bool pending_step(system_t& system) override;
+    bool pop_item(unit::unit_t& player, act::order_list_t& orders) override;
+    std::shared_ptr<unit::unit_t> take_arrival(turn_context_t& context) override;
+    std::int32_t present_moves(turn_context_t& context, const logic::unit_moves_t& moves, std::int32_t value) override;
+    void run_reaction(turn_context_t& context, const reaction_run_t& run) override;
+    std::int32_t player_check_cell() override { return -1; }
+};
+own_turn_services_t& own_turn_services();
 
 // The turn. Callers advance `decision_serial` before calling.
 act::order_list_t run_turns(unit::unit_t& player, const choose_t& choose, bool companions_only, bool no_player_turn,

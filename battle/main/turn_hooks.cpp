@@ -29,8 +29,7 @@ class main_recheck_t final : public logic::player_recheck_t {
 public:
     void recheck_player_cell(system_t& system) override
     {
-        if (const auto node = std::dynamic_pointer_cast<main_node_t>(system.main.lock()))
-            node->services.player_check_cell = -1;
+        if (const auto node = std::dynamic_pointer_cast<main_node_t>(system.main.lock())) node->player_check_cell = -1;
     }
 };
 

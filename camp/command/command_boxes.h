@@ -25,15 +25,26 @@ private:
     std::function<void()> next_;
 };
 
-// The question and notice boxes of the camp menus; tests replace them.
-struct command_boxes_t {
-    std::function<void(system_t&, const std::string& question, const std::string& caption,
-                       std::function<void(bool)> answer)>
-        ask;
-    std::function<void(system_t&, const std::string& text, std::function<void()> on_close)> notice;
+// The question and notice boxes of the camp menus: the interface's message boxes unless a test
+// installs its own.
+class command_boxes_t {
+public:
+    virtual void ask(system_t& system, const std::string& question, const std::string& caption,
+                     std::function<void(bool)> answer) = 0;
+    virtual void notice(system_t& system, const std::string& text, std::function<void()> on_close) = 0;
+
+protected:
+    ~command_boxes_t() = default;
 };
-command_boxes_t& command_boxes();
-// The interface's message boxes.
-command_boxes_t interface_command_boxes();
+// The interface's message boxes, the default; a test double that keeps one of them derives.
+class interface_command_boxes_t : public command_boxes_t {
+public:
+    void ask(system_t& system, const std::string& question, const std::string& caption,
+             std::function<void(bool)> answer) override;
+    void notice(system_t& system, const std::string& text, std::function<void()> on_close) override;
+};
+// The caller keeps it alive; null puts the interface's boxes back.
+void set_command_boxes(command_boxes_t* boxes);
+command_boxes_t& command_boxes_in_use();
 
 } // namespace halvex::camp

@@ -143,7 +143,7 @@ void command_menu_t::refuse(std::int64_t value)
 {
     play_sound("se003");
     if (system)
-        command_boxes().notice(
+        command_boxes_in_use().notice(
             *system, battle::bt_text_get_sub(0, std::int32_t(std::abs(value)), command_text::refusal).str(), {});
 }
 
@@ -275,10 +275,10 @@ void command_menu_t::ask_suspend(inputter::state_t& state)
         return;
     }
     const std::weak_ptr<command_menu_t> weak = std::static_pointer_cast<command_menu_t>(self());
-    command_boxes().ask(*system, command_ui_text(command_text::suspend_question),
-                        command_ui_text(command_text::suspend_caption), [weak](bool yes) {
-                            if (const auto menu = weak.lock()) menu->suspend(yes);
-                        });
+    command_boxes_in_use().ask(*system, command_ui_text(command_text::suspend_question),
+                               command_ui_text(command_text::suspend_caption), [weak](bool yes) {
+                                   if (const auto menu = weak.lock()) menu->suspend(yes);
+                               });
     state.accepts_input = 0;
     play_sound("se001");
 }
@@ -301,13 +301,13 @@ void command_menu_t::suspend(bool yes)
     if (!write_interrupt_save()) {
         // Leaving now would lose the run: the player is told and stays in the camp.
         script::saves_t* saves = script::installed_saves();
-        command_boxes().notice(*system, saves ? saves->save_failed_text() : std::string(), {});
+        command_boxes_in_use().notice(*system, saves ? saves->save_failed_text() : std::string(), {});
         return;
     }
     battle::checkpoint_pending = false;
     // The notice's closing runs the way back once and lets the menu go.
     auto held = std::make_shared<std::shared_ptr<command_menu_t>>(std::static_pointer_cast<command_menu_t>(self()));
-    command_boxes().notice(*system, command_ui_text(command_text::suspend_notice), [held] {
+    command_boxes_in_use().notice(*system, command_ui_text(command_text::suspend_notice), [held] {
         if (const auto menu = std::exchange(*held, nullptr)) menu->return_title();
     });
 }

@@ -271,7 +271,7 @@ void kc_reception_node_t::receive_key(inputter::state_t& state)
             return;
         case receive_t::reserved:
             if (system)
-                command_boxes().notice(
+                command_boxes_in_use().notice(
                     *system,
                     config_text::fill(config_text::ui(config_text::reserved_key),
                                       {config_text::text_arg(config_text::text(config_text::key_group, key))}),

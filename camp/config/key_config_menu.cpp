@@ -159,12 +159,12 @@ void kc_targets_menu_t::on_decide(inputter::state_t& state, menu2::CMenu2Item* r
         if (system && system->balloon_viewer) held.push_back(system->balloon_viewer->show_ui_text(config_text::reset));
         if (!system) return;
         const auto me = std::static_pointer_cast<kc_targets_menu_t>(self());
-        command_boxes().ask(*system,
-                            config_text::fill(config_text::ui(config_text::reset_question),
-                                              {config_text::text_arg(config_text::device_name(device_))}),
-                            "", [weak = std::weak_ptr<kc_targets_menu_t>(me), held = std::move(held)](bool yes) {
-                                if (const auto menu = weak.lock()) menu->on_reset_answer(yes);
-                            });
+        command_boxes_in_use().ask(*system,
+                                   config_text::fill(config_text::ui(config_text::reset_question),
+                                                     {config_text::text_arg(config_text::device_name(device_))}),
+                                   "", [weak = std::weak_ptr<kc_targets_menu_t>(me), held = std::move(held)](bool yes) {
+                                       if (const auto menu = weak.lock()) menu->on_reset_answer(yes);
+                                   });
         return;
     }
     const std::int32_t input = std::int32_t(*v);
@@ -209,10 +209,10 @@ void kc_targets_menu_t::on_reset_answer(bool yes)
     commit_key_change(*key_config);
     refresh_layout();
     if (system)
-        command_boxes().notice(*system,
-                               config_text::fill(config_text::ui(config_text::reset_done),
-                                                 {config_text::text_arg(config_text::device_name(device_))}),
-                               kc_focus_callback_t(me));
+        command_boxes_in_use().notice(*system,
+                                      config_text::fill(config_text::ui(config_text::reset_done),
+                                                        {config_text::text_arg(config_text::device_name(device_))}),
+                                      kc_focus_callback_t(me));
 }
 
 } // namespace halvex::camp

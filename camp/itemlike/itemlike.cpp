@@ -415,7 +415,8 @@ void itemlike_submenu_ex::on_decide(inputter::state_t& state, menu2::CMenu2Item*
     if (r >= 0) follow_item_command();
     if (apply_result(r, state) || !system) return;
     // A grey row's value is its id negated: the notice tells that command's refusal.
-    command_boxes().notice(*system, battle::bt_text_get_sub(0, std::abs(id), itemlike_row::refusal_text).c_str(), {});
+    command_boxes_in_use().notice(*system, battle::bt_text_get_sub(0, std::abs(id), itemlike_row::refusal_text).c_str(),
+                                  {});
 }
 
 void itemlike_submenu_ex::on_focus(menu2::CMenu2Item* row, description_list_t& list)

@@ -130,7 +130,8 @@ void lower_menu_t::on_decide(inputter::state_t& state, menu2::CMenu2Item*, const
     if (sound) play_sound(result == io_t::refused ? "se003" : "se001");
     if (apply_result(result, state) || !system) return;
     // A grey row's value is its id negated: the notice tells that command's refusal.
-    command_boxes().notice(*system, battle::bt_text_get_sub(0, std::abs(id), itemlike_row::refusal_text).c_str(), {});
+    command_boxes_in_use().notice(*system, battle::bt_text_get_sub(0, std::abs(id), itemlike_row::refusal_text).c_str(),
+                                  {});
 }
 
 void lower_menu_t::on_focus(menu2::CMenu2Item* row, description_list_t& list)

@@ -444,7 +444,7 @@ void distribute_menu_t::distribute_handle_events(inputter::state_t& state)
                 const std::int32_t cost = distribute_pending_cost();
                 if (money < cost) {
                     play_sound("se003");
-                    if (system) command_boxes().notice(*system, grid_text(distribute_text::money_short), {});
+                    if (system) command_boxes_in_use().notice(*system, grid_text(distribute_text::money_short), {});
                 } else {
                     const auto me =
                         std::static_pointer_cast<distribute_menu_t>(std::static_pointer_cast<menu_node_t>(self()));
@@ -473,7 +473,7 @@ void distribute_menu_t::distribute_handle_events(inputter::state_t& state)
     if (button_seen || !quiet) {
         play_sound("se003");
         if (reason >= 1 && reason <= 5 && system)
-            command_boxes().notice(*system, grid_text(distribute_text::refusal_base + reason), {});
+            command_boxes_in_use().notice(*system, grid_text(distribute_text::refusal_base + reason), {});
     }
 }
 

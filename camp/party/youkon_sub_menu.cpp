@@ -98,10 +98,10 @@ void youkon_sub_menu_t::on_decide(inputter::state_t& state, menu2::CMenu2Item* r
         if (data::valet_youkon_value(valet, all_kinds) < 1) {
             if (system) {
                 const std::weak_ptr<menu_node_t> me = std::static_pointer_cast<menu_node_t>(self());
-                command_boxes().notice(*system, sub_menu_text(youkon_sub_text::nothing_to_reset),
-                                       [me, parts = std::move(parts)] {
-                                           if (const auto menu = me.lock()) menu->refresh_layout();
-                                       });
+                command_boxes_in_use().notice(*system, sub_menu_text(youkon_sub_text::nothing_to_reset),
+                                              [me, parts = std::move(parts)] {
+                                                  if (const auto menu = me.lock()) menu->refresh_layout();
+                                              });
             }
             play_sound("se003");
             return;
@@ -175,8 +175,8 @@ void confirm_party_change(std::int32_t question, const std::shared_ptr<menu_node
         log_printf("camp: a party change without its menu's camp; nothing asked\n");
         return;
     }
-    command_boxes().ask(*system, party_question_text(question, valet), {},
-                        party_answer_t(menu, valet, std::move(change), close_after));
+    command_boxes_in_use().ask(*system, party_question_text(question, valet), {},
+                               party_answer_t(menu, valet, std::move(change), close_after));
     play_sound("se001");
 }
 

@@ -161,9 +161,10 @@ void youriki_menu_t::on_decide(inputter::state_t& state, menu2::CMenu2Item*, con
         hold_menu_widgets();
         play_sound("se001");
         state.accepts_input = 0;
-        command_boxes().ask(*system, rank_with_name(youriki_text::reset_question, rank_valet_name(valet())), {},
-                            forward_to(std::weak_ptr<youriki_menu_t>(std::static_pointer_cast<youriki_menu_t>(self())),
-                                       &youriki_menu_t::reset_youriki_answered));
+        command_boxes_in_use().ask(
+            *system, rank_with_name(youriki_text::reset_question, rank_valet_name(valet())), {},
+            forward_to(std::weak_ptr<youriki_menu_t>(std::static_pointer_cast<youriki_menu_t>(self())),
+                       &youriki_menu_t::reset_youriki_answered));
         return;
     }
     case youriki_text::nothing_to_reset:
@@ -212,7 +213,7 @@ void youriki_menu_t::notice(const std::string& text, bool then_close)
 {
     if (!system) return;
     hold_menu_widgets();
-    command_boxes().notice(
+    command_boxes_in_use().notice(
         *system, text,
         youriki_apply_callback(std::weak_ptr<youriki_menu_t>(std::static_pointer_cast<youriki_menu_t>(self())),
                                then_close));

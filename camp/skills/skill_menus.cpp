@@ -154,7 +154,7 @@ std::int32_t skill_menu_t::data_t::query(itemlike_menu_t& menu, menu2::CMenu2Ite
         // described again.
         if (menu.system) {
             const auto refocus = skill_focus_t(posted.lock(), std::static_pointer_cast<menu_node_t>(menu.self()));
-            command_boxes().notice(
+            command_boxes_in_use().notice(
                 *menu.system,
                 battle::bt_text_get_sub(0, skill_menu_text::partner, skill_menu_text::heading_notice).str(), refocus);
         }

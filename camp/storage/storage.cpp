@@ -166,17 +166,18 @@ std::int32_t delivery_menu_t::plugin_t::on_command_row(std::int32_t id, bool ena
     if (!enabled || !inventory || !storage) {
         play_sound("se003");
         const bool empty = !inventory || inventory->items.empty();
-        if (system && command_boxes().notice)
-            command_boxes().notice(*system,
-                                   storage_text_of(empty ? storage_text::box_empty : storage_text::storage_full),
-                                   refocus_t{menu_});
+        if (system)
+            command_boxes_in_use().notice(*system,
+                                          storage_text_of(empty ? storage_text::box_empty : storage_text::storage_full),
+                                          refocus_t{menu_});
         return io_t::handled;
     }
     const bool all_fit = data::can_move_all(*inventory, *storage);
     play_sound("se001");
-    if (system && command_boxes().ask)
-        command_boxes().ask(*system, storage_text_of(all_fit ? storage_text::ask_all_fit : storage_text::ask_some_fit),
-                            {}, receive_all_answer_t{all_fit, menu_});
+    if (system)
+        command_boxes_in_use().ask(*system,
+                                   storage_text_of(all_fit ? storage_text::ask_all_fit : storage_text::ask_some_fit),
+                                   {}, receive_all_answer_t{all_fit, menu_});
     return io_t::handled;
 }
 
@@ -197,10 +198,10 @@ void delivery_menu_t::plugin_t::on_answer(bool yes, bool all_fit)
         }
     }
     menu->refresh_layout();
-    if (menu->system && command_boxes().notice)
-        command_boxes().notice(*menu->system,
-                               storage_text_of(all_fit ? storage_text::all_received : storage_text::some_left),
-                               refocus_t{menu_});
+    if (menu->system)
+        command_boxes_in_use().notice(*menu->system,
+                                      storage_text_of(all_fit ? storage_text::all_received : storage_text::some_left),
+                                      refocus_t{menu_});
 }
 
 // ---- swap ----

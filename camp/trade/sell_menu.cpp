@@ -217,7 +217,7 @@ void sell_menu_t::buy_flag_item(std::int64_t& money)
     if (trade_row->item.info->sub_kind() != expansion_sub_kind || !system) return;
     data::storage_limit_for_flags(flags);
     const battle::format_arg_t capacity{false, {}, data::storage_items().limit};
-    command_boxes().notice(
+    command_boxes_in_use().notice(
         *system, battle::format_floor_text(battle::bt_text_get(0, trade_text::storage_raised).c_str(), {&capacity, 1}),
         {});
 }

@@ -277,7 +277,7 @@ void actor_t::lift_darkness(bool before, IDirect3DDevice9* device)
         }
         return;
     }
-    const dark_state_t dark = implement && implement->dark_state ? implement->dark_state() : dark_state_t{};
+    const dark_state_t dark = implement ? implement->dark_state() : dark_state_t{};
     if (!dark.active) return;
     BOOL on = FALSE;
     light_was_on = SUCCEEDED(device->GetLightEnable(DWORD(dark.light_slot), &on)) && on;

@@ -5,6 +5,7 @@
 #include "interface/actor/actor.h"
 #include "interface/helpers/angles.h"
 #include "interface/implement.h"
+#include "interface/move/horizontal_move.h"
 
 #include <algorithm>
 #include <array>
@@ -78,7 +79,8 @@ void decide(camera_follow_t& follow, const D3DXVECTOR3& p, const D3DXVECTOR3& lo
 // Moves the look-ahead with the actor's horizontal moves: 2.5 units ahead along its heading.
 void update_look_ahead(camera_follow_t& follow, actor_t& actor, const D3DXVECTOR3& p)
 {
-    if (!follow.under_horizontal_move || !follow.under_horizontal_move(actor)) {
+    // The look-ahead runs only while the actor runs a horizontal move.
+    if (!under_horizontal_move(actor)) {
         if (follow.look_ahead) {
             follow.look_ahead = false;
             follow.offset = {0.0f, 0.0f, 0.0f};

@@ -4,7 +4,6 @@
 #include "platform/d3d9/d3dx9math.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 namespace halvex::Interface {
@@ -21,10 +20,6 @@ struct camera_follow_t {
     D3DXVECTOR3 offset{0.0f, 0.0f, 0.0f};
     D3DXVECTOR3 last_position{0.0f, 0.0f, 0.0f};
     std::weak_ptr<actor_t> followed;
-
-    // Whether the actor runs a horizontal move (one of its move markers lives); the look-ahead
-    // runs only then. The moves fill this; until then nobody moves.
-    std::function<bool(actor_t&)> under_horizontal_move = [](actor_t&) { return false; };
 };
 
 // Set when a caller gave the value; a later NaN then restores the default.

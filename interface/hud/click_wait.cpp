@@ -14,11 +14,12 @@ namespace halvex::Interface {
 
 namespace {
 
-box_sound_t& box_sound()
-{
-    static box_sound_t play = nullptr;
-    return play;
-}
+class play_se_sound_t final : public box_sound_t {
+public:
+    void play(const char* name) override { ::play_se(name, 1.0f, 0.0f); }
+};
+play_se_sound_t play_se_sound;
+seams::slot_t<box_sound_t> box_sound(play_se_sound);
 
 bool box_pad_counts()
 {
@@ -27,18 +28,14 @@ bool box_pad_counts()
 
 } // namespace
 
-void set_box_sound(box_sound_t play)
+void set_box_sound(box_sound_t* sound)
 {
-    seams::note("set_box_sound", play);
-    box_sound() = play;
+    box_sound.install("set_box_sound", sound);
 }
 
 void play_box_sound(const char* name)
 {
-    if (box_sound())
-        box_sound()(name);
-    else
-        ::play_se(name, 1.0f, 0.0f);
+    box_sound->play(name);
 }
 
 void block_input_after_answer(core::core_t& core, inputter::state_t& state)

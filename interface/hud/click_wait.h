@@ -18,9 +18,16 @@ class core_t;
 
 namespace halvex::Interface {
 
-// Plays a sound effect at full volume; tests replace it (null puts play_se back).
-using box_sound_t = void (*)(const char* name);
-void set_box_sound(box_sound_t play);
+// Plays a box's sound effect at full volume: play_se unless a test installs its own.
+class box_sound_t {
+public:
+    virtual void play(const char* name) = 0;
+
+protected:
+    ~box_sound_t() = default;
+};
+// The caller keeps it alive; null puts play_se back.
+void set_box_sound(box_sound_t* sound);
 void play_box_sound(const char* name);
 
 // After an answer: while the game window is in front, no input node of the core hears anything

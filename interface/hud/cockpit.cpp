@@ -290,14 +290,6 @@ std::shared_ptr<cockpit_t> make_cockpit(implement_t& implement)
     auto cockpit = std::make_shared<cockpit_t>(implement);
     cockpit->screen_effects =
         std::make_unique<screen_effects_t>(implement.core(), &implement, std::weak_ptr<hud_host_t>(cockpit));
-    implement.dark_state = [weak = std::weak_ptr<cockpit_t>(cockpit)] {
-        const auto owner = weak.lock();
-        return owner ? owner->dark_state() : dark_state_t{};
-    };
-    implement.drop_companion_drawer = [weak = std::weak_ptr<cockpit_t>(cockpit)](std::int32_t unit_id,
-                                                                                 std::int32_t immediate) {
-        if (auto owner = weak.lock()) owner->remove_valet_drawer(unit_id, immediate != 0);
-    };
     return cockpit;
 }
 

@@ -29,7 +29,12 @@ constexpr double instant_fade = 1.0 / 60.0;
 constexpr double skip_speed = 5.0;
 constexpr DWORD guide_font_flags = 0x10C00;
 
-double (*guide_clock)() = &now_seconds;
+class real_guide_clock_t final : public operation_guide_clock_t {
+public:
+    double now() override { return now_seconds(); }
+};
+real_guide_clock_t real_guide_clock;
+seams::slot_t<operation_guide_clock_t> guide_clock(real_guide_clock);
 
 float scaled_length(double scale, double pixels)
 {
@@ -246,7 +251,7 @@ std::deque<std::shared_ptr<manual_draw_t>>& operation_guides()
 
 bool update_operation_guide(manual_draw_t& panel)
 {
-    const double now = guide_clock();
+    const double now = guide_clock->now();
     if (std::isnan(panel.last_time)) panel.last_time = next_toward_zero(now);
     const double d = (now - panel.last_time) * (app::top_binding_pressed() ? skip_speed : 1.0);
     panel.last_time = now;
@@ -271,10 +276,9 @@ void erase_operation_guides()
     std::erase(operation_guides(), nullptr);
 }
 
-void set_operation_guide_clock(double (*clock)())
+void set_operation_guide_clock(operation_guide_clock_t* clock)
 {
-    seams::note("set_operation_guide_clock", clock);
-    guide_clock = clock ? clock : &now_seconds;
+    guide_clock.install("set_operation_guide_clock", clock);
 }
 
 manual_t::drawer_t::drawer_t() : manual_draw_t(std::numeric_limits<float>::quiet_NaN(), 0.0), draw::node_t(draw_key) {}

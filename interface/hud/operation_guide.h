@@ -89,8 +89,16 @@ std::deque<std::shared_ptr<manual_draw_t>>& operation_guides();
 bool update_operation_guide(manual_draw_t& panel);
 // Drops empty entries of the list.
 void erase_operation_guides();
-// Seconds of real time for the fades; null puts now_seconds back.
-void set_operation_guide_clock(double (*clock)());
+// Seconds of real time for the fades. Installed by tests only; the program keeps now_seconds.
+class operation_guide_clock_t {
+public:
+    virtual double now() = 0;
+
+protected:
+    ~operation_guide_clock_t() = default;
+};
+// The caller keeps it alive; null puts now_seconds back.
+void set_operation_guide_clock(operation_guide_clock_t* clock);
 
 // The in-battle manual window: the guide's panel, fully shown at once, until a confirm (F2
 // too) or a cancel ends the wait and runs `on_end`.

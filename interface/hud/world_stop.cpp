@@ -47,13 +47,15 @@ std::shared_ptr<callback_t> the_world(implement_t& implement,
     return implement.call([&implement, function = std::move(function)] {
         std::shared_ptr<void> holder = make_holder(implement.core().hook_3d().get());
         implement.world_stop = holder;
-        implement.world_stop_hook = [&implement](actor_t& actor) {
-            if (const auto live = implement.world_stop.lock()) attach(actor, live, true);
-        };
         for (const auto& [unit_id, actor] : implement.actors)
             if (actor && actor->effect_option) attach(*actor, holder, true);
         if (function) function(std::move(holder));
     });
+}
+
+void join_world_stop(implement_t& implement, actor_t& actor)
+{
+    if (const auto live = implement.world_stop.lock()) attach(actor, live, true);
 }
 
 std::shared_ptr<callback_t> make_attach_callback(implement_t& implement, std::int32_t unit_id,

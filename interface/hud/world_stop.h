@@ -18,6 +18,7 @@ namespace halvex::Interface {
 
 class implement_t;
 class callback_t;
+class actor_t;
 
 // What a world stop's holder keeps alive: the inverted-colour state and the world token.
 using world_stop_holder_t = std::tuple<std::shared_ptr<graphic::inverted_colour_state_t>, std::shared_ptr<int>>;
@@ -26,6 +27,8 @@ using world_stop_holder_t = std::tuple<std::shared_ptr<graphic::inverted_colour_
 // holder does. An empty function lets the holder go at once.
 std::shared_ptr<callback_t> the_world(implement_t& implement,
                                       std::function<void(std::shared_ptr<void> holder)> function);
+// An actor made while a world stop lasts is frozen and inverted like the others.
+void join_world_stop(implement_t& implement, actor_t& actor);
 // While `owner` lives, the unit's actor (with the effect option) is drawn plainly and moves
 // again through a world stop; nothing without an owner, an actor or the option.
 std::shared_ptr<callback_t> make_attach_callback(implement_t& implement, std::int32_t unit_id,

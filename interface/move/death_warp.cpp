@@ -161,7 +161,7 @@ void warp_t::executor_t::leg(actor_t& actor, std::int32_t x, std::int32_t z, std
     turn_actor(actor, stratum::point_angle(offset.dx, offset.dz));
 
     if (const actorinf_t* record = actor.record()) actor.puppet->set_default_pull(record->ground_value + raise, 1.0f);
-    if (actor.implement->sound_player) actor.implement->sound_player("sb036", 1.0f);
+    play_implement_sound("sb036", 1.0f);
 }
 
 std::shared_ptr<warp_t::executor_t> warp_t::executor_for(actor_t& actor)

@@ -303,7 +303,7 @@ std::shared_ptr<callback_t> play_effect_record(implement_t& implement, const eff
     return implement.call([call = std::move(call)] { call.run(); });
 }
 
-void smoke_burst(implement_t& implement, const core::vec3_t& at, std::int32_t size)
+void smoke_burst(implement_t&, const core::vec3_t& at, std::int32_t size)
 {
     {
         const core::creation_group_scope_t interface_switch(true);
@@ -321,7 +321,7 @@ void smoke_burst(implement_t& implement, const core::vec3_t& at, std::int32_t si
                 DispatchEffectScaled(2, puff, nullptr, 10.0f * n);
             }
     }
-    if (implement.sound_player) implement.sound_player("sc113", 1.0f);
+    play_implement_sound("sc113", 1.0f);
 }
 
 } // namespace halvex::Interface

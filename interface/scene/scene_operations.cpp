@@ -258,9 +258,9 @@ std::shared_ptr<callback_t> make_mark_callback(implement_t& implement, const cor
 
 std::shared_ptr<callback_t> make_level_mark_callback(implement_t& implement, const core::vec3_t& at, bool with_sound)
 {
-    return implement.call([&implement, point = std::array<float, 3>{at.x, at.y, at.z}, with_sound] {
+    return implement.call([point = std::array<float, 3>{at.x, at.y, at.z}, with_sound] {
         pop_effect_at(688, point);
-        if (with_sound && implement.sound_player) implement.sound_player("se076", 1.0f);
+        if (with_sound) play_implement_sound("se076", 1.0f);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "core/effect_port.h"
 #include "core/has_3d.h"
 #include "interface/actor/actor.h"
+#include "interface/heard_sound.h"
 #include "interface/hud/caption_drawer.h"
 #include "interface/hud/cockpit.h"
 #include "interface/hud/hp_drawers.h"
@@ -39,7 +40,7 @@ protected:
         make_implement(core, nullptr, &script_events, nullptr, *facade);
         install_recording_interface();
         set_implement_maker(nullptr);
-        facade->implement->sound_player = [this](const char* name, float) { log.push_back(std::string("se ") + name); };
+        sound.heard = [this](const char* name, float) { log.push_back(std::string("se ") + name); };
     }
 
     std::function<void()> logging(std::string text)
@@ -51,6 +52,7 @@ protected:
     script_event_queue_t script_events;
     std::unique_ptr<interface_t> facade;
     std::vector<std::string> log;
+    heard_sound_t sound;
 };
 
 TEST_F(facade_test, TheInstalledFacadeIsTheImplementsAndPlaysItsWorkInPushOrder)

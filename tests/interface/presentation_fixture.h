@@ -3,6 +3,7 @@
 // commands that log what happens to them.
 #include "core/core.h"
 #include "interface/actor/actor.h"
+#include "interface/heard_sound.h"
 #include "interface/implement.h"
 #include "sprite/puppet/puppet.h"
 
@@ -73,7 +74,7 @@ protected:
     presentation_fixture()
     {
         implement = make_pre_shared<implement_t>(core, nullptr, &script_events, nullptr, nullptr);
-        implement->sound_player = [this](const char* name, float volume) {
+        sound.heard = [this](const char* name, float volume) {
             sounds.push_back(std::string(name) + "@" + std::to_string(volume));
         };
     }
@@ -125,6 +126,7 @@ protected:
     std::shared_ptr<implement_t> implement;
     std::vector<std::string> log;
     std::vector<std::string> sounds;
+    testing::heard_sound_t sound;
 };
 
 } // namespace halvex::Interface::testing

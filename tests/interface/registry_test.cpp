@@ -2,6 +2,8 @@
 #include "interface/actor/actor_fixture.h"
 #include "interface/facade.h"
 #include "interface/fake_effects.h"
+#include "interface/heard_sound.h"
+#include "interface/hud/cockpit.h"
 
 #include <climits>
 #include <utility>
@@ -22,9 +24,6 @@ protected:
         high.height_factor = 2.0f;
         high.footprint_factor = 0.5f;
         write_kinds({kind(item_kind, 'S', -1), kind(plain), kind(other), high});
-        implement->drop_companion_drawer = [this](std::int32_t id, std::int32_t value) {
-            dropped.emplace_back(id, value);
-        };
     }
     void TearDown() override
     {
@@ -44,8 +43,15 @@ protected:
     // Runs the command now, as the primary container does when it is pushed.
     void run(const std::shared_ptr<callback_t>& command) { implement->primary_container()->push(command); }
 
+    // A valet panel of the cockpit bound to the unit.
+    void bind_panel(std::int32_t unit_id, std::int32_t kind_id)
+    {
+        implement->cockpit->add_valet_drawer(kind_id, 3, 10, 20, true);
+        implement->cockpit->bind_valet_drawer(unit_id, {std::uint32_t(unit_id), false}, kind_id, true);
+    }
+    bool has_panel(std::int32_t unit_id) const { return implement->cockpit->find_valet_drawer(unit_id) != nullptr; }
+
     stratum::dimensions_t saved_dimensions;
-    std::vector<std::pair<std::int32_t, std::int32_t>> dropped;
 };
 
 TEST_F(registry, LookupsAreAnsweredFromTheTwoEntryCache)
@@ -94,6 +100,8 @@ TEST_F(registry, ARemovedActorIsGoneAndHiddenWhileHeldThenLeavesItsResiduumOnce)
     implement->find_actor(5);
     ASSERT_NE(implement->find_informer(5), nullptr);
     const auto kept = held->keep_alive.size();
+    bind_panel(5, 70);
+    ASSERT_TRUE(has_panel(5));
 
     implement->remove_actor(5);
     EXPECT_EQ(implement->find_actor(5), nullptr) << "a command still holds it, yet it is not found";
@@ -101,7 +109,7 @@ TEST_F(registry, ARemovedActorIsGoneAndHiddenWhileHeldThenLeavesItsResiduumOnce)
     EXPECT_EQ(cached().first, 0);
     ASSERT_EQ(held->keep_alive.size(), kept + 1);
     EXPECT_EQ(*std::static_pointer_cast<double>(held->keep_alive.back()), 0.0) << "an opacity factor of 0 hides it";
-    EXPECT_EQ(dropped, (std::vector<std::pair<std::int32_t, std::int32_t>>{{5, 0}}));
+    EXPECT_FALSE(has_panel(5)) << "the cockpit drops the unit's panel";
     EXPECT_EQ(implement->created_count, 1) << "removal leaves the count";
 
     held.reset();
@@ -116,9 +124,10 @@ TEST_F(registry, ARemovedActorIsGoneAndHiddenWhileHeldThenLeavesItsResiduumOnce)
     EXPECT_EQ(implement->find_informer(5)->record(), unit_info(plain));
 
     // An unregistered id only clears the cache and tells the cockpit.
+    bind_panel(6, 71);
     implement->remove_actor(6);
     implement->remove_actor(0);
-    EXPECT_EQ(dropped.size(), 3u);
+    EXPECT_FALSE(has_panel(6));
 }
 
 TEST_F(registry, CreatingTwiceUnderOneIdReplacesTheFirstActor)
@@ -156,8 +165,8 @@ TEST_F(registry, CreationNeedsAUnitInitWithAnIdAndAKindRecord)
 
 TEST_F(registry, ANewActorStandsOnItsCellFacingItsDirection)
 {
-    std::vector<std::int32_t> stopped;
-    implement->world_stop_hook = [&stopped](actor_t& a) { stopped.push_back(a.unit_id); };
+    const auto stop = std::make_shared<int>(0); // a world stop lasts while its holder does
+    implement->world_stop = stop;
     auto init = init_of(3, plain);
     init.cell[0] = 2;
     init.cell[1] = 5;
@@ -172,8 +181,10 @@ TEST_F(registry, ANewActorStandsOnItsCellFacingItsDirection)
 
     init.unit_id = 4;
     init.effect_option = false;
-    ASSERT_NE(implement->create_actor(&init), nullptr);
-    EXPECT_EQ(stopped, std::vector<std::int32_t>{3}) << "only an actor with the effect option meets the world stop";
+    const auto b = implement->create_actor(&init);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->puppet->invert_list().size(), 1u) << "an actor with the effect option meets the world stop";
+    EXPECT_TRUE(b->puppet->invert_list().empty()) << "only an actor with the effect option meets the world stop";
 }
 
 TEST_F(registry, ShapeQueriesAnswerZeroWithoutAnActor)
@@ -192,7 +203,8 @@ TEST_F(registry, PopUpsSitOnTheCellRaisedByTheUnitsHeight)
 {
     fake_effects_t effects;
     std::vector<std::string> sounds;
-    implement->sound_player = [&sounds](const char* name, float) { sounds.push_back(name); };
+    testing::heard_sound_t sound;
+    sound.heard = [&sounds](const char* name, float) { sounds.push_back(name); };
     create(2, tall);
     const stratum::grid_point_t cell{1, 2};
     const D3DXVECTOR3 ground = stratum::int_point_world(cell);

@@ -11,6 +11,7 @@
 #include "effect/catalogue/install.h"
 #include "effect/dispatch/catalogue.h"
 #include "interface/facade.h"
+#include "interface/heard_sound.h"
 #include "interface/hud/cockpit.h"
 #include "interface/hud/hp_drawers.h"
 #include "interface/world_picture_fixture.h"
@@ -47,7 +48,6 @@ protected:
         install_recording_interface();
         set_implement_maker(nullptr);
         implement = facade->implement_owner;
-        implement->sound_player = [](const char*, float) {};
         implement->cockpit->set_player(0, 2, {40.0, 3, 42}, {40.0, 5, 99}, 1);
         look_from({0.0f, 6.0f, -9.0f}, {0.0f, 0.5f, 0.0f});
         ASSERT_TRUE(unit(player_id, 10, 4, 3) && unit(enemy_id, 20, 6, 3)) << "units of kinds 10 and 20";
@@ -121,6 +121,7 @@ protected:
         return orders;
     }
 
+    heard_sound_t silence; // the presentation's sounds play nowhere
     std::unique_ptr<interface_t> facade;
     script_event_queue_t script_events;
 

@@ -299,6 +299,18 @@ bool planner_t::ring_place(placed_member_t& m, grid_cell_t reference, grid_cell_
     return false;
 }
 
+// The candidate cells in the query's order: every reach cell of the range the effect names.
+std::vector<stratum::grid_point_t> candidate_cells(const info::skillinf_t& effect, const unit::unit_t& player)
+{
+    info::skillinf_t query = effect;
+    query.set_range_id(effect.param(0));
+    query.set_random_source_id(repos_area_id);
+    std::vector<stratum::grid_point_t> cells;
+    for (const target_group_t& group : skill_targets_preview(query, player, player.dir).groups)
+        cells.insert(cells.end(), group.cells.begin(), group.cells.end());
+    return cells;
+}
+
 bool plan_valets(system_t& system, const info::skillinf_t& effect, unit::unit_t& player,
                  std::map<std::int32_t, valet_place_t>& plan)
 {
@@ -308,12 +320,8 @@ bool plan_valets(system_t& system, const info::skillinf_t& effect, unit::unit_t&
         planner.restore_saved();
         return true;
     }
-    info::skillinf_t query = effect;
-    query.set_range_id(effect.param(0));
-    query.set_random_source_id(repos_area_id);
-    for (const target_group_t& group : skill_targets_preview(query, player, player.dir).groups)
-        for (const stratum::grid_point_t& c : group.cells)
-            planner.candidates.push_back({c.x, c.z});
+    for (const stratum::grid_point_t& c : candidate_cells(effect, player))
+        planner.candidates.push_back({c.x, c.z});
     if (planner.candidates.empty()) return false;
 
     const data::dungeon_run_value_t& run = data::dungeon_run_record()->ensure_decoded();
@@ -345,6 +353,18 @@ std::pair<bool, std::int32_t> valet_order_key(const unit::unit_t& u)
 void set_valet_order_key(valet_order_key_t* key)
 {
     installed_order_key.install("set_valet_order_key", key);
+}
+
+bool repositioning_cells(const unit::unit_t& player, const info::skillinf_t& effect,
+                         std::vector<stratum::grid_point_t>& out)
+{
+    out.clear();
+    if (effect.param(0) == repos_restore_mode) return false;
+    out = candidate_cells(effect, player);
+    std::sort(out.begin(), out.end(), [](const stratum::grid_point_t& a, const stratum::grid_point_t& b) {
+        return std::tie(a.z, a.x) < std::tie(b.z, b.x);
+    });
+    return !out.empty();
 }
 
 bool cell_passable_free(const system_t& system, grid_cell_t cell)

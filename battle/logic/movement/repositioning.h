@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace halvex::battle::logic {
 
@@ -51,6 +52,11 @@ public:
     // By unit id; only the planning writes it.
     std::map<std::int32_t, valet_place_t> plan;
 };
+
+// The cells the effect offers the valets around `player`, by row then column (the reach preview
+// shows them); false when it offers none, as for a restore of the saved formation.
+bool repositioning_cells(const unit::unit_t& player, const info::skillinf_t& effect,
+                         std::vector<stratum::grid_point_t>& out);
 
 // Whether the floor cell is passable and no unit of the battle covers it.
 bool cell_passable_free(const system_t& system, grid_cell_t cell);

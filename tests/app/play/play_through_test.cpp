@@ -156,12 +156,12 @@ const char* const scenes[] = {
 // Seams whose default is what the game does: the program leaves them alone, and only tests
 // fill them.
 const std::map<std::string, const char*> seams_left_at_their_defaults = {
-    {"command_boxes", "the interface's own message boxes"},
     {"set_aura_check", "the marker part's own aura check"},
     {"set_blocked_areas", "no floor keeps areas a staggering step must avoid"},
     {"set_box_sound", "play_se"},
     {"set_camp_sound", "play_se"},
     {"set_candidate_evaluation", "the candidate evaluation itself"},
+    {"set_command_boxes", "the interface's own message boxes"},
     {"set_bt_text_source", "the \"btText\" table"},
     {"set_cd_backend", "a machine without a CD drive"},
     {"set_condition_sink", "the use's own action sink"},
@@ -170,6 +170,7 @@ const std::map<std::string, const char*> seams_left_at_their_defaults = {
     {"set_event_sound", "play_se"},
     {"set_fragment_clock", "now_seconds"},
     {"set_hp_effect_hooks", "the battle's own attack computation and clean-up"},
+    {"set_implement_sound", "play_se"},
     {"set_link_cursor_mover", "the platform's cursor"},
     {"set_load_clock", "the real clock"},
     {"set_main_idle", "the current battle's main node"},
@@ -193,7 +194,7 @@ const std::map<std::string, const char*> seams_left_at_their_defaults = {
 // Seams whose implementation is not built yet: each stand-in says what it lacks.
 const std::map<std::string, const char*> seams_not_built_yet = {
     {"set_movie_player", "the movie player"},
-    {"set_repositioning_cells", "the repositioning skills' cells in the reach preview"},
+    {"set_skip_key_source", "the input layer's skip key (the top key binding, else Ctrl or the pad's skip button)"},
 };
 
 // The seams the modules declare: setters of a maker, hooks, sink, clock or service, and the

@@ -18,6 +18,7 @@
 #include "battle/main/turn_driver.h"
 #include "battle/system/field_picture.h"
 #include "battle/system/interface.h"
+#include "settable_services.h"
 #include "stretch_steps.h"
 #include "testing/recording_interface.h"
 #include "testing/scripted_decisions.h"
@@ -61,7 +62,7 @@ protected:
         const unit_script_table_t table = read_unit_script_fixture();
         ASSERT_TRUE(table.ok()) << table.error;
         install_unit_scripts(*b, table.scripts);
-        services.decide = decide_by_script;
+        services.on_decide = decide_by_script;
         for (const auto& u : {biter, breather, player})
             orders.push_back(std::make_shared<act::add_unit_actor_t>(u));
     }
@@ -97,7 +98,7 @@ protected:
 
     std::shared_ptr<unit::unit_t> biter, breather;
     act::order_list_t orders;
-    turn_services_t services;
+    settable_services_t services;
 };
 
 TEST_F(condition_stretch_test, SleepAndPoisonComeThroughTheExecutorAndGoAgain)

@@ -22,6 +22,7 @@
 #include "battle/unit/logic.h"
 #include "battle/unit/valet.h"
 #include "graphics/camera/camera.h"
+#include "settable_services.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -158,7 +159,7 @@ protected:
         run_turns(*player, step, false, false, services);
     }
 
-    turn_services_t services; // the units' own decisions
+    settable_services_t services; // the units' own decisions
     xorshift128_state_t saved_random_{};
 };
 

@@ -31,6 +31,7 @@
 #include "battle/unit/lower.h"
 #include "battle/unit/npc.h"
 #include "battle/unit/player.h"
+#include "settable_services.h"
 #include "stretch_steps.h"
 #include "testing/scripted_decisions.h"
 #include "testing/unit_script_table.h"
@@ -209,7 +210,7 @@ protected:
                                     "102 stay stay stay stay stay stay stay stay stay stay stay stay\n");
         ASSERT_TRUE(table.ok()) << table.error;
         install_unit_scripts(*b, table.scripts);
-        services.decide = decide_by_script;
+        services.on_decide = decide_by_script;
     }
     void turn()
     {
@@ -220,7 +221,7 @@ protected:
 
     stratum::grid_rect_t home;
     std::shared_ptr<unit::enemy_unit_t> drinker, hider;
-    turn_services_t services;
+    settable_services_t services;
 };
 
 TEST_F(upkeep_stretch_test, TenTurnsOfPoisonHungerTrapsASacrificeAndADisguise)

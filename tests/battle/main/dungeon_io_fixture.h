@@ -22,6 +22,7 @@
 #include "battle/text/bt_text.h"
 #include "battle/unit/lower.h"
 #include "quiet_node.h"
+#include "settable_services.h"
 
 #include <functional>
 #include <memory>
@@ -105,14 +106,9 @@ protected:
         player = hero({7, 5}, east);
         battle->player_cache = player;
         halvex::battle::logic::begin_player_turn(*battle);
-        node = start_quiet_node(*battle, player);
+        node = start_quiet_node(*battle, player, quiet);
         ASSERT_TRUE(node);
-        node->hooks.start_player_action = [this](halvex::battle::main_node_t&, units::unit_t&,
-                                                 halvex::inputter::state_t&, halvex::battle::logic::use_t& use) {
-            started.push_back({use.skill ? use.skill->id() : 0, use.override_skill ? use.override_skill->id() : 0,
-                               use.bag_index, use.value, use.floor_item, use.value_d, use.value_e,
-                               use.owned_blocks.size(), use.on_result});
-        };
+        node->set_input_commands(&commands);
         io = std::static_pointer_cast<halvex::battle::dungeon_io_t>(halvex::battle::make_battle_io(*battle));
         ASSERT_TRUE(io);
         secondary().clear();
@@ -121,7 +117,6 @@ protected:
     void TearDown() override
     {
         io.reset();
-        halvex::battle::set_repositioning_cells(nullptr);
         if (node) node->kill();
         node.reset();
         halvex::battle::set_io_maker(nullptr);
@@ -216,7 +211,20 @@ protected:
 
     halvex::battle::bt_text_table_t texts;
     std::shared_ptr<units::unit_t> player;
+    settable_services_t quiet; // outlives the node
     std::shared_ptr<halvex::battle::main_node_t> node;
     std::shared_ptr<halvex::battle::dungeon_io_t> io;
     std::vector<started_t> started;
+    // The node's own commands, but a use started as the player's turn is only noted.
+    struct noting_commands_t final : halvex::battle::own_input_commands_t {
+        std::vector<started_t>& started;
+        explicit noting_commands_t(std::vector<started_t>& started) : started(started) {}
+        void start_player_action(halvex::battle::main_node_t&, units::unit_t&, state_t&,
+                                 halvex::battle::logic::use_t& use) override
+        {
+            started.push_back({use.skill ? use.skill->id() : 0, use.override_skill ? use.override_skill->id() : 0,
+                               use.bag_index, use.value, use.floor_item, use.value_d, use.value_e,
+                               use.owned_blocks.size(), use.on_result});
+        }
+    } commands{started};
 };

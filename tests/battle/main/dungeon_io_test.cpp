@@ -2,6 +2,7 @@
 // frame, the item note, and the reach previews with their cell lists, the units a blind player
 // does not see, the kind-55 cells and the item action's arrow.
 #include "battle/info/tables.h"
+#include "battle/logic/movement/repositioning.h"
 #include "dungeon_io_fixture.h"
 
 #include <cmath>
@@ -154,28 +155,20 @@ TEST_F(dungeon_io_test, ABlindPlayerNeitherFillsNorAimsAtWhatItCannotSee)
     EXPECT_TRUE(aimed.fill.empty());
 
     // A quiet skill (byte 82 bit 5) takes unseen units off the floor while the query runs; a
-    // kind-55 skill's cells join the fill and, where not yellow, the orange list.
+    // kind-55 skill's cells (those it offers the valets: here a spear of three cells ahead) join
+    // the fill and, where not yellow, the orange list.
     halvex::info::skillinf_t quiet = skill(dungeon::herb);
     quiet.set<std::uint8_t>(82, 0x20);
     quiet.set<std::int32_t>(28, 55);
-    struct two_cells_t final : repositioning_cells_t {
-        const units::unit_t* enemy = nullptr;
-        units::rect_t seen_during{};
-        bool cells(const units::unit_t&, const halvex::info::skillinf_t&, cells_t& out) override
-        {
-            seen_during = enemy->area_;
-            out = {{7, 2}, {8, 5}};
-            return true;
-        }
-    } source;
-    source.enemy = enemy.get();
-    const units::rect_t& seen_during = source.seen_during;
-    set_repositioning_cells(&source);
+    quiet.set<std::int32_t>(32, 0x22100010);
     const reach_lists_t lists = reach_lists(*battle, *player, quiet, nullptr, false);
-    EXPECT_NE(seen_during, (units::rect_t{8, 5, 9, 6})) << "off the floor during the query";
     EXPECT_EQ(enemy->area_, (units::rect_t{8, 5, 9, 6})) << "back on its cell afterwards";
-    EXPECT_EQ(lists.fill, (cells_t{{7, 2}, {8, 5}})) << "the unseen unit itself is not filled";
-    EXPECT_EQ(lists.orange, (cells_t{{7, 2}})) << "(8, 5) is yellow";
+    EXPECT_EQ(lists.fill, (cells_t{{8, 5}, {9, 5}, {10, 5}}));
+    EXPECT_EQ(lists.orange, (cells_t{{9, 5}, {10, 5}})) << "(8, 5) is yellow";
+
+    // A restore of the saved formation offers no cells.
+    quiet.set<std::int32_t>(32, halvex::battle::logic::repos_restore_mode);
+    EXPECT_TRUE(reach_lists(*battle, *player, quiet, nullptr, false).fill.empty());
 }
 
 TEST_F(dungeon_io_test, PlayerValuesComeFromTheUnitAndTheStoredRecordsWithoutIt)

@@ -15,6 +15,7 @@
 #include "battle/main/objects_fixture.h"
 #include "battle/text/bt_text.h"
 #include "graphics/input/di_application.h"
+#include "settable_services.h"
 
 #include <algorithm>
 #include <memory>
@@ -82,14 +83,15 @@ protected:
         halvex::battle::logic::begin_player_turn(*battle);
         battle->start_main_loop(player);
         node = std::static_pointer_cast<halvex::battle::main_node_t>(battle->main.lock());
-        node->services.decide = [](halvex::battle::turn_context_t&, units::unit_t&, std::int32_t, std::int32_t, bool,
-                                   bool, bool) { return 0; };
+        quiet.base = &node->own_services();
+        quiet.on_decide = [](halvex::battle::turn_context_t&, units::unit_t&, std::int32_t, std::int32_t, bool, bool,
+                             bool) { return 0; };
+        node->set_turn_services(&quiet);
         secondary().clear();
         primary().clear();
     }
     void TearDown() override
     {
-        halvex::app::skip_key_source = {};
         release_keys();
         if (node) node->kill();
         node.reset();
@@ -179,5 +181,6 @@ protected:
     halvex::inputter::state_t state;
     halvex::battle::bt_text_table_t texts;
     std::shared_ptr<units::unit_t> player;
+    settable_services_t quiet; // outlives the node
     std::shared_ptr<halvex::battle::main_node_t> node;
 };

@@ -2,6 +2,7 @@
 // picks up, triggers or only announces, the close of the player's step, and the automatic
 // pick-up under a unit.
 #include "floor_step_fixture.h"
+#include "testing/skip_key.h"
 
 #include <climits>
 #include <gtest/gtest.h>
@@ -12,14 +13,15 @@ TEST_F(floor_step_fixture, AWalkOverThreeItemsPicksUpOnlyTheStoppingCellsItem)
 {
     for (const bool fast_forward : {false, true}) {
         SCOPED_TRACE(fast_forward ? "fast-forward held" : "no key held");
-        halvex::app::skip_key_source = [fast_forward] { return fast_forward; };
+        testing_env::skip_key_t skip_key;
+        skip_key.down = fast_forward;
         halvex::data::bag_items().items.clear();
         battle->lowers.clear();
         secondary().clear();
         const auto first = drop(floors::herb, {5, 5}), second = drop(floors::stone, {6, 5}),
                    last = drop(floors::herb, {7, 5});
         node->walk_trail = {{{5, 5, 6, 6}, false}, {{6, 5, 7, 6}, false}};
-        node->services.player_check_cell = -1;
+        node->player_check_cell = -1;
         node->after_step = 0;
 
         run_steps();
@@ -74,7 +76,7 @@ TEST_F(floor_step_fixture, TrapsOnPassedCellsActByTheirKindAndTimeStopSkipsAllBu
         const auto passed = lay_trap(floors::sly, {6, 5});
         lay_trap(floors::snare, {5, 5});
         node->walk_trail = {{{5, 5, 6, 6}, false}, {{6, 5, 7, 6}, false}};
-        node->services.player_check_cell = -1;
+        node->player_check_cell = -1;
         node->after_step = 0;
         run_steps();
         EXPECT_EQ(log_lines(), c.lines) << "largest kind first: kind 5 triggered, kind 4 triggered as passed (its "
@@ -102,7 +104,7 @@ TEST_F(floor_step_fixture, AnObjectReachedTwiceIsHandledOncePerFlag)
         secondary().clear();
         node->walk_trail = c.trail;
         // The stopping cell joins the trail only when the player reached a new cell.
-        node->services.player_check_cell = c.announcements == 2 ? -1 : halvex::stratum::cell_index({7, 5});
+        node->player_check_cell = c.announcements == 2 ? -1 : halvex::stratum::cell_index({7, 5});
         node->after_step = 0;
         run_steps();
         EXPECT_EQ(log_lines().size(), c.announcements);
@@ -113,7 +115,7 @@ TEST_F(floor_step_fixture, TheStepAdvancesOncePerCallAndHoldsWhileObjectsWait)
 {
     drop(floors::herb, {7, 5});
     lay_trap(floors::stop_trap, {7, 5});
-    node->services.player_check_cell = -1;
+    node->player_check_cell = -1;
     halvex::battle::checkpoint_pending = false;
     std::vector<std::int32_t> steps;
     for (int i = 0; i < 6; ++i) {
@@ -129,7 +131,7 @@ TEST_F(floor_step_fixture, WithoutAPlayerTheTrailAndTheObjectsAreDropped)
 {
     drop(floors::herb, {7, 5});
     node->walk_trail = {{{5, 5, 6, 6}, false}};
-    node->services.player_check_cell = -1;
+    node->player_check_cell = -1;
     floor_object_step(*node, state);
     ASSERT_TRUE(node->lowers);
     battle->units.erase(player->id);
@@ -223,7 +225,7 @@ TEST_F(floor_step_fixture, TheAutomaticPickUpTakesWhatTheBagAcceptsOncePerCell)
     auto& bag = halvex::data::bag_items();
     bag.items = {item(floors::herb, 8)};
     bag.limit = 1;
-    node->services.player_check_cell = -1;
+    node->player_check_cell = -1;
 
     const pick_up_items_t r = pick_up_items_at(*battle, *player);
     EXPECT_FALSE(r.not_handled);
@@ -237,14 +239,15 @@ TEST_F(floor_step_fixture, TheAutomaticPickUpTakesWhatTheBagAcceptsOncePerCell)
     const pick_up_items_t again = pick_up_items_at(*battle, *player);
     EXPECT_TRUE(again.taken.empty() && again.left.empty()) << "the checked cell is not taken twice";
 
-    node->services.player_check_cell = -1;
-    halvex::app::skip_key_source = [] { return true; };
+    node->player_check_cell = -1;
+    testing_env::skip_key_t skip_key;
+    skip_key.down = true;
     const pick_up_items_t held = pick_up_items_at(*battle, *player);
     EXPECT_EQ(held.left.size(), 1u) << "fast-forward leaves every item";
     EXPECT_TRUE(held.taken.empty());
 
     lay_trap(floors::stop_trap, {7, 5});
-    node->services.player_check_cell = -1;
+    node->player_check_cell = -1;
     EXPECT_TRUE(pick_up_items_at(*battle, *player).not_handled) << "a trap blocks the pick-up";
 }
 
@@ -271,9 +274,9 @@ TEST_F(floor_step_fixture, UnsetPositionsSortAfterEveryDistance)
 TEST_F(floor_step_fixture, TheTurnDriverPopsTheItemsUnderThePlayerAndLeavesATrapToTheStep)
 {
     const auto herb_there = drop(floors::herb, {7, 5});
-    node->services.player_check_cell = -1;
+    node->player_check_cell = -1;
     halvex::battle::act::order_list_t orders;
-    EXPECT_TRUE(node->services.pop_item(*player, orders)) << "an item popped";
+    EXPECT_TRUE(node->turn_services().pop_item(*player, orders)) << "an item popped";
     EXPECT_FALSE(on_floor(herb_there));
     EXPECT_EQ(halvex::data::bag_items().items.size(), 1u);
     const auto pops = std::count_if(orders.begin(), orders.end(), [](const auto& o) {
@@ -284,7 +287,8 @@ TEST_F(floor_step_fixture, TheTurnDriverPopsTheItemsUnderThePlayerAndLeavesATrap
     lay_trap(floors::stop_trap, {8, 5});
     player->area_ = {8, 5, 9, 6};
     orders.clear();
-    EXPECT_FALSE(node->services.pop_item(*player, orders)) << "the turn moves on, so that the step meets the trap";
+    EXPECT_FALSE(node->turn_services().pop_item(*player, orders))
+        << "the turn moves on, so that the step meets the trap";
     EXPECT_TRUE(orders.empty());
 }
 
@@ -294,10 +298,10 @@ TEST_F(floor_step_fixture, AnItemPoppedShortensTheTurnAndTheStepsClosePassesTheR
 {
     const auto herb_there = drop(floors::herb, {8, 5});
     const auto foe1 = foe(units::enemy_kind, {15, 15});
-    node->services.player_check_cell = -1;
+    node->player_check_cell = -1;
     std::vector<std::int32_t> asked;
-    node->services.decide = [&](halvex::battle::turn_context_t&, units::unit_t& unit, std::int32_t, std::int32_t, bool,
-                                bool, bool) {
+    quiet.on_decide = [&](halvex::battle::turn_context_t&, units::unit_t& unit, std::int32_t, std::int32_t, bool, bool,
+                          bool) {
         asked.push_back(unit.id);
         return 0;
     };
@@ -308,7 +312,7 @@ TEST_F(floor_step_fixture, AnItemPoppedShortensTheTurnAndTheStepsClosePassesTheR
         return false;
     };
     const std::int32_t count = battle->turns.pc, clock = battle->turns.en;
-    const auto orders = halvex::battle::run_turns(*player, step_east, false, false, node->services);
+    const auto orders = halvex::battle::run_turns(*player, step_east, false, false, node->turn_services());
     EXPECT_FALSE(on_floor(herb_there));
     EXPECT_EQ(halvex::data::bag_items().items.size(), 1u);
     EXPECT_TRUE(asked.empty()) << "only the companions' pass ran";

@@ -99,7 +99,7 @@ TEST_F(input_wiring_test, TheConfirmKeyStrikesTheEnemyAhead)
     const auto step = unit::direction_step(open);
     const auto enemy = place_enemy(160, {player->area()[0] + step.x, player->area()[1] + step.z}, 0);
     const double hp = enemy->hp();
-    EXPECT_EQ(node->hooks.first_target(*player, 8, open), enemy) << "the marker finds it";
+    EXPECT_EQ(player_first_target(*player, 8, open), enemy) << "the marker finds it";
     di_application().keyboard_state[DIK_RETURN] = 0x80;
     steps(1);
     release_all_input();

@@ -18,6 +18,7 @@
 #include "battle/system/system.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/npc.h"
+#include "settable_services.h"
 #include "stretch_steps.h"
 #include "testing/scripted_decisions.h"
 #include "testing/unit_script_table.h"
@@ -65,7 +66,7 @@ protected:
         const unit_script_table_t table = read_unit_script_fixture();
         ASSERT_TRUE(table.ok()) << table.error;
         install_unit_scripts(*b, table.scripts);
-        services.decide = decide_by_script;
+        services.on_decide = decide_by_script;
         for (const auto& u : {std::shared_ptr<unit::unit_t>(thief), player})
             orders.push_back(std::make_shared<act::add_unit_actor_t>(u));
     }
@@ -88,7 +89,7 @@ protected:
     std::shared_ptr<unit::enemy_unit_t> thief;
     act::order_list_t orders;
     std::vector<std::string> lines_seen;
-    turn_services_t services;
+    settable_services_t services;
 };
 
 TEST_F(item_stretch_test, APickpocketStealsAHerbTheScrollNamesTheRingAndTheTrapWarps)

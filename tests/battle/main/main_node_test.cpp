@@ -11,6 +11,7 @@
 #include "graphics/input/di_application.h"
 #include "main_fixture.h"
 #include "released_input.h"
+#include "settable_services.h"
 
 #include <climits>
 #include <gtest/gtest.h>
@@ -38,9 +39,10 @@ protected:
     {
         battle->start_main_loop(player);
         auto node = std::static_pointer_cast<main_node_t>(battle->main.lock());
-        node->services.decide = [](turn_context_t&, units::unit_t&, std::int32_t, std::int32_t, bool, bool, bool) {
-            return 0;
-        };
+        quiet.base = &node->own_services();
+        quiet.on_decide = [](halvex::battle::turn_context_t&, units::unit_t&, std::int32_t, std::int32_t, bool, bool,
+                             bool) { return 0; };
+        node->set_turn_services(&quiet);
         return node;
     }
     // One sub-step of the battle core: the input stack's top, the main node, the presentation.
@@ -68,6 +70,7 @@ protected:
     halvex::inputter::state_t state;
     bt_text_table_t texts;
     std::shared_ptr<units::unit_t> player;
+    settable_services_t quiet;
 };
 
 TEST_F(main_node_test, OneNodePerRunWithThreeDebugLinesThatGoWithIt)

@@ -15,6 +15,7 @@
 #include "battle/text/bt_text.h"
 #include "graphics/input/di_application.h"
 #include "main_fixture.h"
+#include "settable_services.h"
 
 #include <climits>
 #include <gtest/gtest.h>
@@ -83,9 +84,10 @@ protected:
     {
         battle->start_main_loop(player);
         auto n = std::static_pointer_cast<main_node_t>(battle->main.lock());
-        n->services.decide = [](turn_context_t&, units::unit_t&, std::int32_t, std::int32_t, bool, bool, bool) {
-            return 0;
-        };
+        quiet.base = &n->own_services();
+        quiet.on_decide = [](halvex::battle::turn_context_t&, units::unit_t&, std::int32_t, std::int32_t, bool, bool,
+                             bool) { return 0; };
+        n->set_turn_services(&quiet);
         return n;
     }
     void lose_player()
@@ -153,6 +155,7 @@ protected:
     halvex::inputter::state_t state;
     bt_text_table_t texts;
     std::shared_ptr<units::unit_t> player;
+    settable_services_t quiet; // outlives the node
     std::shared_ptr<main_node_t> node;
 };
 
@@ -444,7 +447,8 @@ TEST_F(player_commands_test, TheMenuAndShortcutKeysAskTheCampAndWaitWhileItRuns)
     camp.answer.reset();
     EXPECT_FALSE(node->is_busy()) << "the camp's end gives the input back";
 
-    EXPECT_TRUE(node->hooks.open_shortcut(*node, 7).expired()) << "the camp answered nothing this time";
+    EXPECT_FALSE(camp_requests().request(node->system, facility_shortcut_mode, 7))
+        << "the camp answered nothing this time";
     EXPECT_EQ(requests.back(), (std::pair<std::int32_t, std::int32_t>{facility_shortcut_mode, 7}));
 
     // No camp asked: nothing opens and the input stays.
@@ -455,7 +459,7 @@ TEST_F(player_commands_test, TheMenuAndShortcutKeysAskTheCampAndWaitWhileItRuns)
     set_camp_requests(nullptr);
     open_menu(*node, state);
     EXPECT_FALSE(node->is_busy()) << "without the camp the menu key opens nothing";
-    EXPECT_TRUE(node->hooks.open_shortcut(*node, 2).expired());
+    EXPECT_FALSE(camp_requests().request(node->system, facility_shortcut_mode, 2));
 }
 
 TEST_F(player_commands_test, FastForwardStopsOnlyWhileTheGameWaitsForThePlayer)

@@ -3,6 +3,7 @@
 // recorded through the input hooks and time from a clock the test moves.
 #include "battle/data/indexed_variables.h"
 #include "battle/keycfg/keycfg.h"
+#include "battle/logic/open_floor.h"
 #include "battle/main/main_node.h"
 #include "core/frame_input.h"
 #include "graphics/input/di_application.h"
@@ -40,23 +41,19 @@ protected:
     void SetUp() override
     {
         main_fixture::SetUp();
+        // One open room with rock west of the player's cell.
+        ASSERT_TRUE(draw_open_floor(*battle, {{4, 5}}));
         player = player_at_turn();
         player->dir = 4;
         install_main_maker();
         battle->start_main_loop(player);
         node = std::static_pointer_cast<main_node_t>(battle->main.lock());
         node->keycfg = &keys;
-        node->hooks = input_hooks_t::neutral();
         node->clock = [this] { return clock; };
-        node->hooks.pick_pointer = [](main_node_t&, const halvex::inputter::state_t&) {};
-        node->hooks.move_command = [this](main_node_t&, halvex::inputter::state_t&, std::int32_t kind,
-                                          std::int32_t dir) {
-            moves.push_back({kind, dir});
-            return true;
-        };
-        node->hooks.open_menu = [this](main_node_t&, halvex::inputter::state_t&) { ++menus; };
-        node->hooks.turn_player = [this](main_node_t&, std::int32_t dir, bool) { turns.push_back(dir); };
+        node->set_input_commands(&commands);
         state.input = &frame;
+        // Off the canvas, where the pointer was last seen: it does not count as moved.
+        frame.mouse_x = frame.mouse_y = -1.0f;
         release_all_input();
     }
     void TearDown() override
@@ -100,6 +97,21 @@ protected:
     std::vector<move_t> moves;
     std::vector<std::int32_t> turns;
     int menus = 0;
+    // The commands the input step hands on, noted; nothing else acts.
+    struct noted_commands_t final : input_commands_t {
+        player_input_test& test;
+        explicit noted_commands_t(player_input_test& test) : test(test) {}
+        bool move_command(main_node_t&, state_t&, std::int32_t kind, std::int32_t dir) override
+        {
+            test.moves.push_back({kind, dir});
+            return true;
+        }
+        bool use_fixed_skill(main_node_t&, state_t&, std::int32_t) override { return false; }
+        void open_menu(main_node_t&, state_t&) override { ++test.menus; }
+        void switch_player(main_node_t&, state_t&, std::int32_t) override {}
+        void turn_player(main_node_t&, std::int32_t dir, bool) override { test.turns.push_back(dir); }
+        void start_player_action(main_node_t&, units::unit_t&, state_t&, halvex::battle::logic::use_t&) override {}
+    } commands{*this};
 };
 
 TEST_F(player_input_test, AConfirmPressDuringAPresentationAttacksOnlyWithinItsTime)
@@ -192,14 +204,13 @@ TEST_F(player_input_test, DiagonalModeTakesOnlyDiagonalsAndTurnModeOnlyTurns)
 
 TEST_F(player_input_test, ARefusedStepTurnsThePlayerTowardIt)
 {
-    node->hooks.step_direction = [](units::unit_t&, std::int32_t, float) { return -1; };
     clock += 1.0;
-    frame.move = {2, 1, 1.0f};
+    frame.move = {6, 1, 1.0f}; // west, into the rock
     step();
     step();
     EXPECT_TRUE(moves.empty());
     EXPECT_FALSE(node->pending_pointer_target) << "kept for the facing reader, which took it";
-    EXPECT_EQ(turns, (std::vector<std::int32_t>{2})) << "the facing reader turns toward the kept direction";
+    EXPECT_EQ(turns, (std::vector<std::int32_t>{6})) << "the facing reader turns toward the kept direction";
 }
 
 TEST_F(player_input_test, ARightClickInsideTheCanvasOpensTheMenuAndOneOutsideDoesNot)
@@ -207,7 +218,8 @@ TEST_F(player_input_test, ARightClickInsideTheCanvasOpensTheMenuAndOneOutsideDoe
     for (const bool inside : {false, true}) {
         SCOPED_TRACE(inside);
         menus = 0;
-        node->pointer->on_canvas = inside;
+        frame.mouse_x = frame.mouse_y = inside ? 100.0f : -1.0f;
+        step(); // the pointer is picked at the end of a step and read at the next
         mouse(1, true);
         step();
         EXPECT_EQ(node->right_click_armed, inside);

@@ -10,6 +10,7 @@
 #include "battle/system/system_fixture.h"
 #include "main_fixture.h"
 #include "platform/win32/file.h"
+#include "settable_services.h"
 #include "testing/temp_env.h"
 
 #include <filesystem>
@@ -26,14 +27,14 @@ protected:
         main_fixture::SetUp();
         player = hero({5, 5});
         battle->player_cache = player;
-        services.decide = [](turn_context_t&, units::unit_t&, std::int32_t, std::int32_t, bool, bool, bool) {
+        services.on_decide = [](turn_context_t&, units::unit_t&, std::int32_t, std::int32_t, bool, bool, bool) {
             return 0;
         };
     }
     act::order_list_t turn(const choose_t& choose = {}) { return run_turns(*player, choose, false, false, services); }
 
     std::shared_ptr<units::unit_t> player;
-    turn_services_t services;
+    settable_services_t services;
 };
 
 TEST_F(turn_digest_test, EveryTurnEndAddsTheDigestOfTheStateItLeaves)

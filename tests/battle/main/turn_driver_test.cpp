@@ -13,6 +13,7 @@
 #include "battle/text/bt_text.h"
 #include "battle/unit/logic.h"
 #include "main_fixture.h"
+#include "settable_services.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -41,8 +42,8 @@ protected:
         main_fixture::SetUp();
         player = player_at_turn();
         // Every unit acts once per decision with one log order, unless scripted otherwise.
-        services.decide = [this](turn_context_t& context, units::unit_t& unit, std::int32_t mode, std::int32_t pass,
-                                 bool, bool, bool) {
+        services.on_decide = [this](turn_context_t& context, units::unit_t& unit, std::int32_t mode, std::int32_t pass,
+                                    bool, bool, bool) {
             calls.push_back({unit.id, mode, pass});
             std::int32_t result = 1;
             if (auto it = results.find(unit.id); it != results.end() && !it->second.empty()) {
@@ -101,7 +102,7 @@ protected:
 
     std::shared_ptr<units::unit_t> player;
     std::shared_ptr<main_node_t> node;
-    turn_services_t services;
+    settable_services_t services;
     std::vector<call_t> calls;
     std::map<std::int32_t, std::deque<std::int32_t>> results;
 };
@@ -158,8 +159,8 @@ TEST_F(turn_driver_test, TurnFlagsShapeTheSchedule)
         calls.clear();
         const auto valet = companion({4, 5});
         const auto foe1 = foe(units::enemy_kind, {12, 12});
-        services.pending_step = [&] { return c.pending; };
-        services.pop_item = [&](units::unit_t&, act::order_list_t&) { return c.pops; };
+        services.on_pending_step = [&] { return c.pending; };
+        services.on_pop_item = [&](units::unit_t&, act::order_list_t&) { return c.pops; };
         const std::int32_t count = battle->turns.pc, clock = battle->turns.en;
         const auto orders = turn(walk_east(), c.companions_only, c.no_player_turn);
         EXPECT_EQ(!passes_of(valet->id).empty(), c.companion_acts);
@@ -238,8 +239,8 @@ TEST_F(turn_driver_test, AnEnemysUpkeepStepsItsConditionsOnce)
 
 TEST_F(turn_driver_test, EachActingEnemyTakesItsOwnIterationInSortedOrder)
 {
-    services.decide = [this](turn_context_t& context, units::unit_t& unit, std::int32_t mode, std::int32_t pass, bool,
-                             bool, bool) {
+    services.on_decide = [this](turn_context_t& context, units::unit_t& unit, std::int32_t mode, std::int32_t pass,
+                                bool, bool, bool) {
         calls.push_back({unit.id, mode, pass});
         context.orders->push_back(act::make_log("acts"));
         // The acting enemy steps away: the one left nearest the player goes next.
@@ -250,7 +251,7 @@ TEST_F(turn_driver_test, EachActingEnemyTakesItsOwnIterationInSortedOrder)
     // Apart from each other, so only the distance to the player orders them.
     const auto far = foe(mains::class1_kind, {11, 5}), near = foe(mains::class1_kind, {7, 5}),
                middle = foe(mains::class1_kind, {9, 5});
-    services.present_moves = [](turn_context_t&, const logic_moves_t&, std::int32_t) { return 0; };
+    services.on_present_moves = [](turn_context_t&, const logic_moves_t&, std::int32_t) { return 0; };
     turn();
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].unit, near->id);
@@ -406,7 +407,7 @@ TEST_F(turn_driver_test, AReactionTurnsAsItsChoiceSaysAndAnnouncesItsLine)
     EXPECT_TRUE(announced(orders, "Counter:")) << "the use took the record's line";
 
     std::vector<bool> changed;
-    services.run_reaction = [&](turn_context_t&, const reaction_run_t& run) { changed.push_back(run.changed); };
+    services.on_run_reaction = [&](turn_context_t&, const reaction_run_t& run) { changed.push_back(run.changed); };
     logic::begin_player_turn(*battle);
     foe1->dir = 6;
     turn(queue_reaction(0));
@@ -473,15 +474,15 @@ TEST_F(turn_driver_test, APendingArrivalIsPerformedBeforeAUnitDecides)
     const auto arriving = companion({4, 5});
     std::vector<std::string> events;
     bool pending = true;
-    services.take_arrival = [&](turn_context_t& context) -> std::shared_ptr<units::unit_t> {
+    services.on_take_arrival = [&](turn_context_t& context) -> std::shared_ptr<units::unit_t> {
         if (!std::exchange(pending, false)) return nullptr;
         events.push_back("arrival");
         context.orders->push_back(act::make_log("arrives"));
         return arriving;
     };
-    const auto decide = services.decide;
-    services.decide = [&](turn_context_t& context, units::unit_t& unit, std::int32_t mode, std::int32_t pass, bool a,
-                          bool b, bool c) {
+    const auto decide = services.on_decide;
+    services.on_decide = [&](turn_context_t& context, units::unit_t& unit, std::int32_t mode, std::int32_t pass, bool a,
+                             bool b, bool c) {
         events.push_back("decide " + std::to_string(unit.id));
         return decide(context, unit, mode, pass, a, b, c);
     };
@@ -499,7 +500,7 @@ TEST_F(turn_driver_test, AUnitSteppedOverActsAtTheNextBoundary)
     const auto stomper = foe(mains::stomper_kind, {12, 12});
     const auto stepped = foe(mains::at_once_kind, {13, 12});
     std::vector<std::pair<std::int32_t, bool>> decisions; // unit, last
-    services.decide = [&](turn_context_t&, units::unit_t& unit, std::int32_t, std::int32_t, bool, bool last, bool) {
+    services.on_decide = [&](turn_context_t&, units::unit_t& unit, std::int32_t, std::int32_t, bool, bool last, bool) {
         decisions.push_back({unit.id, last});
         if (&unit != stomper.get() || unit.area_[0] != 12) return 0;
         unit.area_ = {13, 12, 14, 13};
@@ -521,8 +522,8 @@ TEST_F(turn_driver_test, AStepOntoATrapStopsTheTurn)
     battle->lowers.add(trap);
     const auto pusher = foe(units::enemy_kind, {12, 12});
     const auto later = foe(units::enemy_kind, {15, 15});
-    services.decide = [&](turn_context_t& context, units::unit_t& unit, std::int32_t mode, std::int32_t pass, bool,
-                          bool, bool) {
+    services.on_decide = [&](turn_context_t& context, units::unit_t& unit, std::int32_t mode, std::int32_t pass, bool,
+                             bool, bool) {
         calls.push_back({unit.id, mode, pass});
         if (&unit == pusher.get()) player->area_ = {6, 5, 7, 6};
         context.orders->push_back(act::make_log("acts"));
@@ -538,7 +539,7 @@ TEST_F(turn_driver_test, AStepOntoATrapStopsTheTurn)
         player->area_ = {5, 5, 6, 6};
         calls.clear();
         logic::begin_player_turn(*battle);
-        services.player_check_cell = c.checked_cell;
+        services.checked_cell = c.checked_cell;
         const auto orders = turn();
         EXPECT_EQ(passes_of(later->id).empty(), c.stops) << "no unit acts after the stop";
         EXPECT_EQ(end_of(orders).enemy_turn_end, !c.stops) << "the stopped turn does not advance";

@@ -16,6 +16,7 @@
 #include "battle/main/turn_driver.h"
 #include "battle/system/field_picture.h"
 #include "battle/system/interface.h"
+#include "settable_services.h"
 #include "testing/recording_interface.h"
 #include "testing/scripted_decisions.h"
 
@@ -31,7 +32,7 @@ namespace stratum = halvex::stratum;
 
 class turn_pictures_test : public field_picture_t<act_fixture> {
 protected:
-    turn_pictures_test() { services.decide = decide_by_script; }
+    turn_pictures_test() { services.on_decide = decide_by_script; }
     void TearDown() override
     {
         unit_scripts().clear();
@@ -55,7 +56,7 @@ protected:
         return *std::max_element(rooms.begin(), rooms.end(),
                                  [&](const auto& p, const auto& q) { return area(p) < area(q); });
     }
-    turn_services_t services;
+    settable_services_t services;
 };
 
 std::int32_t distance(const unit::unit_t& a, const unit::unit_t& b)

@@ -17,6 +17,7 @@
 #include "battle/unit/npc.h"
 #include "main_fixture.h"
 #include "quiet_node.h"
+#include "settable_services.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -58,12 +59,8 @@ protected:
         node.reset();
         main_fixture::TearDown();
     }
-    std::shared_ptr<main_node_t> start()
-    {
-        auto n = start_quiet_node(*battle, player);
-        n->hooks.queued_uses = run_queued_uses;
-        return n;
-    }
+    settable_services_t quiet;
+    std::shared_ptr<main_node_t> start() { return start_quiet_node(*battle, player, quiet); }
     // The node is made and its first player turn begins.
     void begin_turn()
     {

@@ -4,6 +4,7 @@
 #include "battle/act/orders.h"
 #include "battle/main/turn_driver.h"
 #include "main_fixture.h"
+#include "settable_services.h"
 #include "testing/scripted_decisions.h"
 #include "testing/unit_script_table.h"
 
@@ -113,7 +114,7 @@ TEST_F(unit_script_load_test, ScriptedActionsTurnTowardThePlayerWhereItStands)
                                                                          "skill:0x22000010:3\n",
                                                                          class1_kind))
                                       .scripts);
-    turn_services_t services;
+    settable_services_t services;
     turn_context_t context;
     act::order_list_t orders;
     context.system = battle.get();

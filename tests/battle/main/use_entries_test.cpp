@@ -10,6 +10,7 @@
 #include "battle/main/use_entries.h"
 #include "battle/unit/logic.h"
 #include "main_fixture.h"
+#include "settable_services.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ protected:
         battle->player_cache = player;
         if (passive_64) player->add_condition(condition(twice_condition), 5);
         logic::begin_player_turn(*battle);
-        services.decide = [](turn_context_t&, units::unit_t&, std::int32_t, std::int32_t, bool, bool, bool) {
+        services.on_decide = [](turn_context_t&, units::unit_t&, std::int32_t, std::int32_t, bool, bool, bool) {
             return 0;
         };
     }
@@ -74,7 +75,7 @@ protected:
     }
 
     std::shared_ptr<units::unit_t> player;
-    turn_services_t services;
+    settable_services_t services;
 };
 
 TEST_F(use_entries_test, ADoubleUseActsTwiceWithItsOwnMotions)

@@ -10,6 +10,7 @@
 #include "battle/system/interface.h"
 #include "system_fixture.h"
 #include "testing/game_text.h"
+#include "testing/skip_key.h"
 
 #include <climits>
 #include <cmath>
@@ -55,11 +56,6 @@ protected:
             ASSERT_TRUE(b->set_player(10, {INT_MIN, INT_MIN}, -1).ok);
         }
         pushed().clear();
-    }
-    void TearDown() override
-    {
-        halvex::app::skip_key_source = nullptr;
-        system_fixture::TearDown();
     }
     halvex::Interface::lane_t& pushed() { return b->interface->primary_container; }
     std::shared_ptr<unit::unit_t> enemy(unit::cell_t cell, bool boss)
@@ -214,7 +210,8 @@ TEST_F(FloorEventsTest, LookBossAtThePlayerAndItsLightHold)
 TEST_F(FloorEventsTest, LookPlayerFollowsThePlayerAtOnceWhileSkipping)
 {
     enter();
-    halvex::app::skip_key_source = [] { return true; };
+    testing_env::skip_key_t skip_key;
+    skip_key.down = true;
     ASSERT_TRUE(b->look_player(2.0f));
     const auto player = b->get_player_unit();
     const auto& [aim, follow, lag] = last("set_camera_target").args<&interface_t::set_camera_target>();
@@ -222,7 +219,7 @@ TEST_F(FloorEventsTest, LookPlayerFollowsThePlayerAtOnceWhileSkipping)
     EXPECT_EQ(lag, 0.0f) << "no lag while the skip key is held";
     const auto view_lag = [this] { return std::get<3>(last("set_camera_view").args<&interface_t::set_camera_view>()); };
     EXPECT_EQ(view_lag(), 0.0f);
-    halvex::app::skip_key_source = nullptr;
+    skip_key.down = false;
 
     ASSERT_TRUE(b->look_player(NAN));
     EXPECT_EQ(view_lag(), 1.5f * b->hook_3d()->camera->v[5]) << "the standard move time";

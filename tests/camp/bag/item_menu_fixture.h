@@ -142,8 +142,7 @@ protected:
         camp_fixture::SetUp();
         texts = battle::bt_text_table_t::sample();
         battle::set_bt_text_source(&texts);
-        saved_boxes = command_boxes();
-        command_boxes().notice = [this](system_t&, const std::string& text, std::function<void()>) {
+        boxes.on_notice = [this](system_t&, const std::string& text, std::function<void()>) {
             notices.push_back(text);
         };
         saved_settings = app::shell_settings();
@@ -155,7 +154,6 @@ protected:
         app::shell_settings() = saved_settings;
         data::bag_items() = saved_bag;
         data::storage_items() = saved_storage;
-        command_boxes() = saved_boxes;
         battle::set_bt_text_source(nullptr);
         camp_fixture::TearDown();
     }
@@ -245,7 +243,6 @@ protected:
     }
 
     battle::bt_text_table_t texts;
-    command_boxes_t saved_boxes;
     app::shell_settings_t saved_settings;
     data::inventory_t saved_bag, saved_storage;
     std::shared_ptr<fake_io_t> io = std::make_shared<fake_io_t>();

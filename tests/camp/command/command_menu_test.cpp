@@ -89,12 +89,12 @@ protected:
     void SetUp() override
     {
         item_menu_fixture::SetUp();
-        command_boxes().ask = [this](system_t&, const std::string& question, const std::string& caption,
-                                     std::function<void(bool)> answer) {
+        boxes.on_ask = [this](system_t&, const std::string& question, const std::string& caption,
+                              std::function<void(bool)> answer) {
             asked.push_back(question + "|" + caption);
             this->answer = std::move(answer);
         };
-        command_boxes().notice = [this](system_t&, const std::string& text, std::function<void()> on_close) {
+        boxes.on_notice = [this](system_t&, const std::string& text, std::function<void()> on_close) {
             notices.push_back(text);
             close_notice = std::move(on_close);
         };

@@ -56,13 +56,12 @@ protected:
             texts.set(5, code, {name});
         battle::set_bt_text_source(&texts);
 
-        saved_boxes = command_boxes();
-        command_boxes().ask = [this](system_t&, const std::string& question, const std::string&,
-                                     std::function<void(bool)> answer) {
+        boxes.on_ask = [this](system_t&, const std::string& question, const std::string&,
+                              std::function<void(bool)> answer) {
             asked.push_back(question);
             this->answer = std::move(answer);
         };
-        command_boxes().notice = [this](system_t&, const std::string& text, std::function<void()> on_close) {
+        boxes.on_notice = [this](system_t&, const std::string& text, std::function<void()> on_close) {
             noticed.push_back(text);
             close_notice = std::move(on_close);
         };
@@ -74,7 +73,6 @@ protected:
     {
         answer = nullptr;
         close_notice = nullptr;
-        command_boxes() = saved_boxes;
         clear_stored();
         clear_input();
         key_target_fixture::TearDown();
@@ -179,7 +177,6 @@ protected:
         ++di.polls;
     }
 
-    command_boxes_t saved_boxes;
     std::vector<std::string> asked, noticed;
     std::function<void(bool)> answer;
     std::function<void()> close_notice;

@@ -50,10 +50,10 @@ protected:
         ASSERT_TRUE(EnsureScriptHost());
         data::register_battle_script_functions(script_host()->state());
         register_camp();
-        saved_boxes_ = command_boxes();
-        command_boxes().ask = [this](system_t&, const std::string&, const std::string&,
-                                     std::function<void(bool)> answer) { answer_ = std::move(answer); };
-        command_boxes().notice = [this](system_t&, const std::string&, std::function<void()> on_close) {
+        boxes.on_ask = [this](system_t&, const std::string&, const std::string&, std::function<void(bool)> answer) {
+            answer_ = std::move(answer);
+        };
+        boxes.on_notice = [this](system_t&, const std::string&, std::function<void()> on_close) {
             close_notice_ = std::move(on_close);
         };
         platform::window::reset_queue();
@@ -62,7 +62,6 @@ protected:
     {
         answer_ = nullptr;
         close_notice_ = nullptr;
-        command_boxes() = saved_boxes_;
         data::set_camp_starter(nullptr);
         battle::set_camp_requests(nullptr);
         set_valet_popup_maker(nullptr);
@@ -86,7 +85,6 @@ protected:
     std::string log_text() { return testing_env::read_file_bytes(dir_ + "/test.log"); }
 
     std::string dir_;
-    command_boxes_t saved_boxes_;
     std::function<void(bool)> answer_;
     std::function<void()> close_notice_;
 };

@@ -407,11 +407,8 @@ public:
 
 TEST_F(ItemlikeMenu, RowSubmenuRunsCommandsAndNoticesRefusals)
 {
-    const auto saved = command_boxes();
     std::vector<std::string> notices;
-    command_boxes().notice = [&](system_t&, const std::string& text, std::function<void()>) {
-        notices.push_back(text);
-    };
+    boxes.on_notice = [&](system_t&, const std::string& text, std::function<void()>) { notices.push_back(text); };
     texts.set(0, 500, {"Refused", "A command", "", "Not now"});
     const plain_data_t row(7, true);
     auto menu = make_pre_shared_object<command_submenu_t>(system, command.lock()->path, row);
@@ -429,7 +426,6 @@ TEST_F(ItemlikeMenu, RowSubmenuRunsCommandsAndNoticesRefusals)
     run_camp_frame();
     EXPECT_TRUE(weak.expired());
     EXPECT_EQ(notices.size(), 1u);
-    command_boxes() = saved;
 }
 
 // A list of command rows without an item list: nothing to sort.

@@ -25,13 +25,12 @@ protected:
     void SetUp() override
     {
         party_fixture::SetUp();
-        saved_boxes = command_boxes();
-        command_boxes().ask = [this](system_t&, const std::string& question, const std::string&,
-                                     std::function<void(bool)> answer) {
+        boxes.on_ask = [this](system_t&, const std::string& question, const std::string&,
+                              std::function<void(bool)> answer) {
             questions.push_back(question);
             pending_answer = std::move(answer);
         };
-        command_boxes().notice = [this](system_t&, const std::string& text, std::function<void()> closed) {
+        boxes.on_notice = [this](system_t&, const std::string& text, std::function<void()> closed) {
             notices.push_back(text);
             if (closed) closed();
         };
@@ -49,7 +48,6 @@ protected:
     }
     void TearDown() override
     {
-        command_boxes() = saved_boxes;
         pending_answer = nullptr;
         barn_system = nullptr;
         party_fixture::TearDown();
@@ -179,7 +177,6 @@ protected:
         call(yes);
     }
 
-    command_boxes_t saved_boxes;
     std::vector<std::string> questions, notices;
     std::function<void(bool)> pending_answer;
     std::vector<std::shared_ptr<itemlike_menu_t>> lists;

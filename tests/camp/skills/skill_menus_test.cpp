@@ -100,7 +100,7 @@ TEST_F(SkillMenus, HeadingsAndSummoningAnswerInTheCampOtherSkillsAreRefused)
     EXPECT_FALSE(enabled_at(*list->widget, 3)) << "the camp can use no skill";
 
     std::function<void()> on_close;
-    command_boxes().notice = [&](system_t&, const std::string& text, std::function<void()> closed) {
+    boxes.on_notice = [&](system_t&, const std::string& text, std::function<void()> closed) {
         notices.push_back(text);
         on_close = std::move(closed);
     };

@@ -95,13 +95,12 @@ protected:
         texts.set(1, herb, {"Herb"});
         texts.set(1, stone, {"Stone"});
         battle::set_bt_text_source(&texts);
-        boxes = command_boxes();
-        command_boxes().ask = [this](system_t&, const std::string& question, const std::string&,
-                                     std::function<void(bool)> answer) {
+        boxes.on_ask = [this](system_t&, const std::string& question, const std::string&,
+                              std::function<void(bool)> answer) {
             asked.push_back(question);
             answers.push_back(std::move(answer));
         };
-        command_boxes().notice = [this](system_t&, const std::string& text, std::function<void()> closed) {
+        boxes.on_notice = [this](system_t&, const std::string& text, std::function<void()> closed) {
             notices.push_back(text);
             closings.push_back(std::move(closed));
         };
@@ -110,7 +109,6 @@ protected:
     {
         answers.clear();
         closings.clear();
-        command_boxes() = boxes;
         keyboard()[DIK_LCONTROL] = keyboard()[DIK_RCONTROL] = 0;
         app::shell_settings() = saved_settings;
         camp_fixture::TearDown();
@@ -279,7 +277,6 @@ protected:
     std::deque<info::unitinf_t> kinds;
     battle::bt_text_table_t texts;
     app::shell_settings_t saved_settings;
-    command_boxes_t boxes;
     std::vector<std::string> asked, notices;
     std::vector<std::function<void(bool)>> answers;
     std::vector<std::function<void()>> closings;

@@ -8,6 +8,7 @@
 #include "battle/camp_io/camp_io.h"
 #include "battle/data/game_records.h"
 #include "battle/data/indexed_variables.h"
+#include "camp/command/command_boxes.h"
 #include "camp/facility/facility.h"
 #include "camp/facility/viewers.h"
 #include "camp/itemlike/itemlike.h"
@@ -144,11 +145,36 @@ public:
     using fake_menu_t::fake_menu_t;
 };
 
+// The camp's question and notice boxes: a handler set here answers in place of the interface's
+// message box.
+struct box_double_t final : interface_command_boxes_t {
+    std::function<void(system_t&, const std::string& question, const std::string& caption,
+                       std::function<void(bool)> answer)>
+        on_ask;
+    std::function<void(system_t&, const std::string& text, std::function<void()> on_close)> on_notice;
+    void ask(system_t& system, const std::string& question, const std::string& caption,
+             std::function<void(bool)> answer) override
+    {
+        if (on_ask)
+            on_ask(system, question, caption, std::move(answer));
+        else
+            interface_command_boxes_t::ask(system, question, caption, std::move(answer));
+    }
+    void notice(system_t& system, const std::string& text, std::function<void()> on_close) override
+    {
+        if (on_notice)
+            on_notice(system, text, std::move(on_close));
+        else
+            interface_command_boxes_t::notice(system, text, std::move(on_close));
+    }
+};
+
 class camp_fixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
         set_camp_sound(&heard);
+        set_command_boxes(&boxes);
         saved_inactive_switch = app::inactive_window_switch;
         app::inactive_window_switch = false;
         app::global_input_lock = false;
@@ -158,6 +184,10 @@ protected:
     }
     void TearDown() override
     {
+        // A handler may hold what its test kept on its own stack.
+        boxes.on_ask = nullptr;
+        boxes.on_notice = nullptr;
+        set_command_boxes(nullptr);
         while (process::immediate::registered_body())
             release_immediate_process();
         for (CProcess* p : made)
@@ -226,6 +256,8 @@ protected:
         explicit heard_t(std::vector<std::string>& sounds) : sounds(sounds) {}
         void play(const char* name) override { sounds.push_back(name); }
     } heard{sounds};
+    // The boxes the menus showed; without a handler the interface's own box opens.
+    box_double_t boxes;
     struct follow_ups_t final : item_command_follow_up_t {
         int count = 0;
         void after_item_command() override { ++count; }

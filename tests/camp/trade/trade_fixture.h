@@ -56,8 +56,7 @@ protected:
         camp_fixture::SetUp();
         saved_settings = app::shell_settings();
         app::shell_settings().BtlSortMode = 2;
-        saved_boxes = command_boxes();
-        command_boxes().notice = [this](system_t&, const std::string& text, std::function<void()>) {
+        boxes.on_notice = [this](system_t&, const std::string& text, std::function<void()>) {
             notices.push_back(text);
         };
         data::set_storage_settings({50, 400, 100, true});
@@ -71,7 +70,6 @@ protected:
         camp_fixture::TearDown();
         shop.reset();
         battle::set_bt_text_source(nullptr);
-        command_boxes() = saved_boxes;
         app::shell_settings() = saved_settings;
         EraseScriptVariable("Result");
         EraseScriptVariable("TMP_KOTODAMA");
@@ -252,7 +250,6 @@ protected:
     std::string dir_;
     battle::bt_text_table_t texts;
     app::shell_settings_t saved_settings;
-    command_boxes_t saved_boxes;
     std::vector<std::string> notices;
     std::shared_ptr<shop_t> shop;
     system_t* system = nullptr;

@@ -190,7 +190,8 @@ TEST_F(camera_test, AnActorUnderTheLookAtIsLockedOnWithoutLag)
     run(follow_unit(*implement, 7));
     EXPECT_EQ(implement->camera_follow.state, camera_follow_t::locked);
     EXPECT_TRUE(follow_active(*implement));
-    implement->camera_follow.under_horizontal_move = [](actor_t&) { return true; };
+    const auto moving = std::make_shared<int>(0); // a live move marker: a horizontal move runs
+    actor.move_markers.push_back(moving);
     actor.set_position({2.0f, 0.0f, 0.0f});
     step();
     expect_near(target(), {2, 0, 0}, "the target is the actor itself, without look-ahead");
@@ -224,9 +225,9 @@ TEST_F(camera_test, AnApproachEasesInByTheDistance)
 
 TEST_F(camera_test, TheLookAheadLeadsAHorizontalMoveAndKeepsItsOffsetOnAVerticalChange)
 {
-    bool moving = true;
-    implement->camera_follow.under_horizontal_move = [&moving](actor_t&) { return moving; };
     auto& actor = actor_at(9, {10.0f, 0.0f, 0.0f});
+    auto moving = std::make_shared<int>(0); // a live move marker: a horizontal move runs
+    actor.move_markers.push_back(moving);
     run(follow_unit(*implement, 9));
 
     actor.set_position({11.0f, 0.0f, 0.0f});
@@ -242,7 +243,7 @@ TEST_F(camera_test, TheLookAheadLeadsAHorizontalMoveAndKeepsItsOffsetOnAVertical
     expect_near(target(), {11, 2, 3.5f}, "the previous offset stays");
     EXPECT_TRUE(std::isfinite(target().x) && std::isfinite(target().z));
 
-    moving = false;
+    moving.reset();
     step();
     expect_near(target(), {11, 2, 1}, "without a move the desired point is the actor itself");
     EXPECT_FALSE(implement->camera_follow.look_ahead);

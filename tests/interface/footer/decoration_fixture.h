@@ -37,7 +37,6 @@ protected:
     void TearDown() override
     {
         app::shell_settings().BtlTextVisible = saved_visible_;
-        app::skip_key_source = nullptr;
         reset_footer_globals();
         core::current_camera() = saved_camera_;
         display_scale = saved_scale_;

@@ -2,6 +2,7 @@
 #include "interface/helpers/widget_helpers.h"
 #include "menu/widget/font_text.h"
 #include "menu/widget/image_box.h"
+#include "testing/skip_key.h"
 
 #include <limits>
 
@@ -137,11 +138,11 @@ TEST_F(footers, AnOrdinaryTextShowsWithTheOptionTheKeyOrAShowToken)
     frame();
     EXPECT_EQ(f->text_part->widget, nullptr);
 
-    bool held = true;
-    app::skip_key_source = [&] { return held; };
+    testing_env::skip_key_t skip_key;
+    skip_key.down = true;
     frame();
     EXPECT_EQ(text_of(*f), "name");
-    held = false;
+    skip_key.down = false;
     frame();
     EXPECT_EQ(f->text_part->widget, nullptr);
 

@@ -23,7 +23,7 @@ protected:
         di_application() = DIApplication{};
         DI_PollInput();
         played().clear();
-        set_box_sound([](const char* name) { played().push_back(name); });
+        set_box_sound(&heard);
     }
     void TearDown() override
     {
@@ -63,6 +63,9 @@ protected:
         return names;
     }
 
+    struct heard_t final : box_sound_t {
+        void play(const char* name) override { played().push_back(name); }
+    } heard;
     core::core_t core;
 };
 

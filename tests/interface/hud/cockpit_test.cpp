@@ -127,8 +127,8 @@ TEST_F(Cockpit, RemovingAValetSlidesItOutAndClosesTheGap)
     run(2.0);
     const auto middle = kind(2);
 
-    // The actor registry's seam drops the unit's panel.
-    implement->drop_companion_drawer(12, 0);
+    // Removing the unit's actor drops its panel.
+    implement->remove_actor(12);
     EXPECT_FALSE(middle->placed);
     EXPECT_EQ(middle->position.x, -300.0f);
     EXPECT_FALSE(cockpit->find_valet_drawer(12));
@@ -287,7 +287,6 @@ TEST_F(Cockpit, TheHudLossFadesEveryStatusPanelAndANewDpPanelStartsFaded)
 
 TEST_F(Cockpit, TheImplementAsksTheCockpitForTheDarkness)
 {
-    ASSERT_TRUE(implement->dark_state);
     EXPECT_FALSE(implement->dark_state().active) << "no darkness asked for";
     std::weak_ptr<cockpit_t> owner = implement->cockpit;
     implement->cockpit.reset();

@@ -15,6 +15,7 @@
 #include "interface/hud/key_text.h"
 #include "interface/hud/operation_guide.h"
 #include "platform/win32/file.h"
+#include "testing/skip_key.h"
 #include "testing/temp_env.h"
 
 #include <cmath>
@@ -74,7 +75,6 @@ protected:
         set_operation_guide_clock(nullptr);
         set_operation_guide_panels(nullptr);
         set_input_guide_text(nullptr);
-        app::skip_key_source = nullptr;
         di_application().current_pad.number = -1;
         data::key_config() = saved_keys_;
         forget_pad_name_rewrites();
@@ -82,7 +82,9 @@ protected:
         visible_screen_rect = saved_rect_;
         display_scale = saved_scale_;
     }
-    static double clock() { return now; }
+    struct test_clock_t final : operation_guide_clock_t {
+        double now() override { return OperationGuide::now; }
+    } clock;
     // One drawn frame of the scenario scene after `seconds` of real time.
     static void frame(double seconds)
     {
@@ -175,7 +177,8 @@ TEST_F(OperationGuide, HidingFadesOutOnTheRealTimeClockAndFasterWhileSkipping)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         close_operation_guides();
-        app::skip_key_source = [&c] { return c.skip; };
+        testing_env::skip_key_t skip_key;
+        skip_key.down = c.skip;
         set_operation_guide(true, nan, 0.0);
         const auto panel = operation_guides().front();
         frame(0.1);
@@ -298,7 +301,7 @@ protected:
     {
         OperationGuide::SetUp();
         sounds.clear();
-        set_box_sound([](const char* name) { sounds.push_back(name); });
+        set_box_sound(&heard);
         release_keys();
     }
     void TearDown() override
@@ -320,6 +323,9 @@ protected:
     }
 
     static inline std::vector<std::string> sounds;
+    struct heard_t final : box_sound_t {
+        void play(const char* name) override { sounds.push_back(name); }
+    } heard;
     core::core_t core;
 };
 

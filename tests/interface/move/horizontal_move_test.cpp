@@ -252,10 +252,8 @@ TEST_F(horizontal_moves, MarkersLiveExactlyWhileAMoveRunsAndTheCameraSeesThem)
     const auto move = push(make_run(*implement, 7, {4, 2}, 0.1));
     EXPECT_EQ(actor.move_markers.size(), 1u);
     EXPECT_TRUE(under_horizontal_move(actor));
-    EXPECT_TRUE(implement->camera_follow.under_horizontal_move(actor));
     tick_until_finished(*move);
     EXPECT_FALSE(under_horizontal_move(actor));
-    EXPECT_FALSE(implement->camera_follow.under_horizontal_move(actor));
     EXPECT_EQ(move->move_token, nullptr);
 }
 

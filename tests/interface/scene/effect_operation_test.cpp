@@ -2,6 +2,7 @@
 // values and flags of the requests, the order in which the segments are dispatched with only one
 // heard, the flash and flying-item ids, and the smoke burst.
 #include "base/random.h"
+#include "interface/heard_sound.h"
 #include "interface/scene/effect_operation.h"
 #include "interface/scene/fly_appearance.h"
 #include "interface/scene/scene_fixture.h"
@@ -400,7 +401,8 @@ TEST_F(effect_operation, AFlightOfNoTimeOrWithoutAPuppetStillEnds)
 TEST_F(effect_operation, ASmokeBurstPutsEightPuffsInTwoRingsThenItsSound)
 {
     std::vector<std::string> sounds;
-    implement->sound_player = [&sounds](const char* name, float volume) {
+    testing::heard_sound_t sound;
+    sound.heard = [&sounds](const char* name, float volume) {
         sounds.push_back(std::string(name) + "@" + std::to_string(volume));
     };
     const core::vec3_t at{1.0f, 2.0f, 3.0f};

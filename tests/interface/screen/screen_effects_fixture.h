@@ -5,6 +5,7 @@
 #include "graphics/device/application.h"
 #include "graphics/field/field_param.h"
 #include "interface/actor/footer.h"
+#include "interface/hud/cockpit.h"
 #include "interface/presentation_fixture.h"
 #include "interface/screen/screen_effects.h"
 #include "interface/screen/sound_mute.h"
@@ -73,7 +74,11 @@ protected:
     SFieldParam field;
     D3DCOLOR base_ambient = 0xFF806040;
     std::shared_ptr<recording_host_t> host = std::make_shared<recording_host_t>();
-    screen_effects_t effects{core, implement.get(), host};
+    // The test's own effects; a test that draws actors hands them to the cockpit, whose darkness
+    // the actors lift.
+    std::unique_ptr<screen_effects_t> own_effects = std::make_unique<screen_effects_t>(core, implement.get(), host);
+    screen_effects_t& effects = *own_effects;
+    void hand_effects_to_cockpit() { implement->cockpit->screen_effects = std::move(own_effects); }
 };
 
 // The same with a headless device and the sample data as the program folder.

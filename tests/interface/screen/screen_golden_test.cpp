@@ -59,7 +59,7 @@ TEST_F(screen_golden_test, TheDarkFieldWithAUnitDrawnOutOfIt)
     effects.set_dark(1, 0.6f);
     steps(50);
     add_actor(1);
-    implement->dark_state = [this] { return effects.dark_state(); };
+    hand_effects_to_cockpit();
 
     D3DXMATRIX view, projection;
     const D3DXVECTOR3 eye(0, 0, -10), at(0, 0, 0), up(0, 1, 0);

@@ -14,7 +14,7 @@ protected:
         screen_device_fixture::SetUp();
         add_actor(1);
         actor = implement->find_actor(1).get();
-        implement->dark_state = [this] { return effects.dark_state(); };
+        hand_effects_to_cockpit();
     }
     bool light_on(DWORD slot)
     {

@@ -326,6 +326,24 @@ TEST_F(repositioning_test, OnlyAsManyValetsAsCellsMoveAndOnlyApplyMovesThem)
         << "the first repositioning saves the formation it found, by cell index and facing";
 }
 
+TEST_F(repositioning_test, ThePreviewShowsTheCandidateCellsByRowThenColumn)
+{
+    player_at({5, 4}, 2);
+    halvex::info::skillinf_t effect{};
+    effect.set(28, 55);
+    effect.set(32, around_range);
+    std::vector<halvex::stratum::grid_point_t> cells;
+    ASSERT_TRUE(logic::repositioning_cells(*battle->player_unit(), effect, cells));
+    std::vector<halvex::stratum::grid_point_t> around;
+    for (std::int32_t z = 3; z <= 5; ++z)
+        for (std::int32_t x = 4; x <= 6; ++x)
+            around.push_back({x, z});
+    EXPECT_EQ(cells, around);
+    effect.set(32, logic::repos_restore_mode);
+    EXPECT_FALSE(logic::repositioning_cells(*battle->player_unit(), effect, cells)) << "a restore offers no cells";
+    EXPECT_TRUE(cells.empty());
+}
+
 TEST_F(repositioning_test, AValetInAHugKeepsItsPlace)
 {
     player_at({5, 4}, 2);
