@@ -57,8 +57,9 @@ bool MeshBuffers::Draw(UINT primitives)
 
 namespace {
 
-// Sets kept at most; past it, ended meshes free theirs. A busy frame's effects end a few dozen.
-constexpr std::size_t kept_limit = 256;
+// Sets kept at most (a few kilobytes each); past it, the oldest is freed. Hundreds of live
+// effects hold rings and spheres of several grids, and a wave of them ends together.
+constexpr std::size_t kept_limit = 1024;
 
 bool keeping = !under_address_sanitizer;
 
