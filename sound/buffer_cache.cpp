@@ -14,24 +14,40 @@
 #include <cmath>
 #include <limits>
 #include <list>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace halvex::sound {
 namespace {
 
 struct entry_t {
-    halvex::string_t key; // the folder's mark ('*' for voices) and the name's key under the name rule
+    bool voice = false; // a voice and an effect may share a name: each folder keeps its own record
+    std::string name;   // as first asked for; equal under the name rule to every later ask
     double last_use = 0.0;
     buffer_ptr record;
+};
+
+// What a lookup compares: the folder and the name as asked, so that a hit builds no key.
+struct lookup_t {
+    bool voice;
+    std::string_view name;
 };
 
 struct cache_t {
     CRITICAL_SECTION lock;
     std::list<entry_t> entries; // insertion order, for the tie-break of the eviction
     struct name_hash {
-        std::size_t operator()(const halvex::string_t& s) const { return s.hash(); }
+        std::size_t operator()(const lookup_t& k) const { return names::hash(k.name) ^ std::size_t(k.voice); }
     };
-    std::unordered_map<halvex::string_t, std::list<entry_t>::iterator, name_hash> index;
+    struct name_equal {
+        bool operator()(const lookup_t& a, const lookup_t& b) const
+        {
+            return a.voice == b.voice && names::equal(a.name, b.name);
+        }
+    };
+    // Keys view their entry's own name.
+    std::unordered_map<lookup_t, std::list<entry_t>::iterator, name_hash, name_equal> index;
 };
 
 cache_t& cache()
@@ -45,7 +61,7 @@ void evict_oldest(cache_t& c)
     auto oldest = c.entries.begin();
     for (auto it = c.entries.begin(); it != c.entries.end(); ++it)
         if (it->last_use < oldest->last_use) oldest = it;
-    c.index.erase(oldest->key);
+    c.index.erase(lookup_t{oldest->voice, oldest->name});
     c.entries.erase(oldest);
 }
 
@@ -137,12 +153,11 @@ buffer_ptr get_buffer(int folder, const char* name, BYTE register_speaker)
     if (name == nullptr || name[0] == '\0') return nullptr;
     auto& c = cache();
     critical_section_lock lock(c.lock);
-    // A voice and an effect may share a name: each folder keeps its own record.
-    const halvex::string_t key((folder == 2 ? "*" : "") + halvex::names::key(name));
-    auto found = c.index.find(key);
+    auto found = c.index.find(lookup_t{folder == 2, name});
     if (found == c.index.end()) {
-        c.entries.push_back({key, 0.0, nullptr});
-        found = c.index.emplace(key, std::prev(c.entries.end())).first;
+        c.entries.push_back({folder == 2, std::string(name), 0.0, nullptr});
+        const entry_t& made = c.entries.back();
+        found = c.index.emplace(lookup_t{made.voice, made.name}, std::prev(c.entries.end())).first;
     }
     entry_t& entry = *found->second;
     if (entry.record) {

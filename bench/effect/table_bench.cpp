@@ -1,6 +1,7 @@
 // The effect table against the plain code doing the same work:
 // - `UpdateEffects` over 200, 1,000 and 5,000 live effects with 30 % of the entries free,
 //   beside a plain loop of the same virtual `Update` calls over the live ones. Goal: ≤ 1.5×.
+//   The pair also runs in turns over one table, which gives the ratio of one run.
 // - A full set of layer passes (layers 0 to 8) over the same table.
 // - Allocations of a steady frame (200 effects, update and passes). Goal: 0.
 #include "bench/common/alloc_counter.h"
@@ -8,6 +9,7 @@
 #include "effect/core/effect.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -56,6 +58,31 @@ void BM_PlainVirtualUpdates(benchmark::State& state)
     ResetEffects();
 }
 BENCHMARK(BM_PlainVirtualUpdates)->Arg(200)->Arg(1000)->Arg(5000);
+
+// The same pair over the same effects, the two loops taking turns in every iteration, so that
+// a loaded machine slows both alike: `ratio` is the table's time over the plain loop's.
+void BM_UpdateEffectsOverPlain(benchmark::State& state)
+{
+    using clock = std::chrono::steady_clock;
+    const auto live = fill_table(int(state.range(0)));
+    clock::duration table{}, plain{};
+    for (auto _ : state) {
+        const auto start = clock::now();
+        UpdateEffects(1.0 / 60.0);
+        const auto middle = clock::now();
+        for (CEffect* e : live) {
+            e->time += 1.0 / 60.0;
+            benchmark::DoNotOptimize(e->Update(1.0 / 60.0));
+        }
+        const auto end = clock::now();
+        table += middle - start;
+        plain += end - middle;
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    state.counters["ratio"] = plain.count() ? double(table.count()) / double(plain.count()) : 0.0;
+    ResetEffects();
+}
+BENCHMARK(BM_UpdateEffectsOverPlain)->Arg(200)->Arg(1000)->Arg(5000)->UseManualTime();
 
 void BM_LayerPasses(benchmark::State& state)
 {

@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "core/effect_port.h"
 #include "effect/billboard/vertex_mgr.h"
+#include "effect/core/address_sanitizer.h"
 #include "effect/core/camera.h"
 #include "effect/core/state_guard.h"
 #include "effect/core/texture.h"
@@ -124,17 +125,7 @@ constexpr std::uint32_t pool_kept_limit = 16384;
 
 // Off under the address sanitizer, whose own heap catches a use after a billboard's end (and
 // whose tests tell billboards apart by their addresses).
-#if defined(__SANITIZE_ADDRESS__)
-bool pool_on = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-bool pool_on = false;
-#else
-bool pool_on = true;
-#endif
-#else
-bool pool_on = true;
-#endif
+bool pool_on = !under_address_sanitizer;
 
 struct free_block_t {
     free_block_t* next;

@@ -94,7 +94,9 @@ bool SpawnTriangleShards(const C3DModel& mesh, const char* texture, int layer, c
 
     const UINT vertex_count = buffers->vertices.count;
     const auto* source = static_cast<const MeshVertex*>(vertex_data);
-    std::vector<shard_corner_t> corners(vertex_count);
+    // Kept between bursts: crystals shatter by the dozen a frame.
+    thread_local std::vector<shard_corner_t> corners;
+    corners.assign(vertex_count, shard_corner_t{});
     D3DXVECTOR3 sum(0, 0, 0);
     for (UINT i = 0; i < vertex_count; ++i) {
         shard_corner_t& v = corners[i];

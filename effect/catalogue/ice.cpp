@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace efEffect {
 namespace {
@@ -61,23 +62,28 @@ void build_ice_dome()
     ++dome.builds;
 }
 
-// The file name of a texture without its folder and extension (at most 511 characters).
-std::string ice_texture_name(const D3DTexture* texture)
+// The file name of a texture without its folder and extension (at most 511 characters), in
+// `out`; a crystal shatters by the dozen a frame, so no string is made for it.
+const char* ice_texture_name(const D3DTexture* texture, char (&out)[512])
 {
-    if (!texture) return "";
-    std::string name = texture->name;
+    out[0] = '\0';
+    if (!texture) return out;
+    std::string_view name = texture->name;
     const auto slash = name.find_last_of("\\/");
-    if (slash != std::string::npos) name = name.substr(slash + 1);
+    if (slash != std::string_view::npos) name = name.substr(slash + 1);
     const auto dot = name.rfind('.');
-    if (dot != std::string::npos) name = name.substr(0, dot);
-    if (name.size() > 511) name.resize(511);
-    return name;
+    if (dot != std::string_view::npos) name = name.substr(0, dot);
+    name = name.substr(0, sizeof out - 1);
+    name.copy(out, name.size());
+    out[name.size()] = '\0';
+    return out;
 }
 
 // The triangle shards of a crystal where it stands, its texture rectangle carried over.
 void ice_shards(CEffectModel& m)
 {
-    const std::string texture = ice_texture_name(m.texture);
+    char texture[512];
+    ice_texture_name(m.texture, texture);
     D3DXMATRIX uv;
     const D3DXVECTOR3 scaling(m.uvRect.z - m.uvRect.x, m.uvRect.w - m.uvRect.y, 0);
     const D3DXVECTOR3 translation(m.uvRect.x, m.uvRect.y, 0);
@@ -87,7 +93,7 @@ void ice_shards(CEffectModel& m)
     uv._32 = uv._42;
     D3DXMATRIX world;
     m.BuildWorldMatrix(world);
-    SpawnTriangleShards(m.mesh, texture.c_str(), m.layer, &world, &uv, 1.0, 13.0f);
+    SpawnTriangleShards(m.mesh, texture, m.layer, &world, &uv, 1.0, 13.0f);
 }
 
 CBBAfter* ice_streak(const D3DXVECTOR3& from, const D3DXVECTOR3& to, float size, D3DCOLOR colour, double lifetime)

@@ -5,6 +5,7 @@
 #include "platform/d3d9/d3d9.h"
 
 #include <cstdint>
+#include <memory>
 
 // One Direct3D buffer and its element count; the kind says how to make one.
 template <class B> class CBuffer {
@@ -98,3 +99,14 @@ struct MeshBuffers {
     CBasicVertexBuffer<IDirect3DVertexBuffer9> vertices{mesh_vertex_fvf, sizeof(MeshVertex)};
     CBasicIndexBuffer<IDirect3DIndexBuffer9> indices{D3DFMT_INDEX16, 2};
 };
+
+// Buffer sets of ended meshes, kept on this thread by their counts so that a new mesh of the
+// same grid takes one back rather than making two buffers (effects make rings and spheres by
+// the dozen a frame). Off under the address sanitizer, whose own heap catches a use after free.
+// A kept set made on another device than the effect device's is never handed out again.
+std::unique_ptr<MeshBuffers> TakeKeptMeshBuffers(UINT vertex_count, UINT index_count);
+// Keeps a set whose buffers both exist for a later mesh, or drops it.
+void KeepMeshBuffers(std::unique_ptr<MeshBuffers> buffers);
+bool MeshBuffersKept();
+// Turns keeping on or off; off drops what is kept.
+void SetMeshBuffersKept(bool keep);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -47,7 +48,10 @@ int AlphaByte(double x)
     return int(x);
 }
 
-C3DModel::~C3DModel() = default;
+C3DModel::~C3DModel()
+{
+    KeepMeshBuffers(std::move(buffers));
+}
 
 template <class Fn> bool C3DModel::ForEachVertex(Fn&& fn)
 {
@@ -66,13 +70,24 @@ bool C3DModel::CreateGrid(std::uint32_t c, std::uint32_t r)
 {
     columns = c;
     rows = r;
-    buffers = std::make_unique<MeshBuffers>();
+    KeepMeshBuffers(std::move(buffers));
     const std::uint64_t vertex_count = (std::uint64_t(c) + 1) * (std::uint64_t(r) + 1);
     if (c == 0 || r == 0 || vertex_count > max_grid_vertices) {
+        buffers = std::make_unique<MeshBuffers>();
         log_printf("C3DModel::CreateGrid: error: a grid of %u x %u cells cannot be drawn", c, r);
         return false;
     }
-    if (!buffers->Resize(std::uint32_t(vertex_count), c * r * 6)) return false;
+    buffers = TakeKeptMeshBuffers(std::uint32_t(vertex_count), c * r * 6);
+    if (buffers) {
+        // As fresh buffers start: the shapes place every vertex, but a bare grid is drawn as made.
+        void* data = nullptr;
+        if (FAILED(buffers->vertices.buffer->Lock(0, 0, &data, D3DLOCK_NOSYSLOCK))) return false;
+        std::memset(data, 0, std::size_t(buffers->vertices.count) * buffers->vertices.ElementSize());
+        buffers->vertices.buffer->Unlock();
+    } else {
+        buffers = std::make_unique<MeshBuffers>();
+        if (!buffers->Resize(std::uint32_t(vertex_count), c * r * 6)) return false;
+    }
     void* data = nullptr;
     if (FAILED(buffers->indices.buffer->Lock(0, 0, &data, D3DLOCK_NOSYSLOCK))) return false;
     auto* out = static_cast<std::uint16_t*>(data);

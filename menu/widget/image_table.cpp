@@ -8,6 +8,11 @@
 #include "menu/widget/menu.h"
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
 #include <string_view>
 
 namespace halvex {
@@ -56,7 +61,25 @@ std::string image_texture_path(const imageinf_t& record)
 
 std::shared_ptr<graphic::texture_t> make_image_texture(const imageinf_t& record)
 {
-    return graphic::make_file_texture(image_texture_path(record));
+    // Glyph rows take their pictures again whenever they are rebuilt: a picture still in use is
+    // found by its file name before a path is built and the folders are asked again.
+    struct known_t {
+        std::uint64_t folder_revision = 0;
+        std::weak_ptr<graphic::texture_t> texture;
+    };
+    static std::mutex lock;
+    static std::map<std::string, known_t, std::less<>> known;
+    const std::string_view all(record.file, sizeof record.file);
+    const std::string_view name = all.substr(0, all.find('\0'));
+    const std::uint64_t revision = paths::program_folder_revision();
+    std::lock_guard guard(lock);
+    auto found = known.find(name);
+    if (found != known.end() && found->second.folder_revision == revision)
+        if (auto texture = found->second.texture.lock()) return texture;
+    auto texture = graphic::make_file_texture(image_texture_path(record));
+    if (found == known.end()) found = known.emplace(std::string(name), known_t{}).first;
+    found->second = {revision, texture};
+    return texture;
 }
 
 void unload_picture_tables()

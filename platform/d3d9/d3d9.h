@@ -122,6 +122,8 @@ public:
 
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
     unsigned gl_name() const { return gl_name_; }
+    // The device the buffer draws on; null once that device is gone.
+    IDirect3DDevice9* device() const { return device_; }
     // Uploads the bytes into the GL buffer (bound to `target` by the caller) when they changed
     // since the last draw.
     void upload(unsigned target);

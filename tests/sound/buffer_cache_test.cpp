@@ -130,6 +130,19 @@ TEST_F(SoundEffects, TheLeastRecentlyUsedNameLeavesAFullCache)
     EXPECT_EQ(halvex::sound::buffer_cache_size(), 128u);
 }
 
+TEST_F(SoundEffects, NamesEqualUnderTheNameRuleShareARecordPerFolder)
+{
+    write("sound\\talk.wav", constant_wave(1, 8000, 4, 1));
+    const auto effect = halvex::sound::get_buffer(1, "talk", 0);
+    const auto voice = halvex::sound::get_buffer(2, "talk", 0);
+    ASSERT_TRUE(effect && voice);
+    EXPECT_NE(effect, voice) << "a voice and an effect of one name are two records";
+    EXPECT_EQ(halvex::sound::get_buffer(1, "TALK", 0), effect) << "letters compare without their case";
+    EXPECT_EQ(halvex::sound::get_buffer(2, "Talk", 0), voice);
+    EXPECT_EQ(halvex::sound::buffer_cache_size(), 2u);
+    EXPECT_EQ(effect->name.str(), "talk") << "the record keeps the name first asked for";
+}
+
 TEST_F(SoundEffects, StarNamesPlayVoicesOnlyWhenTheSpeakerIsAudible)
 {
     auto voice = play_se("*talk");

@@ -473,9 +473,10 @@ offset_list_t sorted_range_offsets(const rangeinf_t* record, bool line, std::int
     return out;
 }
 
-offset_list_t all_direction_offsets(const rangeinf_t* record, bool line)
+const offset_list_t& all_direction_offsets(const rangeinf_t* record, bool line)
 {
-    if (!record || !record->offsets) return {};
+    static const offset_list_t none;
+    if (!record || !record->offsets) return none;
     rangeinf_t::offsets_t& set = *record->offsets;
     offset_list_t& cache = set.directions ? set.all[{record->turn_key(), line}] : (line ? set.b : set.a);
     if (cache.empty()) {
@@ -485,7 +486,7 @@ offset_list_t all_direction_offsets(const rangeinf_t* record, bool line)
         sort_offsets(gathered);
         cache = gathered.empty() ? offset_list_t{no_offset_marker} : std::move(gathered);
     }
-    if (cache.size() == 1 && cache[0] == no_offset_marker) return {};
+    if (cache.size() == 1 && cache[0] == no_offset_marker) return none;
     return cache;
 }
 

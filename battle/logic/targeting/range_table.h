@@ -102,8 +102,9 @@ const rangeinf_t* range_offsets(const range_request_t& request, std::int32_t vol
 void range_offsets_by_direction(const rangeinf_t* record, offset_list_t& out, bool line, std::int32_t direction);
 // The same, sorted by y then x without duplicates.
 offset_list_t sorted_range_offsets(const rangeinf_t* record, bool line, std::int32_t direction);
-// The union over the eight facings, sorted by y then x; empty for a null record.
-offset_list_t all_direction_offsets(const rangeinf_t* record, bool line);
+// The union over the eight facings, sorted by y then x; empty for a null record. The record
+// keeps the list until its table is dropped.
+const offset_list_t& all_direction_offsets(const rangeinf_t* record, bool line);
 // sorted_range_offsets of a plain request for the id at volume 1.
 offset_list_t range_id_offsets(std::int32_t range_id, bool line, std::int32_t direction);
 

@@ -5,6 +5,8 @@
 #include "mesh_fixture.h"
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -69,6 +71,49 @@ TEST_F(MeshModel, ResizeKeepsTheElementsBothCountsHave)
     EXPECT_EQ(b.vertices.buffer, nullptr);
     EXPECT_EQ(b.indices.buffer, nullptr);
     EXPECT_EQ(b.vertices.count + b.indices.count, 0u);
+}
+
+// Effects make rings by the dozen a frame: an ended mesh's buffers serve the next mesh of the
+// same grid on the same device, which reads as if freshly made.
+TEST_F(MeshModel, AnEndedMeshsBuffersServeTheNextOfTheSameGrid)
+{
+    const bool was_kept = MeshBuffersKept();
+    SetMeshBuffersKept(true);
+    auto fresh = std::make_unique<C3DModel>();
+    ASSERT_TRUE(fresh->CreateCylinder(32, 0.5f, 1.0f));
+    const std::vector<MeshVertex> made = vertices_of(*fresh);
+    const std::vector<std::uint16_t> made_indices = indices_of(*fresh);
+    ASSERT_TRUE(fresh->FillColor(0x80FF0000u));
+    const IDirect3DVertexBuffer9* vertices = fresh->buffers->vertices.buffer;
+    fresh.reset();
+
+    C3DModel other;
+    ASSERT_TRUE(other.CreateSphere(16, 16, 0, 3.0f));
+    EXPECT_NE(other.buffers->vertices.buffer, vertices) << "another grid makes its own buffers";
+    C3DModel again;
+    ASSERT_TRUE(again.CreateCylinder(32, 0.5f, 1.0f));
+    EXPECT_EQ(again.buffers->vertices.buffer, vertices) << "the ended ring's buffers were taken back";
+    EXPECT_EQ(std::memcmp(vertices_of(again).data(), made.data(), made.size() * sizeof(MeshVertex)), 0)
+        << "the vertices were placed afresh, not left coloured by the ended ring";
+    EXPECT_EQ(indices_of(again), made_indices);
+    C3DModel grid;
+    ASSERT_TRUE(grid.CreateGrid(4, 4));
+    ASSERT_TRUE(grid.CreateGrid(4, 4)) << "a mesh made again gives its own buffers back first";
+    for (const MeshVertex& v : vertices_of(grid))
+        ASSERT_EQ(v.color, 0u) << "a bare grid starts zeroed, as a fresh buffer does";
+
+    {
+        C3DModel ring;
+        ASSERT_TRUE(ring.CreateCylinder(12, 1.0f, 1.0f));
+    }
+    D3DApplication::Release();
+    app = D3DApplication::Create(nullptr, width, height);
+    ASSERT_TRUE(app);
+    C3DModel on_new_device;
+    ASSERT_TRUE(on_new_device.CreateCylinder(12, 1.0f, 1.0f));
+    EXPECT_EQ(on_new_device.buffers->vertices.buffer->device(), app->device)
+        << "buffers kept from a device that has gone are never handed out";
+    SetMeshBuffersKept(was_kept);
 }
 
 TEST_F(MeshModel, CylinderOf32ColumnsIsTwoRingsAroundTheYAxis)

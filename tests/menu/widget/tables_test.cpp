@@ -1,8 +1,11 @@
 // The image table and the character-code table: lookups at and between the ids, names that fill
 // their field, the sprite prefix, user icons, glyph tables and kerning with bad records, and the
 // sample tables the build makes.
+#include "base/path.h"
 #include "graphics/font/d3dfont.h"
 #include "graphics/texture/texture.h"
+#include "platform/win32/file.h"
+#include "testing/temp_env.h"
 #include "widget_fixture.h"
 
 #include <limits>
@@ -75,6 +78,27 @@ TEST_F(Tables, TheSpritePrefixTakesThePictureFromTheSpriteFolder)
     EXPECT_NE(picture.find("bmp"), std::string::npos) << picture;
     EXPECT_NE(halvex::image_texture_path(*find_imageinf(3)).find("bmp"), std::string::npos)
         << "the prefix alone, without its last separator, is a picture name";
+}
+
+TEST_F(Tables, APictureInUseIsFoundByNameUntilTheProgramFolderChanges)
+{
+    write_images({image(1, "marker.png", 0, 0, 4, 4, 0, 0), image(2, "other.png", 0, 0, 4, 4, 0, 0)});
+    auto first = halvex::make_image_texture(*find_imageinf(1));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(halvex::make_image_texture(*find_imageinf(1)), first) << "the picture in use is handed out again";
+    auto other =
+        std::dynamic_pointer_cast<halvex::graphic::file_texture_t>(halvex::make_image_texture(*find_imageinf(2)));
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->path(), halvex::image_texture_path(*find_imageinf(2))) << "another name builds its own path";
+
+    const std::string moved = testing_env::make_temp_dir("widget_moved");
+    halvex::paths::set_program_folder(platform::wide_from_utf8(moved));
+    auto after =
+        std::dynamic_pointer_cast<halvex::graphic::file_texture_t>(halvex::make_image_texture(*find_imageinf(1)));
+    ASSERT_TRUE(after);
+    EXPECT_NE(after, first) << "a new program folder builds the path again";
+    EXPECT_NE(after->path().find("widget_moved"), std::string::npos) << after->path();
+    halvex::paths::set_program_folder(platform::wide_from_utf8(dir_));
 }
 
 TEST_F(Tables, UserIconsHaveOneCellPerSourcePixelOfWidth)
