@@ -104,15 +104,16 @@ const std::string& project_path()
     return path;
 }
 
-HRESULT no_texture(const char*, D3DTexture**)
-{
-    return E_FAIL;
-}
+class no_texture_t final : public articulated::shared::texture_loader_t {
+public:
+    HRESULT load(const char*, D3DTexture**) override { return E_FAIL; }
+};
+no_texture_t no_texture;
 
 std::vector<articulated::CArticulated::ptr_t> sprites(int count)
 {
     log_enabled = false;
-    articulated::shared::SetTextureLoader(no_texture);
+    articulated::shared::set_texture_loader(&no_texture);
     std::vector<articulated::CArticulated::ptr_t> out;
     for (int i = 0; i < count; ++i) {
         auto s = articulated::CArticulated::Create(project_path().c_str());
@@ -166,7 +167,7 @@ BENCHMARK(BM_UpdateAndMeasure)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 void BM_LoadGeneratedProject(benchmark::State& state)
 {
     log_enabled = false;
-    articulated::shared::SetTextureLoader(no_texture);
+    articulated::shared::set_texture_loader(&no_texture);
     const std::string path = articulated::shared::CanonicalPath(project_path().c_str());
     for (auto _ : state) {
         auto project = articulated::shared::GetProject(path.c_str());

@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "base/log.h"
 #include "base/path.h"
+#include "base/seams.h"
 #include "base/string.h"
 #include "graphics/device/application.h"
 #include "graphics/texture/texture.h"
@@ -39,12 +40,12 @@ caches_t& caches()
     return c;
 }
 
-HRESULT load_shared_texture(const char* path, D3DTexture** out)
-{
-    return D3D_LoadTexture(path, out, 0, 0, 1);
-}
-
-texture_loader_t texture_loader = load_shared_texture;
+class shared_texture_loader_t final : public texture_loader_t {
+public:
+    HRESULT load(const char* path, D3DTexture** out) override { return D3D_LoadTexture(path, out, 0, 0, 1); }
+};
+shared_texture_loader_t shared_texture_loader;
+halvex::seams::slot_t<texture_loader_t> loader_slot(shared_texture_loader);
 
 std::string upper(const std::string& text)
 {
@@ -87,7 +88,7 @@ std::shared_ptr<D3DTexture> load_texture(const std::string& path, bool quiet)
     const bool logging = log_enabled;
     if (quiet) log_enabled = false;
     D3DTexture* texture = nullptr;
-    const HRESULT hr = texture_loader(path.c_str(), &texture);
+    const HRESULT hr = loader_slot->load(path.c_str(), &texture);
     log_enabled = logging;
     if (FAILED(hr) || !texture) return {};
     return std::shared_ptr<D3DTexture>(texture, smart_ptr::releaser_t());
@@ -262,10 +263,10 @@ std::size_t ProjectCacheSize()
     return caches().projects.size();
 }
 
-void SetTextureLoader(texture_loader_t loader)
+void set_texture_loader(texture_loader_t* loader)
 {
     std::lock_guard<std::recursive_mutex> hold(cache_lock());
-    texture_loader = loader ? loader : load_shared_texture;
+    loader_slot.install("set_texture_loader", loader);
 }
 
 } // namespace articulated::shared

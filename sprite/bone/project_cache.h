@@ -29,7 +29,14 @@ void PurgeCaches();
 std::size_t ProjectCacheSize();
 
 // Texture loads of the cache; the default shares textures through the graphics layer's cache.
-using texture_loader_t = HRESULT (*)(const char* path, D3DTexture** out);
-void SetTextureLoader(texture_loader_t loader);
+class texture_loader_t {
+public:
+    virtual HRESULT load(const char* path, D3DTexture** out) = 0;
+
+protected:
+    ~texture_loader_t() = default;
+};
+// The caller keeps it alive; null puts the graphics layer's loader back.
+void set_texture_loader(texture_loader_t* loader);
 
 } // namespace articulated::shared

@@ -25,29 +25,33 @@ struct texture_attempt {
 std::vector<texture_attempt> attempts;
 
 // Makes a 64 × 32 picture in a 64 × 64 surface for every file that exists.
-HRESULT fake_texture(const char* path, D3DTexture** out)
-{
-    attempts.push_back({path, log_enabled});
-    if (!FileExists(path)) return E_FAIL;
-    auto* t = new D3DTexture;
-    t->image_width = t->usable_width = 64;
-    t->image_height = t->usable_height = 32;
-    t->surface_width = t->surface_height = 64;
-    *out = t;
-    return S_OK;
-}
+class fake_texture_loader_t final : public shared::texture_loader_t {
+public:
+    HRESULT load(const char* path, D3DTexture** out) override
+    {
+        attempts.push_back({path, log_enabled});
+        if (!FileExists(path)) return E_FAIL;
+        auto* t = new D3DTexture;
+        t->image_width = t->usable_width = 64;
+        t->image_height = t->usable_height = 32;
+        t->surface_width = t->surface_height = 64;
+        *out = t;
+        return S_OK;
+    }
+};
+fake_texture_loader_t fake_texture;
 
 class BoneCacheTest : public bone_test::SampleDataTest {
 protected:
     void SetUp() override
     {
         SampleDataTest::SetUp();
-        shared::SetTextureLoader(fake_texture);
+        shared::set_texture_loader(&fake_texture);
         attempts.clear();
     }
     void TearDown() override
     {
-        shared::SetTextureLoader(nullptr);
+        shared::set_texture_loader(nullptr);
         SampleDataTest::TearDown();
     }
 };

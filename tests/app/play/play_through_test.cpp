@@ -186,6 +186,7 @@ const std::map<std::string, const char*> seams_left_at_their_defaults = {
     {"set_speech_clock", "now_seconds"},
     {"set_staff_roll_inputs", "the music window's position and the keys"},
     {"set_stir_clock", "the real clock"},
+    {"set_texture_loader", "the graphics layer's shared textures"},
     {"set_trap_hooks", "the trap's skill through the executor, and the player's own voices"},
     {"set_voice_service", "the sound module's voices"},
     {"set_wait_sleeper", "the platform's sleep"},
