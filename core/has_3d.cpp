@@ -62,9 +62,9 @@ void has_3d_t::render(const render::pass_context_t& pass)
 
 void has_3d_t::render_pass(const render::pass_context_t& pass)
 {
-    if (draw_hook) draw_hook(true, pass.pass);
+    if (pass_wrapper_) pass_wrapper_->around_pass(*this, true, pass.pass);
     render_container.render_all(pass);
-    if (draw_hook) draw_hook(false, pass.pass);
+    if (pass_wrapper_) pass_wrapper_->around_pass(*this, false, pass.pass);
 }
 
 current_camera_t& current_camera()

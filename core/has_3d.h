@@ -37,6 +37,18 @@ protected:
 // The caller keeps it alive; null leaves no maker.
 void set_field_maker(field_maker_t* maker);
 
+class has_3d_t;
+
+// What a render state runs before (true) and after (false) each pass of its render container,
+// with the pass's number: a higher layer's drawing state around the passes.
+class pass_wrapper_t {
+public:
+    virtual void around_pass(has_3d_t& render_state, bool begin, int pass) = 0;
+
+protected:
+    ~pass_wrapper_t() = default;
+};
+
 class has_3d_t {
 public:
     has_3d_t() = default;
@@ -51,7 +63,7 @@ public:
     virtual void prepare(const render::prepare_context_t* context);
     // Called by the core once per frame for each render pass.
     virtual void render(const render::pass_context_t& pass);
-    // One pass of the render container, between the draw hook's begin and end calls.
+    // One pass of the render container, between the pass wrapper's begin and end calls.
     void render_pass(const render::pass_context_t& pass);
 
     void bind(core_t* core) { core_ = core; }
@@ -72,13 +84,14 @@ public:
     // presentation's own effects (group 2) and the rest of the scene stands still.
     std::weak_ptr<int> world_token;
     // The graphics layer's inverted-colour state (a shared optional inversion scope), which the
-    // draw hook fills around the passes shown inverted while it lives.
+    // pass wrapper fills around the passes shown inverted while it lives.
     std::weak_ptr<void> inverted_colour;
-    // Called before (true) and after (false) each pass of the render container, with its number.
-    std::function<void(bool begin, int pass)> draw_hook;
+    // The caller keeps it alive; null draws the passes bare.
+    void set_pass_wrapper(pass_wrapper_t* wrapper) { pass_wrapper_ = wrapper; }
 
 private:
     core_t* core_ = nullptr;
+    pass_wrapper_t* pass_wrapper_ = nullptr;
     std::vector<std::function<void()>> posted_;
     std::shared_ptr<field_t> field_;
 };

@@ -8,13 +8,24 @@
 
 namespace halvex::Interface {
 
-void install_invert_hook(core::has_3d_t& render_state)
-{
-    render_state.draw_hook = [&render_state](bool begin, int pass) {
+namespace {
+
+class invert_wrapper_t final : public core::pass_wrapper_t {
+public:
+    void around_pass(core::has_3d_t& render_state, bool begin, int pass) override
+    {
         invert_colour_draw_hook(
             begin, pass,
             std::static_pointer_cast<graphic::inverted_colour_state_t>(render_state.inverted_colour.lock()));
-    };
+    }
+};
+invert_wrapper_t invert_wrapper;
+
+} // namespace
+
+void install_invert_hook(core::has_3d_t& render_state)
+{
+    render_state.set_pass_wrapper(&invert_wrapper);
 }
 
 namespace {

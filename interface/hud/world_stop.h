@@ -34,7 +34,7 @@ void join_world_stop(implement_t& implement, actor_t& actor);
 std::shared_ptr<callback_t> make_attach_callback(implement_t& implement, std::int32_t unit_id,
                                                  std::shared_ptr<void> owner);
 
-// Makes the render state's draw hook invert the chosen passes while its inverted-colour state
+// Makes the render state's pass wrapper invert the chosen passes while its inverted-colour state
 // lives.
 void install_invert_hook(core::has_3d_t& render_state);
 

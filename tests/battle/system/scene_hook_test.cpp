@@ -31,14 +31,22 @@ TEST(SceneHook, TheCoresDrawPreparesOnceThenDrawsTheFieldThePuppetAndTheOverlayP
         << "puppets left unprepared or outside passes 1, 3, 5, 6 never show, nor an arrow outside pass 7";
 }
 
-TEST(SceneHook, TheDrawHookWrapsEachPassOfTheScene)
+TEST(SceneHook, ThePassWrapperWrapsEachPassOfTheScene)
 {
     auto hook = std::make_shared<halvex::battle::scene_hook_t>();
     auto core = std::make_shared<halvex::core::core_t>(std::weak_ptr<halvex::core::core_t>{}, hook);
     std::string log;
     auto node = std::make_shared<recorder_t>('n', 0.5f, log);
     hook->render_container.add(node);
-    hook->draw_hook = [&log](bool begin, int pass) { log += (begin ? "<" : ">") + std::to_string(pass); };
+    struct pass_log_t final : halvex::core::pass_wrapper_t {
+        std::string& log;
+        explicit pass_log_t(std::string& l) : log(l) {}
+        void around_pass(halvex::core::has_3d_t&, bool begin, int pass) override
+        {
+            log += (begin ? "<" : ">") + std::to_string(pass);
+        }
+    } pass_log(log);
+    hook->set_pass_wrapper(&pass_log);
     core->draw();
     EXPECT_EQ(log, "pn<0n0>0<1n1>1<3n3>3<5n5>5<6n6>6<7n7>7");
 }
