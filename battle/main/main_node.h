@@ -12,7 +12,6 @@
 #include <array>
 #include <climits>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -114,8 +113,18 @@ public:
     input_commands_t& input_commands() const { return *commands_; }
     // The uses waiting for the player to carry them out (use_queues.h).
     use_queues_t use_queues;
-    // The frame clock the latches and the step timers read (seconds); tests set their own.
-    std::function<double()> clock;
+    // The frame clock the latches and the step timers read: now_seconds unless a test installs
+    // its own.
+    class frame_clock_t {
+    public:
+        // Seconds.
+        virtual double now() = 0;
+
+    protected:
+        ~frame_clock_t() = default;
+    };
+    // The caller keeps it alive; null puts now_seconds back.
+    void set_clock(frame_clock_t* clock) { clock_ = clock; }
     double now() const;
 
 protected:
@@ -123,6 +132,7 @@ protected:
     virtual void after_command(inputter::state_t& state);
 
 private:
+    frame_clock_t* clock_ = nullptr;
     void begin_commit();
     void finish_commit(orders_t& orders, orders_t&& played, std::int32_t kind, inputter::state_t& state, bool after);
     // Input steps (player_input.cpp).

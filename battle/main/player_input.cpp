@@ -143,7 +143,7 @@ void main_node_t::pick_pointer(const inputter::state_t& state)
 
 double main_node_t::now() const
 {
-    return clock ? clock() : now_seconds();
+    return clock_ ? clock_->now() : now_seconds();
 }
 
 void main_node_t::after_command(inputter::state_t& state)

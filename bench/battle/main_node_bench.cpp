@@ -70,7 +70,7 @@ struct node_scene_t : bench_battle::scene_t {
         node = std::static_pointer_cast<main_node_t>(b->main.lock());
         if (!node) return;
         node->keycfg = &keys;
-        node->clock = [this] { return clock; };
+        node->set_clock(&clock_source);
         state.input = &frame;
         state.logic_dt = state.real_dt = halvex::core::core_t::sub_step_seconds;
         // The placement's presentation has played: the player's turn is idle.
@@ -121,6 +121,12 @@ struct node_scene_t : bench_battle::scene_t {
         return k;
     }();
     double clock = 100.0;
+    // Reads `clock`.
+    struct clock_source_t final : main_node_t::frame_clock_t {
+        const double& seconds;
+        explicit clock_source_t(const double& s) : seconds(s) {}
+        double now() override { return seconds; }
+    } clock_source{clock};
     frame_input_record frame;
     halvex::inputter::state_t state;
     std::shared_ptr<main_node_t> node;

@@ -257,8 +257,8 @@ void radar_t::render()
     states.stage(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
     states.stage(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
     states.texture(0, atlas ? atlas->texture : nullptr);
-    if (draw_hook)
-        draw_hook(device);
+    if (drawer_)
+        drawer_->draw(*this, device);
     else
         draw_indexed(device);
 }

@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -55,6 +54,18 @@ struct radar_ping_t {
 // The tracked list's order: by the display class of the marker, 0 for an expired actor.
 bool radar_kind_less(const std::weak_ptr<actor_t>& a, const std::weak_ptr<actor_t>& b);
 
+class radar_t;
+
+// The radar's one draw call, made with the states set; the radar's own indexed draw unless a
+// test installs its own (to count the draws and read the states).
+class radar_drawer_t {
+public:
+    virtual HRESULT draw(const radar_t& radar, IDirect3DDevice9* device) = 0;
+
+protected:
+    ~radar_drawer_t() = default;
+};
+
 class radar_t : public draw::node_t, public advancer::node_t {
 public:
     static constexpr std::int32_t draw_key = 0x7fff8009;
@@ -79,8 +90,8 @@ public:
 
     // The one indexed draw of the markers and pings, from user memory.
     HRESULT draw_indexed(IDirect3DDevice9* device) const;
-    // When set, called in place of draw_indexed with the states set (tests count the draws).
-    std::function<HRESULT(IDirect3DDevice9*)> draw_hook;
+    // The caller keeps it alive; null puts draw_indexed back.
+    void set_drawer(radar_drawer_t* drawer) { drawer_ = drawer; }
 
     bool hidden = false; // set by the battle's main loop; nothing clears it
     std::int32_t mode() const { return mode_; }
@@ -99,6 +110,7 @@ private:
     void render();
 
     implement_t* implement_;
+    radar_drawer_t* drawer_ = nullptr;
     std::int32_t mode_ = off;
     float zoom_ = 0.0f;
     // Starts due, so that the first drawn frame spawns pings.

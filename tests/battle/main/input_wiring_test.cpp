@@ -21,7 +21,7 @@ protected:
         b->start_main_loop(player);
         node = std::static_pointer_cast<main_node_t>(b->main.lock());
         ASSERT_TRUE(node);
-        node->clock = [this] { return clock; };
+        node->set_clock(&clock_source);
         state.input = &frame;
         release_all_input();
     }
@@ -63,6 +63,12 @@ protected:
     }
 
     double clock = 100.0;
+    // Reads `clock`.
+    struct clock_source_t final : main_node_t::frame_clock_t {
+        const double& seconds;
+        explicit clock_source_t(const double& s) : seconds(s) {}
+        double now() override { return seconds; }
+    } clock_source{clock};
     frame_input_record frame;
     halvex::inputter::state_t state;
     std::shared_ptr<main_node_t> node;

@@ -49,7 +49,7 @@ protected:
         battle->start_main_loop(player);
         node = std::static_pointer_cast<main_node_t>(battle->main.lock());
         node->keycfg = &keys;
-        node->clock = [this] { return clock; };
+        node->set_clock(&clock_source);
         node->set_input_commands(&commands);
         state.input = &frame;
         // Off the canvas, where the pointer was last seen: it does not count as moved.
@@ -90,6 +90,12 @@ protected:
     using move_t = std::pair<std::int32_t, std::int32_t>;
     KEYCFG keys = test_keys();
     double clock = 100.0;
+    // Reads `clock`.
+    struct clock_source_t final : main_node_t::frame_clock_t {
+        const double& seconds;
+        explicit clock_source_t(const double& s) : seconds(s) {}
+        double now() override { return seconds; }
+    } clock_source{clock};
     frame_input_record frame;
     halvex::inputter::state_t state;
     std::shared_ptr<units::unit_t> player;

@@ -361,27 +361,32 @@ TEST_F(RadarDrawTest, OneIndexedDrawWithVertexAlphaTimesTextureAlpha)
     add_marked(1, 1, 1, 1);
     add_marked(2, 8, 2, 2);
     add_marked(3, 6, 3, 3);
-    int draws = 0;
-    DWORD alpha_op = 0, alpha_arg2 = 0, blend = 0, fvf = 0;
-    radar->draw_hook = [&](IDirect3DDevice9* device) {
-        ++draws;
-        alpha_op = stage(D3DTSS_ALPHAOP);
-        alpha_arg2 = stage(D3DTSS_ALPHAARG2);
-        blend = render_state(D3DRS_ALPHABLENDENABLE);
-        device->GetFVF(&fvf);
-        return radar->draw_indexed(device);
-    };
+    // Counts the draws and reads the states they are made under.
+    struct counting_drawer_t final : radar_drawer_t {
+        int draws = 0;
+        DWORD alpha_op = 0, alpha_arg2 = 0, blend = 0, fvf = 0;
+        HRESULT draw(const radar_t& radar, IDirect3DDevice9* device) override
+        {
+            ++draws;
+            device->GetTextureStageState(0, D3DTSS_ALPHAOP, &alpha_op);
+            device->GetTextureStageState(0, D3DTSS_ALPHAARG2, &alpha_arg2);
+            device->GetRenderState(D3DRS_ALPHABLENDENABLE, &blend);
+            device->GetFVF(&fvf);
+            return radar.draw_indexed(device);
+        }
+    } drawer;
+    radar->set_drawer(&drawer);
     draw::state_t state;
     radar->draw(state);
-    EXPECT_EQ(draws, 0) << "nothing while off";
+    EXPECT_EQ(drawer.draws, 0) << "nothing while off";
     radar->set_mode(radar_t::corner);
     radar->draw(state);
-    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(drawer.draws, 1);
     EXPECT_EQ(radar->vertices().size(), 5u * 4u) << "three markers and two pings";
-    EXPECT_EQ(alpha_op, DWORD(D3DTOP_MODULATE));
-    EXPECT_EQ(alpha_arg2, DWORD(D3DTA_DIFFUSE));
-    EXPECT_EQ(blend, DWORD(TRUE));
-    EXPECT_EQ(fvf, 0x144u);
+    EXPECT_EQ(drawer.alpha_op, DWORD(D3DTOP_MODULATE));
+    EXPECT_EQ(drawer.alpha_arg2, DWORD(D3DTA_DIFFUSE));
+    EXPECT_EQ(drawer.blend, DWORD(TRUE));
+    EXPECT_EQ(drawer.fvf, 0x144u);
     EXPECT_EQ(stage(D3DTSS_ALPHAOP), DWORD(D3DTOP_SELECTARG1)) << "the device's default is back";
     EXPECT_EQ(render_state(D3DRS_ALPHABLENDENABLE), DWORD(FALSE));
     DWORD after = 0;
@@ -389,7 +394,8 @@ TEST_F(RadarDrawTest, OneIndexedDrawWithVertexAlphaTimesTextureAlpha)
     EXPECT_EQ(after, 0u);
     radar->hidden = true;
     radar->draw(state);
-    EXPECT_EQ(draws, 1) << "nothing while hidden";
+    EXPECT_EQ(drawer.draws, 1) << "nothing while hidden";
+    radar->set_drawer(nullptr);
 }
 
 TEST_F(RadarDrawTest, LeavingOffRepaintsTheFloorsPicture)
