@@ -194,7 +194,7 @@ void BM_CommittedWalk(benchmark::State& s)
         scene.state.accepts_input = 1;
         act::order_list_t list;
         s.ResumeTiming();
-        scene.node->commit_walk(list, *scene.player, false, scene.state, &dir, nullptr);
+        scene.node->commit_walk(list, *scene.player, false, scene.state, dir);
         orders += std::int64_t(list.size());
     }
     s.counters["orders"] = benchmark::Counter(double(orders), benchmark::Counter::kAvgIterations);
@@ -205,7 +205,7 @@ void BM_RunTurnsWalkAlone(benchmark::State& s)
 {
     node_scene_t scene;
     if (!scene.ready(s)) return;
-    turn_services_t services;
+    turn_services_t& services = scene.node->turn_services();
     std::int64_t orders = 0;
     for (auto _ : s) {
         s.PauseTiming();
@@ -224,31 +224,49 @@ struct frame_scene_t : node_scene_t {
     explicit frame_scene_t(bool attack_all) : attacking(attack_all)
     {
         if (!node) return;
-        // What the program's stay command does, keeping the orders for the count.
-        node->hooks.move_command = [this](main_node_t& n, halvex::inputter::state_t& st, std::int32_t kind,
-                                          std::int32_t dir) {
-            if (kind != 2) return false;
-            act::order_list_t list;
-            n.commit_stay(list, *player, false, st, &dir, nullptr);
-            n.repeat_guard = true;
-            orders += std::int64_t(list.size());
-            for (const auto& o : list)
-                if (const auto* a = dynamic_cast<const act::action_t*>(o.get()))
-                    suborders += std::int64_t(a->suborders.size());
-            ++turns;
-            return true;
-        };
-        node->services.decide = [this](turn_context_t& context, unit::unit_t& unit, std::int32_t mode,
-                                       std::int32_t pass, bool step_flag, bool last, bool reacted_side) {
-            if (!attacking)
-                return logic::decide_unit_action(*context.orders, context.player_action, unit, mode, *player, pass,
-                                                 step_flag, last, reacted_side);
-            if (const std::int32_t dir = unit::direction_toward(unit, *player); dir >= 0) unit.dir = dir;
-            logic::use_t use(attack);
-            return logic::run_unit_action(*context.orders, unit, use, nullptr, nullptr, false) != 0 ? 1 : -1;
-        };
+        commands = std::make_unique<stay_counter_t>(*this);
+        decisions = std::make_unique<decisions_t>(*this);
+        node->set_input_commands(commands.get());
+        node->set_turn_services(decisions.get());
         frame_context.input = &frame;
     }
+    ~frame_scene_t()
+    {
+        if (!node) return;
+        node->set_input_commands(nullptr);
+        node->set_turn_services(nullptr);
+    }
+    // What the program's stay command does, keeping the orders for the count.
+    struct stay_counter_t final : own_input_commands_t {
+        frame_scene_t& scene;
+        explicit stay_counter_t(frame_scene_t& s) : scene(s) {}
+        bool move_command(main_node_t& n, halvex::inputter::state_t& st, std::int32_t kind, std::int32_t dir) override
+        {
+            if (kind != 2) return false;
+            act::order_list_t list;
+            n.commit_stay(list, *scene.player, false, st, dir);
+            n.repeat_guard = true;
+            scene.orders += std::int64_t(list.size());
+            for (const auto& o : list)
+                if (const auto* a = dynamic_cast<const act::action_t*>(o.get()))
+                    scene.suborders += std::int64_t(a->suborders.size());
+            ++scene.turns;
+            return true;
+        }
+    };
+    // The node's own services, with every enemy swinging the plain attack when asked.
+    struct decisions_t final : main_node_t::services_t {
+        frame_scene_t& scene;
+        explicit decisions_t(frame_scene_t& s) : main_node_t::services_t(*s.node), scene(s) {}
+        std::int32_t decide(turn_context_t& context, unit::unit_t& unit, std::int32_t mode, std::int32_t pass,
+                            bool step_flag, bool last, bool reacted_side) override
+        {
+            if (!scene.attacking) return services_t::decide(context, unit, mode, pass, step_flag, last, reacted_side);
+            if (const std::int32_t dir = unit::direction_toward(unit, *scene.player); dir >= 0) unit.dir = dir;
+            logic::use_t use(scene.attack);
+            return logic::run_unit_action(*context.orders, unit, use, nullptr, nullptr, false) != 0 ? 1 : -1;
+        }
+    };
     void run_frame()
     {
         frame_context.elapsed = 1.0 / 60.0;
@@ -279,6 +297,8 @@ struct frame_scene_t : node_scene_t {
     const halvex::info::skillinf_t* attack = ::find_skillinf_by_key(plain_attack);
     halvex::core::frame_context_t frame_context;
     std::int64_t orders = 0, suborders = 0, turns = 0;
+    std::unique_ptr<stay_counter_t> commands;
+    std::unique_ptr<decisions_t> decisions;
 };
 
 // `attack` 0: the decision stand-in (a strike in reach, else a step toward the player);
