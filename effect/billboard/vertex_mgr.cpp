@@ -1,6 +1,7 @@
 #include "effect/billboard/vertex_mgr.h"
 
 #include "base/log.h"
+#include "base/seams.h"
 #include "effect/core/state_guard.h"
 #include "graphics/device/application.h"
 #include "graphics/texture/texture.h"
@@ -32,14 +33,17 @@ void fill_quad_indices()
     }
 }
 
-HRESULT device_batch_draw(IDirect3DDevice9* device, UINT vertex_count, UINT triangle_count,
-                          const std::uint16_t* indices, const void* vertices, UINT stride)
-{
-    return device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, vertex_count, triangle_count, indices, D3DFMT_INDEX16,
-                                          vertices, stride);
-}
-
-BatchDrawFunc batch_draw = &device_batch_draw;
+class device_batch_drawer_t final : public batch_drawer_t {
+public:
+    HRESULT draw(IDirect3DDevice9* device, UINT vertex_count, UINT triangle_count, const std::uint16_t* indices,
+                 const void* vertices, UINT stride) override
+    {
+        return device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, vertex_count, triangle_count, indices,
+                                              D3DFMT_INDEX16, vertices, stride);
+    }
+};
+device_batch_drawer_t device_batch_drawer;
+halvex::seams::slot_t<batch_drawer_t> batch_drawer(device_batch_drawer);
 bool batch_draw_hooked = false;
 
 bool any_manager()
@@ -68,16 +72,16 @@ BillboardBatch& GetBillboardBatch()
     return batch;
 }
 
-void SetBatchDrawFunc(BatchDrawFunc draw)
+void set_batch_drawer(batch_drawer_t* drawer)
 {
-    batch_draw = draw ? draw : &device_batch_draw;
-    batch_draw_hooked = draw != nullptr;
+    batch_drawer.install("set_batch_drawer", drawer);
+    batch_draw_hooked = drawer != nullptr;
 }
 
 void DrawBillboardBatch(IDirect3DDevice9* device, UINT stride)
 {
     BillboardBatch& batch = GetBillboardBatch();
-    if (device) batch_draw(device, batch.count, batch.count / 2, QuadIndexTable(), batch.vertices, stride);
+    if (device) batch_drawer->draw(device, batch.count, batch.count / 2, QuadIndexTable(), batch.vertices, stride);
     batch.count = 0;
 }
 
@@ -357,7 +361,8 @@ void CVertexMgr::DrawBatch(IDirect3DDevice9* device, const batch_t& batch, bool 
     device->SetRenderState(D3DRS_ZENABLE, batch.zEnable);
     const UINT triangles = batch.count / 2;
     if (!from_buffer) {
-        batch_draw(device, batch.count, triangles, QuadIndexTable(), frameVertices.data() + batch.offset, batch.stride);
+        batch_drawer->draw(device, batch.count, triangles, QuadIndexTable(), frameVertices.data() + batch.offset,
+                           batch.stride);
         return;
     }
     device->SetStreamSource(0, vertexBuffer, 0, batch.stride);

@@ -104,12 +104,19 @@ struct BillboardBatch {
 };
 BillboardBatch& GetBillboardBatch();
 
-// The call that draws a batch; while one is set, the managers draw their batches through it
-// (from user memory) instead of from their vertex buffers, so that a test can record them.
-// Null restores the default, the device's indexed draw from user memory.
-using BatchDrawFunc = HRESULT (*)(IDirect3DDevice9* device, UINT vertex_count, UINT triangle_count,
-                                  const std::uint16_t* indices, const void* vertices, UINT stride);
-void SetBatchDrawFunc(BatchDrawFunc draw);
+// The call that draws a batch; while one is installed, the managers draw their batches through
+// it (from user memory) instead of from their vertex buffers, so that a test can record them.
+class batch_drawer_t {
+public:
+    virtual HRESULT draw(IDirect3DDevice9* device, UINT vertex_count, UINT triangle_count, const std::uint16_t* indices,
+                         const void* vertices, UINT stride) = 0;
+
+protected:
+    ~batch_drawer_t() = default;
+};
+// The caller keeps it alive; null puts back the default, the device's indexed draw from user
+// memory.
+void set_batch_drawer(batch_drawer_t* drawer);
 // Draws the quads the batch holds through that call (nothing without a device) and empties it;
 // the caller has set the vertex format and the texture.
 void DrawBillboardBatch(IDirect3DDevice9* device, UINT stride);

@@ -1,6 +1,7 @@
 #include "effect/lightning/strip.h"
 
 #include "base/log.h"
+#include "base/seams.h"
 #include "effect/core/camera.h"
 #include "graphics/texture/texture.h"
 
@@ -14,16 +15,19 @@ ScreenVertex bolt_vertices[2 * bolt_max_points];
 StripPoint beam_points[beam_max_points];
 ScreenVertex beam_vertices[2 * beam_max_points];
 
-HRESULT draw_on_device(IDirect3DDevice9* device, UINT triangle_count, const ScreenVertex* vertices)
-{
-    return device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, triangle_count, vertices, sizeof(ScreenVertex));
-}
-
-StripDrawFunc strip_draw = &draw_on_device;
+class device_strip_drawer_t final : public strip_drawer_t {
+public:
+    HRESULT draw(IDirect3DDevice9* device, UINT triangle_count, const ScreenVertex* vertices) override
+    {
+        return device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, triangle_count, vertices, sizeof(ScreenVertex));
+    }
+};
+device_strip_drawer_t device_strip_drawer;
+halvex::seams::slot_t<strip_drawer_t> strip_drawer(device_strip_drawer);
 
 void draw_strip(IDirect3DDevice9* device, const ScreenVertex* vertices, int points)
 {
-    if (points >= 2) strip_draw(device, UINT(2 * points - 2), vertices);
+    if (points >= 2) strip_drawer->draw(device, UINT(2 * points - 2), vertices);
 }
 
 } // namespace
@@ -45,9 +49,9 @@ StripWork BeamStripWork()
     return StripWork{beam_points, beam_vertices, beam_max_points};
 }
 
-void SetStripDrawFunc(StripDrawFunc draw)
+void set_strip_drawer(strip_drawer_t* drawer)
 {
-    strip_draw = draw ? draw : &draw_on_device;
+    strip_drawer.install("set_strip_drawer", drawer);
 }
 
 void ProjectStripPoints(const StripWork& work, const D3DXVECTOR3* points, int count)

@@ -59,6 +59,13 @@ int DrawStripRange(IDirect3DDevice9* device, const StripWork& work, int first, i
                    float u_right);
 
 // The call that draws one strip (the device's triangle strip from user memory by default); a
-// test puts a recorder in front of the device here. Null restores the default.
-using StripDrawFunc = HRESULT (*)(IDirect3DDevice9* device, UINT triangle_count, const ScreenVertex* vertices);
-void SetStripDrawFunc(StripDrawFunc draw);
+// test puts a recorder in front of the device here.
+class strip_drawer_t {
+public:
+    virtual HRESULT draw(IDirect3DDevice9* device, UINT triangle_count, const ScreenVertex* vertices) = 0;
+
+protected:
+    ~strip_drawer_t() = default;
+};
+// The caller keeps it alive; null puts the default back.
+void set_strip_drawer(strip_drawer_t* drawer);

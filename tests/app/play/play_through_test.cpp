@@ -157,6 +157,7 @@ const char* const scenes[] = {
 // fill them.
 const std::map<std::string, const char*> seams_left_at_their_defaults = {
     {"set_aura_check", "the marker part's own aura check"},
+    {"set_batch_drawer", "the device's indexed draw from user memory"},
     {"set_blocked_areas", "no floor keeps areas a staggering step must avoid"},
     {"set_box_sound", "play_se"},
     {"set_camp_sound", "play_se"},
@@ -186,6 +187,7 @@ const std::map<std::string, const char*> seams_left_at_their_defaults = {
     {"set_speech_clock", "now_seconds"},
     {"set_staff_roll_inputs", "the music window's position and the keys"},
     {"set_stir_clock", "the real clock"},
+    {"set_strip_drawer", "the device's triangle strips"},
     {"set_texture_loader", "the graphics layer's shared textures"},
     {"set_trap_hooks", "the trap's skill through the executor, and the player's own voices"},
     {"set_voice_service", "the sound module's voices"},

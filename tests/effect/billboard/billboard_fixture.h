@@ -52,7 +52,7 @@ inline void reset_billboard_state()
     ResetEffects();
     ResetEffectGlobals();
     ResetEffectCamera();
-    SetBatchDrawFunc(nullptr);
+    set_batch_drawer(nullptr);
 }
 
 class billboard_test : public ::testing::Test {
@@ -122,8 +122,13 @@ inline std::vector<batch_call>& recorded_batches()
 }
 
 // Records the batch, then lets the device draw it.
-inline HRESULT record_batch(IDirect3DDevice9* device, UINT vertex_count, UINT triangle_count,
-                            const std::uint16_t* indices, const void* vertices, UINT stride)
+class batch_recorder_t final : public batch_drawer_t {
+public:
+    HRESULT draw(IDirect3DDevice9* device, UINT vertex_count, UINT triangle_count, const std::uint16_t* indices,
+                 const void* vertices, UINT stride) override;
+};
+inline HRESULT batch_recorder_t::draw(IDirect3DDevice9* device, UINT vertex_count, UINT triangle_count,
+                                      const std::uint16_t* indices, const void* vertices, UINT stride)
 {
     batch_call call;
     call.vertex_count = vertex_count;
@@ -140,6 +145,7 @@ inline HRESULT record_batch(IDirect3DDevice9* device, UINT vertex_count, UINT tr
     return device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, vertex_count, triangle_count, indices, D3DFMT_INDEX16,
                                           vertices, stride);
 }
+inline batch_recorder_t batch_recorder;
 
 class billboard_draw_test : public billboard_test {
 protected:
@@ -152,7 +158,7 @@ protected:
         D3DVIEWPORT9 viewport{0, 0, width, height, 0, 1};
         device->SetViewport(&viewport);
         recorded_batches().clear();
-        SetBatchDrawFunc(&record_batch);
+        set_batch_drawer(&batch_recorder);
         saved_folder_ = halvex::paths::program_folder();
         folder_ = testing_env::make_temp_dir("billboard");
         halvex::paths::set_program_folder(platform::wide_from_utf8(folder_));

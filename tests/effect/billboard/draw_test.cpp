@@ -382,12 +382,12 @@ TEST_F(billboard_batches, DrawingFromTheLayersBufferShowsWhatDrawingFromUserMemo
         const D3DXVECTOR3 up(0, 1, 0);
         AddBillboard(new CPrimitive(5.0, desc(D3DXVECTOR3(1, 1, 0), 0.5f, 0.5f), 3, 0, &up));
         UpdateEffects(0);
-        SetBatchDrawFunc(&record_batch);
+        set_batch_drawer(&batch_recorder);
         const auto from_user_memory = picture();
         ASSERT_NE(std::count(from_user_memory.begin(), from_user_memory.end(), 0xFF000000u),
                   std::ptrdiff_t(from_user_memory.size()))
             << "nothing was drawn";
-        SetBatchDrawFunc(nullptr);
+        set_batch_drawer(nullptr);
         const auto from_buffer = picture();
         EXPECT_TRUE(from_buffer == from_user_memory) << "the pictures differ";
         IDirect3DVertexBuffer9* stream = nullptr;

@@ -136,12 +136,20 @@ TEST_F(catalogue_conventions, FrozenEffectsAreUpdatedWithoutAgeingOrEmitting)
 
 TEST_F(catalogue_conventions, ParticlesOutliveTheirEffectAndWaitUndrawnThroughTheirDelay)
 {
-    static std::uint32_t drawn_vertices;
-    drawn_vertices = 0;
-    SetBatchDrawFunc([](IDirect3DDevice9*, UINT vertex_count, UINT, const std::uint16_t*, const void*, UINT) {
-        drawn_vertices += vertex_count;
-        return S_OK;
-    });
+    // Counts the vertices drawn.
+    struct vertex_counter_t final : batch_drawer_t {
+        std::uint32_t vertices = 0;
+        HRESULT draw(IDirect3DDevice9*, UINT vertex_count, UINT, const std::uint16_t*, const void*, UINT) override
+        {
+            vertices += vertex_count;
+            return S_OK;
+        }
+    };
+    // Static, so that it outlives the case should an assertion end it early.
+    static vertex_counter_t counter;
+    counter.vertices = 0;
+    const std::uint32_t& drawn_vertices = counter.vertices;
+    set_batch_drawer(&counter);
     new probe_t(0);
     step({0, 0.1});
     ASSERT_EQ(record().count(5), 1u);
@@ -158,7 +166,7 @@ TEST_F(catalogue_conventions, ParticlesOutliveTheirEffectAndWaitUndrawnThroughTh
     EXPECT_EQ(after.count(5), 5u);
     for (const auto& e : after.elements)
         EXPECT_EQ(e.texture, "ball_02");
-    SetBatchDrawFunc(nullptr);
+    set_batch_drawer(nullptr);
 }
 
 TEST_F(catalogue_conventions, PreloadedPicturesAreHeldWhileTheEffectLivesAtTheReducedSize)

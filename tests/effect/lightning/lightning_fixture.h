@@ -26,7 +26,11 @@ inline std::vector<strip_call_t>& recorded_strips()
     return calls;
 }
 
-inline HRESULT record_strip(IDirect3DDevice9* device, UINT triangles, const ScreenVertex* vertices)
+class strip_recorder_t final : public strip_drawer_t {
+public:
+    HRESULT draw(IDirect3DDevice9* device, UINT triangles, const ScreenVertex* vertices) override;
+};
+inline HRESULT strip_recorder_t::draw(IDirect3DDevice9* device, UINT triangles, const ScreenVertex* vertices)
 {
     strip_call_t call;
     call.triangles = triangles;
@@ -36,6 +40,7 @@ inline HRESULT record_strip(IDirect3DDevice9* device, UINT triangles, const Scre
     recorded_strips().push_back(std::move(call));
     return device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, triangles, vertices, sizeof(ScreenVertex));
 }
+inline strip_recorder_t strip_recorder;
 
 class lightning_test : public burst_test {
 protected:
@@ -43,12 +48,12 @@ protected:
     {
         burst_test::SetUp();
         recorded_strips().clear();
-        SetStripDrawFunc(&record_strip);
+        set_strip_drawer(&strip_recorder);
         look(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 0, 1));
     }
     void TearDown() override
     {
-        SetStripDrawFunc(nullptr);
+        set_strip_drawer(nullptr);
         recorded_strips().clear();
         burst_test::TearDown();
     }

@@ -149,7 +149,7 @@ TEST_F(BoltStrips, TheDepthTestFollowsTheBoltAndIsPutBack)
 
 TEST_F(BoltStrips, ABoltLightsTheScreenAlongItsPath)
 {
-    SetStripDrawFunc(nullptr);
+    set_strip_drawer(nullptr);
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
