@@ -8,6 +8,7 @@
 #include "app/settings.h"
 #include "app/window_services.h"
 #include "base/log.h"
+#include "base/seams.h"
 #include "graphics/device/application.h"
 #include "graphics/device/display_settings.h"
 #include "graphics/field/field_set.h"
@@ -102,9 +103,19 @@ void draw_frame_rate(const char* text)
     D3DFont::Draw(overlay_font, text, x, y, 0xFFFFFFFF);
 }
 
+class font_overlay_t final : public overlay_text_drawer_t {
+public:
+    void draw(const char* text) override { draw_frame_rate(text); }
+};
+font_overlay_t font_overlay;
+seams::slot_t<overlay_text_drawer_t> overlay_drawer(font_overlay);
+
 } // namespace
 
-void (*draw_overlay_text)(const char* text) = draw_frame_rate;
+void set_overlay_text_drawer(overlay_text_drawer_t* drawer)
+{
+    overlay_drawer.install("set_overlay_text_drawer", drawer);
+}
 
 void register_with_shell()
 {
@@ -156,8 +167,7 @@ void register_with_shell()
         return true;
     });
     add_frame_hook(frame_slot::overlay_draw, [](const frame_args_t&) {
-        if (draw_overlay_text && app::shell_settings().DebugFrameRate)
-            draw_overlay_text(app::frame_rate_text().c_str());
+        if (app::shell_settings().DebugFrameRate) overlay_drawer->draw(app::frame_rate_text().c_str());
         return true;
     });
     add_frame_hook(frame_slot::end_scene, [](const frame_args_t&) {

@@ -4,6 +4,15 @@
 
 namespace halvex::graphic {
 void register_with_shell();
-// Draws the overlay's frame-rate line each frame; null draws nothing.
-extern void (*draw_overlay_text)(const char* text);
+// Draws the overlay's frame-rate line each frame: the overlay font unless a test installs its
+// own.
+class overlay_text_drawer_t {
+public:
+    virtual void draw(const char* text) = 0;
+
+protected:
+    ~overlay_text_drawer_t() = default;
+};
+// The caller keeps it alive; null puts the overlay font back.
+void set_overlay_text_drawer(overlay_text_drawer_t* drawer);
 } // namespace halvex::graphic

@@ -38,8 +38,17 @@ std::uint32_t default_edge_colour();
 // True while some menu widget has been attached and lives: the widget root then draws every
 // menu widget in its group order.
 bool attached_menus_alive();
-// The input device kind the pad-button rule reads (the settings' kind; tests replace it).
-extern int (*input_device_kind_source)();
+// The input device kind the pad-button rule reads: the settings' kind unless a test installs
+// its own.
+class input_device_kind_source_t {
+public:
+    virtual int kind() = 0;
+
+protected:
+    ~input_device_kind_source_t() = default;
+};
+// The caller keeps it alive; null puts the settings' kind back.
+void set_input_device_kind_source(input_device_kind_source_t* source);
 // Drops the cached corner-button pictures (they follow the image table).
 void forget_button_images();
 

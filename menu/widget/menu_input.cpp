@@ -2,6 +2,7 @@
 // turn of the input chain; results go to the decide and cancel handlers with the game's input
 // state; decide and cancel can be injected; the corner button reacts to the pointer.
 #include "app/settings.h"
+#include "base/seams.h"
 #include "graphics/input/di_application.h"
 #include "menu/layer/input_services.h"
 #include "menu/widget/image_box.h"
@@ -12,9 +13,14 @@
 
 namespace halvex::widget::menu {
 
-int (*input_device_kind_source)() = &halvex::app::input_device_kind;
-
 namespace {
+
+class settings_kind_t final : public input_device_kind_source_t {
+public:
+    int kind() override { return halvex::app::input_device_kind(); }
+};
+settings_kind_t settings_kind;
+halvex::seams::slot_t<input_device_kind_source_t> kind_source(settings_kind);
 
 using menu2::CMenu2;
 
@@ -45,6 +51,11 @@ menu_t::button_t::entry_t button_image(std::int32_t id)
 
 } // namespace
 
+void set_input_device_kind_source(input_device_kind_source_t* source)
+{
+    kind_source.install("set_input_device_kind_source", source);
+}
+
 void forget_button_images()
 {
     button_images().clear();
@@ -52,7 +63,7 @@ void forget_button_images()
 
 menu2::Input_ID menu_t::filter_input(menu2::Input_ID id, bool repeat, bool by_pointer, bool from_drag)
 {
-    if (!by_pointer && input_device_kind_source && input_device_kind_source() != 0) {
+    if (!by_pointer && kind_source->kind() != 0) {
         // A pad button still held from before must not act again on the menu.
         const DIApplication* di = menu2::input_services().input_layer();
         if (di) {

@@ -116,10 +116,15 @@ protected:
 
 TEST_F(WholeProgram, TheFrameRateLabelIsADebugDisplayOffUnlessTheSettingAsksForIt)
 {
-    static int drawn = 0;
-    drawn = 0;
-    auto* const draw = halvex::graphic::draw_overlay_text;
-    halvex::graphic::draw_overlay_text = [](const char*) { ++drawn; };
+    // Counts the lines drawn; static, so that it outlives the case should an assertion end it.
+    struct counter_t final : halvex::graphic::overlay_text_drawer_t {
+        int drawn = 0;
+        void draw(const char*) override { ++drawn; }
+    };
+    static counter_t counter;
+    counter.drawn = 0;
+    const int& drawn = counter.drawn;
+    halvex::graphic::set_overlay_text_drawer(&counter);
     EXPECT_EQ(shell_settings().DebugFrameRate, 0u) << "off by default";
     run_frames(3, 1.0 / 60);
     EXPECT_EQ(drawn, 0);
@@ -127,7 +132,7 @@ TEST_F(WholeProgram, TheFrameRateLabelIsADebugDisplayOffUnlessTheSettingAsksForI
     run_frames(3, 1.0 / 60);
     EXPECT_EQ(drawn, 3);
     shell_settings().DebugFrameRate = 0;
-    halvex::graphic::draw_overlay_text = draw;
+    halvex::graphic::set_overlay_text_drawer(nullptr);
 }
 
 TEST_F(WholeProgram, AltEnterShowsTheSamePictureAfterTheDeviceResetAndLeavesThePageAlone)

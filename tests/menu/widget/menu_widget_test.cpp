@@ -37,13 +37,12 @@ protected:
         open_device(1280, 720);
         use_sample_tables();
         saved_measurer_ = menu2::text_measurer();
-        saved_kind_ = halvex::widget::menu::input_device_kind_source;
         halvex::widget::menu::set_default_edge_colour(0);
     }
     void TearDown() override
     {
         menu2::text_measurer() = saved_measurer_;
-        halvex::widget::menu::input_device_kind_source = saved_kind_;
+        halvex::widget::menu::set_input_device_kind_source(nullptr);
         halvex::widget::menu::set_default_edge_colour(0);
         halvex::widget::menu::forget_button_images();
         halvex::app::software_pointer_target.clear();
@@ -80,7 +79,6 @@ protected:
     };
     inputter_state_t input;
     menu2::measure_text_t saved_measurer_;
-    int (*saved_kind_)() = nullptr;
 };
 
 // A row's '`' splits it into padded pieces; the byte after a CP932 lead byte is never one, or a
@@ -278,9 +276,13 @@ TEST_F(MenuWidget, HeldPadButtonsDropNonPointerInputsOnlyForAPad)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        static int kind;
-        kind = c.kind;
-        halvex::widget::menu::input_device_kind_source = [] { return kind; };
+        struct fixed_kind_t final : halvex::widget::menu::input_device_kind_source_t {
+            int value = 0;
+            int kind() override { return value; }
+        };
+        static fixed_kind_t kind;
+        kind.value = c.kind;
+        halvex::widget::menu::set_input_device_kind_source(&kind);
         decides = 0;
         grid.final_filter(grid, menu2::INPUT_DECIDE, false, c.by_pointer, false);
         m->input(input);
