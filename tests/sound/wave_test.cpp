@@ -251,6 +251,22 @@ TEST_F(SoundData, PlayWaveKeepsItsEndedBufferForTheNextPlayOfTheSameSize)
     EXPECT_TRUE(direct_sound->buffers.empty());
 }
 
+TEST_F(SoundData, APlayTakesAnEndedBufferWhosePollHasNotComeYet)
+{
+    write("p.wav", constant_wave(2, 44100, 1000, 3000));
+    ASSERT_EQ(DS_PlayWave("p.wav", 0, 0, 1.0f), S_OK);
+    DSSound* first = direct_sound->buffers.front();
+    render(2000); // ended, but its once-a-second poll has not looked yet
+    ASSERT_EQ(DS_PlayWave("p.wav", 0, 0, 1.0f), S_OK);
+    ASSERT_EQ(direct_sound->buffers.size(), 1u) << "the ended buffer plays again";
+    EXPECT_EQ(direct_sound->buffers.front(), first);
+    const auto out = render(500);
+    EXPECT_NEAR(out[0], 3000 / 32768.0, 1e-3);
+    // While it still plays, the next play takes a buffer of its own.
+    ASSERT_EQ(DS_PlayWave("p.wav", 0, 0, 1.0f), S_OK);
+    EXPECT_EQ(direct_sound->buffers.size(), 2u);
+}
+
 TEST_F(SoundData, TheDeviceKeepsAtMostThirtyTwoEndedBuffersDroppingTheOldest)
 {
     std::vector<DSSound*> made;
