@@ -75,7 +75,7 @@ sound_ptr make_buffer(const buffer_t& b, DWORD flags, float pan, int level, floa
 {
     if (direct_sound == nullptr) return nullptr;
     DSSound* s = nullptr;
-    if (FAILED(DirectSound::CreateBuffer(&s, flags, b.format, b.data, DWORD(b.size)))) return nullptr;
+    if (FAILED(DirectSound::CreateOneShotBuffer(&s, flags, b.format, b.data, DWORD(b.size)))) return nullptr;
     if (pan != 0.0f && s->buffer != nullptr) s->buffer->SetPan(pan_to_ds_pan(pan));
     s->group = b.folder == 2 ? sound_group_voices : sound_group_effects;
     const int base = level - 10000;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 CRITICAL_SECTION sound_lock;
@@ -16,6 +17,9 @@ HWND sound_owner_window = nullptr;
 
 namespace {
 int volume_cap = 0; // SetAllSoundsValue's cap, for the devices to come
+// Ended one-shot buffers a device keeps: enough for a busy frame's mix of effect sounds
+// without holding every sound a long run has played.
+constexpr std::size_t kept_limit = 32;
 } // namespace
 
 HWND sound_timer_window()
@@ -60,6 +64,7 @@ BOOL device_report(GUID* guid, const char* description, const char* module, void
 
 UINT_PTR set_buffer_timer(DSSound* s, UINT period, TIMERPROC proc);
 void kill_buffer_timer(DSSound* s);
+void retire(DSSound* s);
 
 DSSound* find_by_timer(UINT_PTR id)
 {
@@ -95,7 +100,7 @@ void poll_delete(HWND window, UINT, UINT_PTR id, DWORD)
         KillTimer(window, id);
         return;
     }
-    if ((s->GetStatus() & DSBSTATUS_PLAYING) == 0) s->Destroy();
+    if ((s->GetStatus() & DSBSTATUS_PLAYING) == 0) retire(s);
 }
 
 void poll_release(HWND window, UINT, UINT_PTR id, DWORD)
@@ -132,6 +137,85 @@ void fade_tick(HWND window, UINT, UINT_PTR id, DWORD)
     }
 }
 
+void write_bytes(IDirectSoundBuffer8* buffer, const void* data, DWORD bytes)
+{
+    void *p1 = nullptr, *p2 = nullptr;
+    DWORD n1 = 0, n2 = 0;
+    if (FAILED(buffer->Lock(0, 0, &p1, &n1, &p2, &n2, DSBLOCK_ENTIREBUFFER))) return;
+    // The buffer may round its size down to whole frames: copy what both hold.
+    const DWORD first = std::min(n1, bytes);
+    std::memcpy(p1, data, first);
+    if (p2 != nullptr && bytes > first)
+        std::memcpy(p2, static_cast<const BYTE*>(data) + first, std::min(n2, bytes - first));
+    buffer->Unlock(p1, n1, p2, n2);
+}
+
+// Whether a kept buffer can hold a new buffer of these flags, format and size.
+bool fits(DSSound* s, DWORD flags, const WAVEFORMATEX& format, DWORD bytes)
+{
+    if (s->flags != flags || s->buffer == nullptr || format.nBlockAlign == 0) return false;
+    WAVEFORMATEX held{};
+    s->buffer->GetFormat(&held, sizeof held, nullptr);
+    DSBCAPS caps{sizeof caps, 0, 0, 0, 0};
+    s->buffer->GetCaps(&caps);
+    return held.wFormatTag == format.wFormatTag && held.nChannels == format.nChannels &&
+           held.nSamplesPerSec == format.nSamplesPerSec && held.nAvgBytesPerSec == format.nAvgBytesPerSec &&
+           held.nBlockAlign == format.nBlockAlign && held.wBitsPerSample == format.wBitsPerSample &&
+           caps.dwBufferBytes == bytes - bytes % format.nBlockAlign;
+}
+
+// Deletes a buffer nobody holds any more, or keeps a one-shot buffer for its next play (past
+// the limit the oldest kept buffer goes instead).
+void retire(DSSound* s)
+{
+    critical_section_lock lock(sound_lock);
+    DirectSound* d = s->device;
+    if (!s->one_shot || d == nullptr || s->poll == DSSound::poll_t::kept) {
+        s->Destroy();
+        return;
+    }
+    kill_buffer_timer(s);
+    s->Stop();
+    s->poll = DSSound::poll_t::kept;
+    if (d->kept.size() >= kept_limit) {
+        DSSound* oldest = d->kept.front();
+        d->kept.erase(d->kept.begin());
+        oldest->poll = DSSound::poll_t::none;
+        oldest->Destroy();
+    }
+    d->kept.push_back(s);
+}
+
+// Takes the most recently ended kept buffer that fits out of the kept list.
+DSSound* take_kept(DirectSound* d, DWORD flags, const WAVEFORMATEX& format, DWORD bytes)
+{
+    for (auto it = d->kept.rbegin(); it != d->kept.rend(); ++it) {
+        DSSound* s = *it;
+        if (!fits(s, flags, format, bytes)) continue;
+        d->kept.erase(std::next(it).base());
+        return s;
+    }
+    return nullptr;
+}
+
+// Retires one fitting one-shot buffer that has ended but whose play poll has not come yet (the
+// poll ticks once a second; a busy frame plays faster than that). False when none has.
+bool retire_ended(DirectSound* d, DWORD flags, const WAVEFORMATEX& format, DWORD bytes)
+{
+    for (DSSound* s : d->buffers) {
+        const bool unheld = s->poll == DSSound::poll_t::delete_when_stopped ||
+                            (s->poll == DSSound::poll_t::release_when_stopped && s->refs == 1);
+        if (!s->one_shot || !unheld || !fits(s, flags, format, bytes)) continue;
+        if ((s->GetStatus() & DSBSTATUS_PLAYING) != 0) continue;
+        // As the poll would: only the play's own reference goes.
+        kill_buffer_timer(s);
+        s->poll = DSSound::poll_t::none;
+        s->Release();
+        return true;
+    }
+    return false;
+}
+
 // Stops and releases the buffer's sound and its timer; the record itself stays.
 void detach(DSSound* s)
 {
@@ -150,6 +234,7 @@ HRESULT DirectSound::Initialize()
 {
     if (direct_sound != nullptr) Shutdown();
     auto* d = new DirectSound;
+    d->kept.reserve(kept_limit);
     d->owner = sound_owner_window;
     d->master_cap = volume_cap;
     direct_sound = d;
@@ -194,18 +279,7 @@ HRESULT DirectSound::CreateBuffer(DSSound** out, DWORD flags, const WAVEFORMATEX
         delete s;
         return hr;
     }
-    if (data != nullptr) {
-        void *p1 = nullptr, *p2 = nullptr;
-        DWORD n1 = 0, n2 = 0;
-        if (SUCCEEDED(created->Lock(0, 0, &p1, &n1, &p2, &n2, DSBLOCK_ENTIREBUFFER))) {
-            // The buffer may round its size down to whole frames: copy what both hold.
-            const DWORD first = std::min(n1, bytes);
-            std::memcpy(p1, data, first);
-            if (p2 != nullptr && bytes > first)
-                std::memcpy(p2, static_cast<const BYTE*>(data) + first, std::min(n2, bytes - first));
-            created->Unlock(p1, n1, p2, n2);
-        }
-    }
+    if (data != nullptr) write_bytes(created, data, bytes);
     s->buffer = created; // our layer's buffer object is already the version-8 interface
     d->buffers.push_back(s);
     s->id = d->next_id++;
@@ -217,6 +291,48 @@ HRESULT DirectSound::CreateBuffer(DSSound** out, DWORD flags, const WAVEFORMATEX
     else
         s->Release();
     return S_OK;
+}
+
+HRESULT DirectSound::CreateOneShotBuffer(DSSound** out, DWORD flags, const WAVEFORMATEX& format, const void* data,
+                                         DWORD bytes)
+{
+    critical_section_lock lock(sound_lock);
+    if (out != nullptr) *out = nullptr;
+    if (direct_sound == nullptr || direct_sound->sound == nullptr) return E_FAIL;
+    DirectSound* d = direct_sound;
+    DSSound* s = take_kept(d, flags, format, bytes);
+    if (s == nullptr && retire_ended(d, flags, format, bytes)) s = take_kept(d, flags, format, bytes);
+    if (s != nullptr) {
+        // As CreateBuffer leaves a new record.
+        std::free(s->name);
+        s->name = nullptr;
+        s->refs = 1;
+        s->volume = 0;
+        s->max_volume = 0;
+        s->group = sound_group_none;
+        s->percentage = 100;
+        s->fade_steps = s->fade_step = s->fade_target = 0;
+        s->poll = DSSound::poll_t::none;
+        if (data != nullptr) write_bytes(s->buffer, data, bytes);
+        s->buffer->SetCurrentPosition(0);
+        if (flags & DSBCAPS_CTRLPAN) s->buffer->SetPan(DSBPAN_CENTER);
+        if (flags & DSBCAPS_CTRLFREQUENCY) s->buffer->SetFrequency(DSBFREQUENCY_ORIGINAL);
+        s->buffer->SetVolume(std::clamp(d->master_cap, -10000, 0));
+        if (out != nullptr)
+            *out = s;
+        else
+            s->Release();
+        return S_OK;
+    }
+    DSSound* made = nullptr;
+    const HRESULT hr = CreateBuffer(&made, flags, format, data, bytes);
+    if (FAILED(hr)) return hr;
+    made->one_shot = true;
+    if (out != nullptr)
+        *out = made;
+    else
+        made->Release();
+    return hr;
 }
 
 void DirectSound::ReleaseAllBuffers()
@@ -232,11 +348,12 @@ void DirectSound::ReleaseAllBuffers()
         // holder releases it; only the references the end-of-play polls own are dropped here.
         const auto poll = s->poll;
         s->poll = DSSound::poll_t::none;
-        if (poll == DSSound::poll_t::delete_when_stopped)
+        if (poll == DSSound::poll_t::delete_when_stopped || poll == DSSound::poll_t::kept)
             s->Destroy();
         else if (poll == DSSound::poll_t::release_when_stopped)
             s->Release();
     }
+    d->kept.clear();
     if (d->primary != nullptr) d->primary->Release();
     d->primary = nullptr;
     if (d->sound != nullptr) d->sound->Release();
@@ -272,7 +389,8 @@ HRESULT DSSound::PlayAndDelete()
 {
     HRESULT hr = buffer != nullptr ? buffer->Play(0, 0, 0) : DSERR_INVALIDCALL;
     if (FAILED(hr)) {
-        Destroy();
+        // With every voice of the device busy the buffer waits, kept, for a later play.
+        retire(this);
         log_failure("DSSound::PlayAndDelete", hr);
         return hr;
     }
@@ -377,7 +495,7 @@ HRESULT DSSound::SetName(const char* text)
 int DSSound::Release()
 {
     const int left = --refs;
-    if (left <= 0) Destroy();
+    if (left <= 0) retire(this);
     return left;
 }
 
@@ -386,7 +504,10 @@ void DSSound::Destroy()
     critical_section_lock lock(sound_lock);
     DirectSound* d = device;
     detach(this);
-    if (d != nullptr) d->buffers.remove(this);
+    if (d != nullptr) {
+        d->buffers.remove(this);
+        if (poll == poll_t::kept) std::erase(d->kept, this);
+    }
     std::free(name);
     delete this;
 }

@@ -31,11 +31,19 @@ public:
     std::list<DSSound*> buffers; // live buffers; the list holds no reference
     int next_id = 0;
     int master_cap = 0; // buffer-volume cap over every buffer (-10000 silences all)
+    // Ended one-shot buffers waiting for their next play, oldest first; still in `buffers`.
+    // The device owns them.
+    std::vector<DSSound*> kept;
 
     // Creates (or re-creates) the global device.
     static HRESULT Initialize();
     // With a null data pointer the buffer is left as created.
     static HRESULT CreateBuffer(DSSound** out, DWORD flags, const WAVEFORMATEX& format, const void* data, DWORD bytes);
+    // CreateBuffer for a sound that plays once: a kept ended buffer of the same flags, format and
+    // size is filled again instead of making a new one, and the new buffer is kept in its turn
+    // when its play poll or its last reference lets it go.
+    static HRESULT CreateOneShotBuffer(DSSound** out, DWORD flags, const WAVEFORMATEX& format, const void* data,
+                                       DWORD bytes);
     // Releases every buffer's sound and the device's interfaces (exit and re-initialisation).
     static void ReleaseAllBuffers();
     // Releases the device at exit: every buffer, then the record itself.
@@ -81,7 +89,10 @@ public:
     int fade_step = 0;
     int fade_target = 0;
     // Which end-of-play poll owns a reference, so a device release can drop exactly it.
-    enum class poll_t { none, delete_when_stopped, release_when_stopped } poll = poll_t::none;
+    // A kept buffer is owned by the device (DirectSound::kept) until CreateOneShotBuffer hands
+    // it out again.
+    enum class poll_t { none, delete_when_stopped, release_when_stopped, kept } poll = poll_t::none;
+    bool one_shot = false; // made by CreateOneShotBuffer: the device keeps it instead of deleting it
     // The procedure of the buffer's running timer; null when none runs.
     void (*timer_proc)(HWND, UINT, UINT_PTR, DWORD) = nullptr;
 

@@ -9,6 +9,7 @@
 #include "sound/music.h"
 #include "sound/sound_settings.h"
 #include "sound/voice_volume.h"
+#include "sound/wave.h"
 
 namespace halvex::sound {
 
@@ -33,7 +34,10 @@ void register_with_shell()
         clear_buffer_cache();
         DirectSound::ReleaseAllBuffers();
     });
-    add_exit_hook(exit_step::sound, [] { DirectSound::Shutdown(); });
+    add_exit_hook(exit_step::sound, [] {
+        DirectSound::Shutdown();
+        set_wave_player(nullptr);
+    });
     class sound_window_t final : public window_sound_t {
     public:
         void music_pause(int flag) override { MusicPause(flag); }
@@ -41,6 +45,7 @@ void register_with_shell()
     };
     static sound_window_t window;
     set_window_sound(&window);
+    set_wave_player(&device_wave_player());
 }
 
 } // namespace halvex::sound

@@ -2,6 +2,7 @@
 
 #include "base/file.h"
 #include "base/log.h"
+#include "base/seams.h"
 #include "platform/mp3/mp3.h"
 #include "platform/win32/memory.h"
 
@@ -320,15 +321,6 @@ HRESULT DirectSound::CreateWaveBuffer(const char* name, DSSound** out, DWORD fla
 }
 
 namespace {
-play_wave_hook_t play_wave_hook = nullptr;
-}
-
-void DS_SetPlayWaveHook(play_wave_hook_t hook)
-{
-    play_wave_hook = hook;
-}
-
-namespace {
 
 // Sounds played by DS_PlayWave, decoded once: every play makes a fresh buffer of the kept
 // samples, so a sound may overlap itself. A name that did not load is kept as such, so that it
@@ -387,12 +379,41 @@ HRESULT create_cached_buffer(const char* name, DSSound** out, DWORD flags, float
     std::lock_guard lock(cache.lock);
     const decoded_wave_t& d = decoded_wave(cache, name, gain);
     if (!d.loaded) return E_FAIL;
-    const HRESULT hr = DirectSound::CreateBuffer(out, flags, d.format, d.samples.data(), DWORD(d.samples.size()));
+    const HRESULT hr =
+        DirectSound::CreateOneShotBuffer(out, flags, d.format, d.samples.data(), DWORD(d.samples.size()));
     if (FAILED(hr)) log_printf("%s: %s \"%s\"", "DirectSound::CreateWaveBuffer", hresult_text(hr), name);
     return hr;
 }
 
+class device_player_t final : public halvex::sound::wave_player_t {
+public:
+    HRESULT play(const char* name, int volume, DWORD flags, float gain) override
+    {
+        if (direct_sound == nullptr) return E_FAIL;
+        DSSound* s = nullptr;
+        HRESULT hr = create_cached_buffer(name, &s, flags, gain);
+        if (FAILED(hr)) return hr;
+        if (volume != s->volume) {
+            s->volume = volume;
+            s->WriteEffectiveVolume();
+        }
+        return s->PlayAndDelete();
+    }
+};
+device_player_t device_player;
+halvex::seams::slot_t<halvex::sound::wave_player_t> wave_player_slot(device_player);
+
 } // namespace
+
+void halvex::sound::set_wave_player(wave_player_t* player)
+{
+    wave_player_slot.install("set_wave_player", player);
+}
+
+halvex::sound::wave_player_t& halvex::sound::device_wave_player()
+{
+    return device_player;
+}
 
 void halvex::sound::clear_wave_cache()
 {
@@ -403,14 +424,5 @@ void halvex::sound::clear_wave_cache()
 
 HRESULT DS_PlayWave(const char* name, int volume, DWORD flags, float gain)
 {
-    if (play_wave_hook) return play_wave_hook(name, volume, flags, gain);
-    if (direct_sound == nullptr) return E_FAIL;
-    DSSound* s = nullptr;
-    HRESULT hr = create_cached_buffer(name, &s, flags, gain);
-    if (FAILED(hr)) return hr;
-    if (volume != s->volume) {
-        s->volume = volume;
-        s->WriteEffectiveVolume();
-    }
-    return s->PlayAndDelete();
+    return wave_player_slot->play(name, volume, flags, gain);
 }

@@ -3,14 +3,25 @@
 #include "platform/win32/file.h"
 #include "sound/device.h"
 
-// Plays a file once at the buffer volume; the buffer deletes itself when it has stopped. The
-// file is read and decoded at its first play only (see clear_wave_cache).
+// Plays a file once at the buffer volume through the installed wave player (see
+// set_wave_player).
 HRESULT DS_PlayWave(const char* name, int volume, DWORD flags, float gain);
-// Takes DS_PlayWave's place while set, so that tests can record the plays; null plays.
-using play_wave_hook_t = HRESULT (*)(const char* name, int volume, DWORD flags, float gain);
-void DS_SetPlayWaveHook(play_wave_hook_t hook);
 
 namespace halvex::sound {
+// How DS_PlayWave plays. The program installs the device's player at start-up; tests install
+// their own to record the plays.
+class wave_player_t {
+public:
+    virtual HRESULT play(const char* name, int volume, DWORD flags, float gain) = 0;
+
+protected:
+    ~wave_player_t() = default;
+};
+// The caller keeps it alive; null puts the device's player back.
+void set_wave_player(wave_player_t* player);
+// Plays on the device: the file is read and decoded at its first play only (see
+// clear_wave_cache), and an ended buffer is filled again for a later play of the same size.
+wave_player_t& device_wave_player();
 // Scales 16-bit or 8-bit PCM samples by a gain, clamping to the sample range.
 void scale_samples(void* data, DWORD bytes, WORD bits, float gain);
 // LoadWaveData's work on a file image already in memory (`name` is only for log lines).

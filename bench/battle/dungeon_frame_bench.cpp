@@ -58,6 +58,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/wait.h>
@@ -263,19 +264,20 @@ private:
         find_effect_ids();
         if (int(b.units.size()) != units_wanted) return fail("the floor did not take every unit"), false;
         const auto n = node();
-        n->services.decide = [this, player](turn_context_t& context, unit::unit_t& unit, std::int32_t, std::int32_t,
-                                            bool, bool, bool) {
-            if (const std::int32_t dir = unit::direction_toward(unit, *player); dir >= 0) unit.dir = dir;
-            logic::use_t use(attack_);
-            ++attacks_;
-            const std::size_t before = context.orders->size();
-            const bool acted = logic::run_unit_action(*context.orders, unit, use, nullptr, nullptr, false) != 0;
-            for (std::size_t i = before; i < context.orders->size(); ++i)
-                if (const auto* action = dynamic_cast<const act::action_t*>((*context.orders)[i].get()))
-                    suborders_ += long(action->suborders.size());
-            turn_orders_ = std::max(turn_orders_, long(context.orders->size()));
-            return acted ? 1 : -1;
-        };
+        deciding_ =
+            std::make_unique<deciding_services_t>(*n, [this, player](turn_context_t& context, unit::unit_t& unit) {
+                if (const std::int32_t dir = unit::direction_toward(unit, *player); dir >= 0) unit.dir = dir;
+                logic::use_t use(attack_);
+                ++attacks_;
+                const std::size_t before = context.orders->size();
+                const bool acted = logic::run_unit_action(*context.orders, unit, use, nullptr, nullptr, false) != 0;
+                for (std::size_t i = before; i < context.orders->size(); ++i)
+                    if (const auto* action = dynamic_cast<const act::action_t*>((*context.orders)[i].get()))
+                        suborders_ += long(action->suborders.size());
+                turn_orders_ = std::max(turn_orders_, long(context.orders->size()));
+                return acted ? 1 : -1;
+            });
+        n->set_turn_services(deciding_.get());
         return true;
     }
 
@@ -350,7 +352,23 @@ private:
         ++turns_;
     }
 
+    // The node's own services with every enemy's decision given by the benchmark.
+    class deciding_services_t final : public main_node_t::services_t {
+    public:
+        using decide_t = std::function<std::int32_t(turn_context_t&, unit::unit_t&)>;
+        deciding_services_t(main_node_t& node, decide_t decide) : services_t(node), decide_(std::move(decide)) {}
+        std::int32_t decide(turn_context_t& context, unit::unit_t& unit, std::int32_t, std::int32_t, bool, bool,
+                            bool) override
+        {
+            return decide_(context, unit);
+        }
+
+    private:
+        decide_t decide_;
+    };
+
     bool busy_, strikes_;
+    std::unique_ptr<deciding_services_t> deciding_;
     std::shared_ptr<system_t> b_, battle_;
     const halvex::info::skillinf_t* attack_ = nullptr;
     std::vector<int> effect_ids_;

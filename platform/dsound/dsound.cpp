@@ -181,6 +181,10 @@ void feed(buffer_state& b)
         b.playing = false;
         b.position = 0;
         remove_queue(b);
+        // An ended buffer may wait long for its next play (or its release): its voice goes back
+        // to the device's limited pool now, and Play takes one again.
+        alDeleteSources(1, &b.source);
+        b.source = 0;
     }
 }
 
@@ -634,6 +638,13 @@ HRESULT IDirectSoundBuffer8::Play(DWORD, DWORD, DWORD flags)
     if (b.source == 0) {
         alGetError();
         alGenSources(1, &b.source);
+        if (alGetError() != AL_NO_ERROR) {
+            // Every voice taken: those of one-shot buffers that have ended unnoticed come back.
+            for (auto* other : b.device->buffers)
+                if (other->playing && !other->looping) feed(*other);
+            alGetError();
+            alGenSources(1, &b.source);
+        }
         if (alGetError() != AL_NO_ERROR) {
             b.source = 0;
             return DSERR_ALLOCATED;

@@ -24,6 +24,7 @@
 #include "interface/implement.h"
 #include "interface/records/effect_records.h"
 #include "platform/win32/file.h"
+#include "sound/recording_wave_player.h"
 #include "sound/wave.h"
 #include "testing/temp_env.h"
 
@@ -53,7 +54,9 @@ protected:
         ResetEffectCamera();
         InstallEffectPort();
         efEffect::InstallEffectDispatcher();
-        DS_SetPlayWaveHook([](const char*, int, DWORD, float) -> HRESULT { return S_OK; });
+        static halvex::sound::testing::recording_wave_player_t player(
+            +[](const char*, int, DWORD, float) -> HRESULT { return S_OK; });
+        halvex::sound::set_wave_player(&player);
         stratum::set_dimensions(10, 8);
         app_ = D3DApplication::Create(nullptr, width, height);
         ASSERT_TRUE(app_) << "a headless device";
@@ -74,7 +77,7 @@ protected:
         ResetEffectGlobals();
         ResetEffectCamera();
         core::reset_effect_port();
-        DS_SetPlayWaveHook(nullptr);
+        halvex::sound::set_wave_player(nullptr);
         archive::unmount_all();
         unload_tables();
         if (app_) D3DApplication::Release();

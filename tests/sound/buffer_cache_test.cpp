@@ -69,16 +69,27 @@ TEST_F(SoundEffects, GainAboveOneStartsTwoBuffersAtHalfEach)
     LONG pan = 0;
     panned[0]->buffer->GetPan(&pan);
     EXPECT_EQ(pan, -999);
-    // The collected buffers play to their end and are freed when the collector lets go.
+    // The collected buffers play to their end and are kept for the next plays when the
+    // collector lets go.
     render(5000);
     for (auto& s : started)
         halvex::sound::testing::fire_buffer_timer(s.get());
     for (auto& s : panned)
         halvex::sound::testing::fire_buffer_timer(s.get());
     EXPECT_EQ(direct_sound->buffers.size(), 3u);
+    EXPECT_TRUE(direct_sound->kept.empty()) << "the collector still holds them";
     started.clear();
     panned.clear();
-    EXPECT_TRUE(direct_sound->buffers.empty());
+    EXPECT_EQ(direct_sound->kept.size(), 3u);
+    // Played again they take the kept buffers, centred or panned afresh.
+    ASSERT_TRUE(play_se("tone", 1.0f, 0.5f, &panned));
+    panned[0]->buffer->GetPan(&pan);
+    EXPECT_EQ(pan, 999);
+    ASSERT_TRUE(play_se("tone", 1.5f, 0.0f, &started));
+    EXPECT_EQ(direct_sound->buffers.size(), 3u) << "no new buffer";
+    EXPECT_TRUE(direct_sound->kept.empty());
+    for (auto& s : started)
+        EXPECT_EQ(volume_of(s), gain_to_ds_volume(0.75));
 }
 
 TEST_F(SoundEffects, SilentSettingsTouchNeitherCacheNorDevice)

@@ -215,7 +215,7 @@ TEST_F(SoundData, CreateWaveBufferRefusesNamesLongerThanAPath)
     s->Release();
 }
 
-TEST_F(SoundData, PlayWaveDeletesItselfAfterPlaying)
+TEST_F(SoundData, PlayWaveKeepsItsEndedBufferForTheNextPlayOfTheSameSize)
 {
     write("p.wav", constant_wave(2, 44100, 1000, 3000));
     ASSERT_EQ(DS_PlayWave("p.wav", -600, 0, 1.0f), S_OK);
@@ -225,7 +225,64 @@ TEST_F(SoundData, PlayWaveDeletesItselfAfterPlaying)
     EXPECT_NEAR(out[400], 3000 / 32768.0 * std::pow(10.0, -600 / 2000.0), 1e-3);
     render(1000);
     halvex::sound::testing::fire_buffer_timer(s);
+    ASSERT_EQ(direct_sound->kept.size(), 1u) << "the ended buffer waits for the next play";
+    EXPECT_EQ(direct_sound->kept.front(), s);
+    EXPECT_FALSE(halvex::sound::testing::fire_buffer_timer(s)) << "a kept buffer polls no more";
+
+    // Another sound of the same format and size plays its own samples from the kept buffer.
+    write("q.wav", constant_wave(2, 44100, 1000, -2000));
+    ASSERT_EQ(DS_PlayWave("q.wav", 0, 0, 1.0f), S_OK);
+    ASSERT_EQ(direct_sound->buffers.size(), 1u) << "no new buffer";
+    EXPECT_TRUE(direct_sound->kept.empty());
+    out = render(500);
+    EXPECT_NEAR(out[400], -2000 / 32768.0, 1e-3) << "the first sample heard after the reuse";
+    EXPECT_NEAR(out[0], -2000 / 32768.0, 1e-3) << "the reused buffer starts from its beginning";
+
+    // One of another size takes a buffer of its own while the first still plays.
+    write("r.wav", constant_wave(2, 44100, 500, 1000));
+    ASSERT_EQ(DS_PlayWave("r.wav", 0, 0, 1.0f), S_OK);
+    EXPECT_EQ(direct_sound->buffers.size(), 2u);
+    render(2000);
+    for (DSSound* b : std::vector<DSSound*>(direct_sound->buffers.begin(), direct_sound->buffers.end()))
+        halvex::sound::testing::fire_buffer_timer(b);
+    EXPECT_EQ(direct_sound->kept.size(), 2u);
+    DirectSound::ReleaseAllBuffers();
+    EXPECT_TRUE(direct_sound->kept.empty()) << "the device lets its kept buffers go";
     EXPECT_TRUE(direct_sound->buffers.empty());
+}
+
+TEST_F(SoundData, APlayTakesAnEndedBufferWhosePollHasNotComeYet)
+{
+    write("p.wav", constant_wave(2, 44100, 1000, 3000));
+    ASSERT_EQ(DS_PlayWave("p.wav", 0, 0, 1.0f), S_OK);
+    DSSound* first = direct_sound->buffers.front();
+    render(2000); // ended, but its once-a-second poll has not looked yet
+    ASSERT_EQ(DS_PlayWave("p.wav", 0, 0, 1.0f), S_OK);
+    ASSERT_EQ(direct_sound->buffers.size(), 1u) << "the ended buffer plays again";
+    EXPECT_EQ(direct_sound->buffers.front(), first);
+    const auto out = render(500);
+    EXPECT_NEAR(out[0], 3000 / 32768.0, 1e-3);
+    // While it still plays, the next play takes a buffer of its own.
+    ASSERT_EQ(DS_PlayWave("p.wav", 0, 0, 1.0f), S_OK);
+    EXPECT_EQ(direct_sound->buffers.size(), 2u);
+}
+
+TEST_F(SoundData, TheDeviceKeepsAtMostThirtyTwoEndedBuffersDroppingTheOldest)
+{
+    std::vector<DSSound*> made;
+    for (int i = 0; i < 33; ++i) {
+        const std::string name = "k" + std::to_string(i) + ".wav";
+        write(name.c_str(), constant_wave(1, 22050, 100 + i, 1000)); // a size each: no reuse
+        ASSERT_EQ(DS_PlayWave(name.c_str(), 0, 0, 1.0f), S_OK) << name;
+        made.push_back(direct_sound->buffers.back());
+    }
+    render(1000);
+    for (DSSound* b : made)
+        halvex::sound::testing::fire_buffer_timer(b);
+    ASSERT_EQ(direct_sound->kept.size(), 32u);
+    EXPECT_EQ(direct_sound->buffers.size(), 32u);
+    EXPECT_EQ(direct_sound->kept.front(), made[1]) << "the first to end went";
+    EXPECT_EQ(direct_sound->kept.back(), made[32]);
 }
 
 TEST_F(SoundData, PlayWaveDecodesAFileOnceAndTriesAMissingOneOnceUntilTheCacheIsCleared)

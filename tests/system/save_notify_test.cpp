@@ -17,6 +17,7 @@
 #include "script/bindings/function_index.h"
 #include "script/process/checkpoint.h"
 #include "script/scenario_fixture.h"
+#include "sound/recording_wave_player.h"
 #include "sound/wave.h"
 #include "system/layer/messagebox.h"
 #include "system/layer/save_notify.h"
@@ -48,14 +49,15 @@ protected:
         install_save_seams();
         platform::window::reset_queue();
         played.clear();
-        DS_SetPlayWaveHook(record_play);
+        static halvex::sound::testing::recording_wave_player_t player(record_play);
+        halvex::sound::set_wave_player(&player);
         halvex::app::set_window_script(&script);
     }
     void TearDown() override
     {
         toplevel_clear();
         halvex::app::set_window_script(nullptr);
-        DS_SetPlayWaveHook(nullptr);
+        halvex::sound::set_wave_player(nullptr);
         platform::window::reset_queue();
         halvex::app::windowed_flag = true;
         remove_save_seams();

@@ -14,6 +14,7 @@
 #include "played_sounds.h"
 #include "save_folder.h"
 #include "script/scenario/scenario_state.h"
+#include "sound/recording_wave_player.h"
 #include "sound/wave.h"
 #include "system/layer/messagebox.h"
 #include "system/slots/slot_menu.h"
@@ -46,12 +47,13 @@ protected:
         halvex::paths::set_import_folder(L"QuillmossWorks\\no_source_here");
         install_slot_menus();
         save_testing::played.clear();
-        DS_SetPlayWaveHook(save_testing::record_play);
+        static halvex::sound::testing::recording_wave_player_t player(save_testing::record_play);
+        halvex::sound::set_wave_player(&player);
     }
     void TearDown() override
     {
         toplevel_clear();
-        DS_SetPlayWaveHook(nullptr);
+        halvex::sound::set_wave_player(nullptr);
         set_slot_menu_factory(nullptr);
         std::fill(std::begin(flags()), std::end(flags()), 0);
         clear_input();

@@ -15,6 +15,7 @@
 #include "program_files.h"
 #include "sound/device.h"
 #include "sound/music.h"
+#include "sound/recording_wave_player.h"
 #include "sound/sound_settings.h"
 #include "sound/wave.h"
 #include "system/box/message_box_host.h"
@@ -84,7 +85,8 @@ protected:
         platform::dsound::use_loopback_device(true, 44100);
         ASSERT_EQ(DirectSound::Initialize(), S_OK);
         previous_window_ = std::exchange(halvex::sound::music_state().window, &music_);
-        DS_SetPlayWaveHook(record_wave);
+        static halvex::sound::testing::recording_wave_player_t player(record_wave);
+        halvex::sound::set_wave_player(&player);
         played_waves.clear();
         halvex::system::install_settings_pages();
         settings_testing::ask_with_message_box();
@@ -92,7 +94,7 @@ protected:
     void TearDown() override
     {
         halvex::system::set_settings_page_procedure(halvex::system::sound_page_id, {});
-        DS_SetPlayWaveHook(nullptr);
+        halvex::sound::set_wave_player(nullptr);
         halvex::sound::music_state().window = previous_window_;
         DirectSound::Shutdown();
         platform::dsound::use_loopback_device(false);

@@ -16,6 +16,7 @@
 #include "graphics/camera/camera.h"
 #include "graphics/device/application.h"
 #include "platform/win32/file.h"
+#include "sound/recording_wave_player.h"
 #include "sound/sound_settings.h"
 #include "sound/wave.h"
 
@@ -60,7 +61,8 @@ protected:
         global_xorshift_state = xorshift128_state_t{};
         halvex::sound::sound_settings() = {};
         burst_plays().clear();
-        DS_SetPlayWaveHook(record_burst_play);
+        static halvex::sound::testing::recording_wave_player_t player(record_burst_play);
+        halvex::sound::set_wave_player(&player);
         app = D3DApplication::Create(nullptr, width, height);
         ASSERT_TRUE(app) << "no headless device: " << d3d9_last_error();
         device = app->device;
@@ -73,7 +75,7 @@ protected:
     {
         // Billboards and meshes let go of their textures and buffers before the device goes.
         reset_burst_state();
-        DS_SetPlayWaveHook(nullptr);
+        halvex::sound::set_wave_player(nullptr);
         burst_plays().clear();
         halvex::sound::sound_settings() = {};
         halvex::archive::unmount_all();

@@ -1,6 +1,7 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "effect_core_fixture.h"
+#include "sound/recording_wave_player.h"
 #include "sound/sound_settings.h"
 #include "sound/wave.h"
 #include "testing/temp_env.h"
@@ -37,11 +38,12 @@ protected:
         write("sound/se002.ogg");
         halvex::sound::sound_settings() = {};
         plays.clear();
-        DS_SetPlayWaveHook(record_play);
+        static halvex::sound::testing::recording_wave_player_t player(record_play);
+        halvex::sound::set_wave_player(&player);
     }
     void TearDown() override
     {
-        DS_SetPlayWaveHook(nullptr);
+        halvex::sound::set_wave_player(nullptr);
         halvex::sound::sound_settings() = {};
         effect_core_test::TearDown();
     }

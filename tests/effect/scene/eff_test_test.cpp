@@ -15,6 +15,7 @@
 #include "scene_fixture.h"
 #include "script/functions/scene_functions.h"
 #include "script/variables/script_variables.h"
+#include "sound/recording_wave_player.h"
 #include "sound/wave.h"
 
 #include <cmath>
@@ -55,14 +56,15 @@ protected:
         SetCursorPos(640, 360);
         script_variables().clear();
         plays.clear();
-        DS_SetPlayWaveHook(record_play);
+        static halvex::sound::testing::recording_wave_player_t player(record_play);
+        halvex::sound::set_wave_player(&player);
         script = new CProcess("Script");
     }
     void TearDown() override
     {
         EffTestRelease();
         script->Release();
-        DS_SetPlayWaveHook(nullptr);
+        halvex::sound::set_wave_player(nullptr);
         di_application() = DIApplication{};
         halvex::app::requested_cursor_kind = 1;
         script_variables().clear();
