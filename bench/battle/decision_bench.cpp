@@ -19,6 +19,7 @@
 #include "battle/unit/npc.h"
 #include "battle/unit/valet.h"
 #include "bench/common/alloc_counter.h"
+#include "deciding_services.h"
 #include "fld_records.h"
 #include "platform/win32/file.h"
 #include "turn_scene.h"
@@ -185,15 +186,13 @@ void run_rounds(benchmark::State& state, bool deciding)
     std::int64_t decisions = 0, acting = 0;
     std::uint64_t allocations = 0;
     clock_type::duration deciding_time{};
-    turn_services_t services;
-    services.decide = [&](turn_context_t& context, unit::unit_t& unit, std::int32_t mode, std::int32_t pass,
-                          bool step_flag, bool last, bool reacted_side) {
+    bench_battle::deciding_services_t services;
+    services.on_decide = [&](turn_context_t& context, unit::unit_t& unit, std::int32_t mode, std::int32_t pass,
+                             bool step_flag, bool last, bool reacted_side) {
         const bench::allocation_scope_t allocated;
         const auto start = clock_type::now();
         const std::int32_t result =
-            deciding ? logic::decide_unit_action(*context.orders, context.player_action, unit, mode, *context.player,
-                                                 pass, step_flag, last, reacted_side)
-                     : 0;
+            deciding ? services.own().decide(context, unit, mode, pass, step_flag, last, reacted_side) : 0;
         deciding_time += clock_type::now() - start;
         allocations += allocated.count();
         ++decisions;
@@ -239,12 +238,11 @@ void BM_ValetsBesideEnemiesInATurn(benchmark::State& state)
         std::int64_t decisions = 0;
         clock_type::duration time{};
     } valets, enemies;
-    turn_services_t services;
-    services.decide = [&](turn_context_t& context, unit::unit_t& unit, std::int32_t mode, std::int32_t pass,
-                          bool step_flag, bool last, bool reacted_side) {
+    bench_battle::deciding_services_t services;
+    services.on_decide = [&](turn_context_t& context, unit::unit_t& unit, std::int32_t mode, std::int32_t pass,
+                             bool step_flag, bool last, bool reacted_side) {
         const auto start = clock_type::now();
-        const std::int32_t result = logic::decide_unit_action(*context.orders, context.player_action, unit, mode,
-                                                              *context.player, pass, step_flag, last, reacted_side);
+        const std::int32_t result = services.own().decide(context, unit, mode, pass, step_flag, last, reacted_side);
         tally_t& t = dynamic_cast<unit::valet_unit_t*>(&unit) ? valets : enemies;
         t.time += clock_type::now() - start;
         ++t.decisions;

@@ -189,7 +189,7 @@ void BM_AreaSkillTargetQueryAlone(benchmark::State& state)
 {
     scene_t scene;
     for (auto _ : state)
-        benchmark::DoNotOptimize(logic::skill_targets(row(area_skill), {}, false, *scene.player, 2, false, false, false,
+        benchmark::DoNotOptimize(logic::skill_targets(row(area_skill), {}, *scene.player, 2, {},
                                                       logic::random_source_t(row(area_skill).random_source_id())));
 }
 BENCHMARK(BM_AreaSkillTargetQueryAlone)->Unit(benchmark::kMicrosecond);

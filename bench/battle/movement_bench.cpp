@@ -54,7 +54,8 @@ template <class Step> void run_steps(benchmark::State& state, Step step)
 void BM_ApproachAmongHostiles(benchmark::State& state)
 {
     run_steps(state, [](movement_scene_t& s, act::order_list_t& orders) {
-        return logic::approach(orders, *s.player, 0, 1, 0, 0, true, s.player_area(), s.target, nullptr);
+        return logic::approach(orders, *s.player,
+                               {.stay_rule = 1, .direct = true, .area = s.player_area(), .target = s.target});
     });
 }
 BENCHMARK(BM_ApproachAmongHostiles)->Unit(benchmark::kMicrosecond);

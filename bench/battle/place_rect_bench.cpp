@@ -24,7 +24,8 @@ std::shared_ptr<system_t> crowded_battle(benchmark::State& state)
     const halvex::info::unitinf_t* kind = info_table_find(enemy_kind);
     if (battle->get_player_unit() && kind)
         for (int tries = 0; std::int32_t(battle->units.size()) < unit_count && tries < 4 * unit_count; ++tries)
-            battle->add_enemy_unit(kind, {INT_MIN, INT_MIN}, 4, 1, 1, false, false, true);
+            battle->add_enemy_unit(
+                {.info = kind, .cell = {INT_MIN, INT_MIN}, .dir = 4, .level_mode = 1, .level = 1, .no_actor = true});
     if (std::int32_t(battle->units.size()) == unit_count) return battle;
     state.SkipWithError("no sample unit records or no room for 60 units");
     btl_release();

@@ -70,7 +70,11 @@ std::shared_ptr<system_t> populated_battle(int units = unit_count, int objects =
     const auto* slime = info_table_find(101);
     const auto* herb = info_table_find(0x21000001);
     for (int i = 0; i < units - 1; ++i)
-        b->add_enemy_unit(slime, cells[std::size_t(i * 7) % cells.size()], i % 8, 0, INT_MIN, i % 13 == 0, false, true);
+        b->add_enemy_unit({.info = slime,
+                           .cell = cells[std::size_t(i * 7) % cells.size()],
+                           .dir = i % 8,
+                           .boss = i % 13 == 0,
+                           .no_actor = true});
     halvex::data::item_t item;
     item.id = 0x21000001;
     item.count = 1;

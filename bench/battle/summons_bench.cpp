@@ -49,8 +49,14 @@ void BM_RingSummonsOfThree(benchmark::State& state)
     }
     const auto player = battle->get_player_unit();
     const auto at = player->area();
-    const auto summoner =
-        battle->add_enemy_unit(info_table_find(enemy_kind), {at[0] + 1, at[1]}, 6, 1, 5, false, false, true).unit;
+    const auto summoner = battle
+                              ->add_enemy_unit({.info = info_table_find(enemy_kind),
+                                                .cell = {at[0] + 1, at[1]},
+                                                .dir = 6,
+                                                .level_mode = 1,
+                                                .level = 5,
+                                                .no_actor = true})
+                              .unit;
     if (!summoner) {
         state.SkipWithError("no room for the summoner");
         return;

@@ -50,7 +50,7 @@ void BM_SkillTargetsWholeFloor64(benchmark::State& state)
     std::size_t cells = 0;
     for (auto _ : state) {
         const logic::skill_targets_t t =
-            logic::skill_targets(skill, {}, logic::skill_line_check(skill), *player, player->dir, false, false, false,
+            logic::skill_targets(skill, {}, *player, player->dir, {.line_check = logic::skill_line_check(skill)},
                                  logic::random_source_t(skill.random_source_id()));
         cells = t.reach.size();
         benchmark::DoNotOptimize(t);

@@ -34,7 +34,7 @@ scene_t scene()
     s.battle = bench_battle::ten_room_battle("trap_program", false, player_id, 4);
     const halvex::info::unitinf_t* race = info_table_find(enemy_race);
     if (!race || !info_table_find(hazard)) return {};
-    s.layer = s.battle->add_enemy_unit(race, {0, 0}, 4, 0, 1, false, false, true).unit;
+    s.layer = s.battle->add_enemy_unit({.info = race, .cell = {0, 0}, .dir = 4, .level = 1, .no_actor = true}).unit;
     return s;
 }
 

@@ -21,6 +21,7 @@
 #include "battle/main/turn_driver.h"
 #include "battle/system/system.h"
 #include "battle/unit/npc.h"
+#include "deciding_services.h"
 #include "turn_scene.h"
 
 #include <benchmark/benchmark.h>
@@ -57,13 +58,11 @@ void run_rounds(benchmark::State& state, bool acting)
     scene_t scene(units, 0);
     if (!scene.ready(state, units)) return;
     std::int64_t decisions = 0, orders = 0, turn = 0;
-    turn_services_t services;
-    services.decide = [&](turn_context_t& context, unit::unit_t& unit, std::int32_t mode, std::int32_t pass,
-                          bool step_flag, bool last, bool reacted_side) {
+    bench_battle::deciding_services_t services;
+    services.on_decide = [&](turn_context_t& context, unit::unit_t& unit, std::int32_t mode, std::int32_t pass,
+                             bool step_flag, bool last, bool reacted_side) {
         ++decisions;
-        return acting ? logic::decide_unit_action(*context.orders, context.player_action, unit, mode, *context.player,
-                                                  pass, step_flag, last, reacted_side)
-                      : 0;
+        return acting ? services.own().decide(context, unit, mode, pass, step_flag, last, reacted_side) : 0;
     };
     for (auto _ : state) {
         if (turn++ % turns_per_round == 0) {
@@ -114,7 +113,7 @@ struct sort_scene_t {
     sort_scene_t(int units, bool class_one) : scene(units, 0)
     {
         if (!scene.player) return;
-        turn_services_t services;
+        bench_battle::deciding_services_t services;
         for (int i = 0; i < 4; ++i)
             scene.turn(services);
         for (const auto& e : scene.enemies()) {

@@ -40,7 +40,8 @@ scene_t scene(benchmark::State& state)
     s.player = s.battle->get_player_unit();
     if (s.player && enemy && trap) {
         for (int tries = 0; std::int32_t(s.battle->units.size()) < unit_count && tries < 4 * unit_count; ++tries)
-            s.battle->add_enemy_unit(enemy, {INT_MIN, INT_MIN}, 4, 1, 1, false, false, true);
+            s.battle->add_enemy_unit(
+                {.info = enemy, .cell = {INT_MIN, INT_MIN}, .dir = 4, .level_mode = 1, .level = 1, .no_actor = true});
         const stratum::floor_t& floor = *s.battle->floor_holder.floor;
         for (std::int32_t n = 0; n < object_count; ++n) {
             // Ten to a room, along its rows.
