@@ -6,6 +6,7 @@
 #include "battle/data/youkon.h"
 #include "battle/info/record_lookups.h"
 #include "battle/info/tables.h"
+#include "battle/keycfg/skip_key.h"
 #include "battle/main/main_state.h"
 #include "battle/script/run_functions.h"
 #include "battle/script/run_play_functions.h"
@@ -227,6 +228,7 @@ void register_with_script_engine()
 {
     script::add_binding_family(floor_function_family);
     install_run_functions();
+    data::install_skip_key();
     script::index_family(run_play_functions());
     script::add_binding_family(run_play_family);
     // A floor still running at the program's end goes at the first exit step, while the

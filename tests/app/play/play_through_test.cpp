@@ -199,7 +199,6 @@ const std::map<std::string, const char*> seams_left_at_their_defaults = {
 // Seams whose implementation is not built yet: each stand-in says what it lacks.
 const std::map<std::string, const char*> seams_not_built_yet = {
     {"set_movie_player", "the movie player"},
-    {"set_skip_key_source", "the input layer's skip key (the top key binding, else Ctrl or the pad's skip button)"},
 };
 
 // The seams the modules declare: setters of a maker, hooks, sink, clock or service, and the
