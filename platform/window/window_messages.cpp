@@ -1,7 +1,6 @@
 // The message queue: SDL's events turned into the window's messages, posted, peeked, waited
 // for and dispatched to the window procedure.
 #include "platform/window/window.h"
-
 #include "platform/window/window_state.h"
 #include "platform/window/x11.h"
 
