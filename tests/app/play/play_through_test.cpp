@@ -173,6 +173,7 @@ const std::map<std::string, const char*> seams_left_at_their_defaults = {
     {"set_hp_effect_hooks", "the battle's own attack computation and clean-up"},
     {"set_implement_sound", "play_se"},
     {"set_input_device_kind_source", "the settings' input device kind"},
+    {"set_input_services", "the platform's clock, the input layer, the main window's pointer and cursor"},
     {"set_link_cursor_mover", "the platform's cursor"},
     {"set_load_clock", "the real clock"},
     {"set_main_idle", "the current battle's main node"},
