@@ -3,6 +3,7 @@
 #include "base/text.h"
 #include "graphics/font/d3dfont.h"
 #include "platform/font/font.h"
+#include "platform/win32/file.h"
 #include "platform/win32/text.h"
 
 #include <algorithm>
