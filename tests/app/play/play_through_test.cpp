@@ -191,6 +191,7 @@ const std::map<std::string, const char*> seams_left_at_their_defaults = {
     {"set_staff_roll_inputs", "the music window's position and the keys"},
     {"set_stir_clock", "the real clock"},
     {"set_strip_drawer", "the device's triangle strips"},
+    {"set_text_measurer", "the font's own measuring"},
     {"set_texture_loader", "the graphics layer's shared textures"},
     {"set_trap_hooks", "the trap's skill through the executor, and the player's own voices"},
     {"set_voice_service", "the sound module's voices"},
