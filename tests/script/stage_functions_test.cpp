@@ -356,10 +356,15 @@ TEST_F(StageFunctions, SkipAdvancesTheSceneOrCountsWhileReplaying)
     };
     static fake_t fake;
     fake = {};
-    halvex::core::effect_port().update = [](double seconds) {
-        fake.skipped += seconds;
-        fake.mask = EffectUpdateMask;
+    struct skipping_port_t final : halvex::core::idle_effect_port_t {
+        void update(double seconds) override
+        {
+            fake.skipped += seconds;
+            fake.mask = EffectUpdateMask;
+        }
     };
+    static skipping_port_t port;
+    halvex::core::set_effect_port(&port);
     auto* field = new recording_process_t("Field");
     auto* menu = new recording_process_t("SystemMenu");
     CLayer* a = fill("A");
