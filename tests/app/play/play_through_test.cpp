@@ -188,6 +188,7 @@ const std::map<std::string, const char*> seams_left_at_their_defaults = {
     {"set_scenario_clock", "the system clock"},
     {"set_scenario_mouse", "the platform's cursor"},
     {"set_speech_clock", "now_seconds"},
+    {"set_sprite_services", "the texture cache, the sound device, the resource paths and the scene camera"},
     {"set_staff_roll_inputs", "the music window's position and the keys"},
     {"set_stir_clock", "the real clock"},
     {"set_strip_drawer", "the device's triangle strips"},
