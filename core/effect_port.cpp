@@ -1,5 +1,7 @@
 #include "core/effect_port.h"
 
+#include "base/seams.h"
+
 std::uint32_t EffectUpdateMask = 0xFFFFFFFFu;
 std::uint32_t EffectDrawMask = 0xFFFFFFFFu;
 int EffectDrawLayer = 16;
@@ -19,43 +21,23 @@ void ResetEffectGlobals()
 
 namespace halvex::core {
 namespace {
-
-effect_port_t defaults()
-{
-    effect_port_t s;
-    s.update = [](double) {};
-    s.draw_layer = [](int, std::uint32_t) {};
-    s.reset = [] {};
-    s.live_count = [] { return 0u; };
-    s.setup_camera = [] {};
-    s.bind_lights = [] {};
-    s.invalidate_camera = [] {};
-    s.registered = [](CEffect*) { return false; };
-    s.register_effect = [](CEffect*, int) {};
-    s.unregister_effect = [](CEffect*) {};
-    s.set_held = [](CEffect*) {};
-    s.held = [](CEffect*) { return false; };
-    s.set_position = [](CEffect*, const float*) {};
-    s.set_scale = [](CEffect*, float) {};
-    s.set_alpha = [](CEffect*, int) {};
-    s.destroy = [](CEffect*) {};
-    s.advance = [](CEffect*, double) { return true; };
-    s.dispatch = [](const EffectRequest&) -> CEffect* { return nullptr; };
-    s.scene_particles = [](bool) {};
-    return s;
-}
-
+idle_effect_port_t idle_port;
+seams::slot_t<effect_port_t> port_slot(idle_port);
 } // namespace
+
+void set_effect_port(effect_port_t* port)
+{
+    port_slot.install("set_effect_port", port);
+}
 
 effect_port_t& effect_port()
 {
-    static effect_port_t port = defaults();
-    return port;
+    return *port_slot;
 }
 
 void reset_effect_port()
 {
-    effect_port() = defaults();
+    set_effect_port(nullptr);
 }
 
 void remove_effect(CEffect* effect)

@@ -1,8 +1,8 @@
 #pragma once
 // The effect table as the modules before `effect` see it: its per-frame update and layer
 // passes, its masks, creation flag and volume, the effect camera and lights, and handles on
-// single effects. The effect module fills the port at start-up; until then it creates nothing
-// and draws nothing, so the frame core and the puppets run without effects.
+// single effects. The effect module installs its port at start-up; until then the idle port
+// creates nothing and draws nothing, so the frame core and the puppets run without effects.
 #include <array>
 #include <cstdint>
 
@@ -55,43 +55,74 @@ struct EffectRequest {
     std::int32_t number = 0;
     float param2 = 0;
 };
-struct effect_port_t {
+class effect_port_t {
+public:
     // The table.
-    void (*update)(double dt) = nullptr;
-    void (*draw_layer)(int layer, std::uint32_t draw_mask) = nullptr;
-    void (*reset)() = nullptr;
-    unsigned (*live_count)() = nullptr;
+    virtual void update(double dt) = 0;
+    virtual void draw_layer(int layer, std::uint32_t draw_mask) = 0;
+    virtual void reset() = 0;
+    virtual unsigned live_count() = 0;
     // The effect camera of the frame and the effects' point lights.
-    void (*setup_camera)() = nullptr;
-    void (*bind_lights)() = nullptr;
+    virtual void setup_camera() = 0;
+    virtual void bind_lights() = 0;
     // Marks the camera set-up stale, so that the next layer pass sets it up again.
-    void (*invalidate_camera)() = nullptr;
+    virtual void invalidate_camera() = 0;
 
     // One effect. Mode 1 takes the most recently freed entry, any other mode appends.
-    bool (*registered)(CEffect* effect) = nullptr;
-    void (*register_effect)(CEffect* effect, int mode) = nullptr;
-    void (*unregister_effect)(CEffect* effect) = nullptr;
+    virtual bool registered(CEffect* effect) = 0;
+    virtual void register_effect(CEffect* effect, int mode) = 0;
+    virtual void unregister_effect(CEffect* effect) = 0;
     // Marks the effect kept by an owner outside the table (the table then only unregisters it
     // when it ends).
-    void (*set_held)(CEffect* effect) = nullptr;
-    bool (*held)(CEffect* effect) = nullptr;
-    void (*set_position)(CEffect* effect, const float position[3]) = nullptr;
-    void (*set_scale)(CEffect* effect, float scale) = nullptr;
-    void (*set_alpha)(CEffect* effect, int alpha) = nullptr;
-    void (*destroy)(CEffect* effect) = nullptr;
+    virtual void set_held(CEffect* effect) = 0;
+    virtual bool held(CEffect* effect) = 0;
+    virtual void set_position(CEffect* effect, const float position[3]) = 0;
+    virtual void set_scale(CEffect* effect, float scale) = 0;
+    virtual void set_alpha(CEffect* effect, int alpha) = 0;
+    virtual void destroy(CEffect* effect) = 0;
     // Advances an effect that its owner keeps out of the table: its time, then its update
     // step; false once it has ended.
-    bool (*advance)(CEffect* effect, double dt) = nullptr;
+    virtual bool advance(CEffect* effect, double dt) = 0;
 
     // The dispatcher: the main effect of the ids whose effect the caller holds, else null.
-    // Until the effect module fills it, it creates nothing.
-    CEffect* (*dispatch)(const EffectRequest& request) = nullptr;
+    virtual CEffect* dispatch(const EffectRequest& request) = 0;
     // The scenario's scene particles (prewarmed or not).
-    void (*scene_particles)(bool prewarm) = nullptr;
+    virtual void scene_particles(bool prewarm) = 0;
+
+protected:
+    ~effect_port_t() = default;
 };
 
-// The port in use; starts with the defaults, which create and draw nothing.
+// The port until the effect module installs its own: it creates nothing and draws nothing, and
+// an effect kept outside the table never ends. A test that fakes a few calls derives from it.
+class idle_effect_port_t : public effect_port_t {
+public:
+    void update(double) override {}
+    void draw_layer(int, std::uint32_t) override {}
+    void reset() override {}
+    unsigned live_count() override { return 0; }
+    void setup_camera() override {}
+    void bind_lights() override {}
+    void invalidate_camera() override {}
+    bool registered(CEffect*) override { return false; }
+    void register_effect(CEffect*, int) override {}
+    void unregister_effect(CEffect*) override {}
+    void set_held(CEffect*) override {}
+    bool held(CEffect*) override { return false; }
+    void set_position(CEffect*, const float*) override {}
+    void set_scale(CEffect*, float) override {}
+    void set_alpha(CEffect*, int) override {}
+    void destroy(CEffect*) override {}
+    bool advance(CEffect*, double) override { return true; }
+    CEffect* dispatch(const EffectRequest&) override { return nullptr; }
+    void scene_particles(bool) override {}
+};
+
+// The caller keeps it alive; null puts the idle port back.
+void set_effect_port(effect_port_t* port);
+// The port in use.
 effect_port_t& effect_port();
+// Puts the idle port back.
 void reset_effect_port();
 
 // Sets the creation flag for its lifetime and puts the old value back.

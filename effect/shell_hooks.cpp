@@ -5,7 +5,7 @@
 #include "effect/ambient/scene_mgr.h"
 #include "effect/catalogue/install.h"
 #include "effect/core/effect.h"
-#include "effect/dispatch/dispatcher.h"
+#include "effect/effect_port.h"
 #include "effect/scene/eff_test_process.h"
 #include "script/functions/scene_functions.h"
 
@@ -34,6 +34,14 @@ public:
 
 script_effect_test_t effect_test;
 
+// The table's port with the scenario's scene particles.
+class shell_effect_port_t final : public table_port_t {
+public:
+    void scene_particles(bool prewarm) override { CreateSceneParticles(prewarm); }
+};
+
+shell_effect_port_t effect_port;
+
 } // namespace
 
 void register_with_shell()
@@ -41,10 +49,8 @@ void register_with_shell()
     static bool registered = false;
     if (registered) return;
     registered = true;
-    InstallEffectPort();
-    efEffect::InstallEffectDispatcher();
+    core::set_effect_port(&effect_port);
     efEffect::InstallCatalogue();
-    core::effect_port().scene_particles = [](bool prewarm) { CreateSceneParticles(prewarm); };
     script::set_effect_test(&effect_test);
     script::set_ambient_scene(&scene_particle_scene());
     // A test still running at exit goes with the script engine, and the effects with it, while

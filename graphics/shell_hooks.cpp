@@ -48,7 +48,7 @@ D3DApplication* create_on_display()
 
 bool create_device()
 {
-    d3d9_set_window_lookup([](HWND window) { return platform::window::native_handle(window); });
+    install_window_lookup();
     D3DApplication* app = nullptr;
     if (app::main_window && !platform::window::offscreen() && platform::window::native_handle(app::main_window))
         app = create_on_display();

@@ -252,7 +252,7 @@ void install_implement_maker()
     static implement_maker_of_battles maker;
     set_implement_maker(&maker);
     register_interface_table_reset();
-    interface_t::set_puppet_loader(&load_stand_alone_puppet);
+    install_puppet_loader();
     install_move_makers();
     install_marks();
 }

@@ -21,19 +21,16 @@ public:
     bool set_mixer_values(const std::vector<DWORD>&) override { return false; }
 };
 
-std::unique_ptr<cd_backend_t>& pending_backend()
-{
-    static std::unique_ptr<cd_backend_t> backend;
-    return backend;
-}
+no_drive_backend no_drive;
+seams::slot_t<cd_backend_t> backend_slot(no_drive);
 
 class cd_player_t final : public music_window_t {
 public:
-    explicit cd_player_t(std::unique_ptr<cd_backend_t> backend) : backend_(std::move(backend)) {}
+    explicit cd_player_t(cd_backend_t& backend) : backend_(&backend) {}
     LRESULT send(UINT message, WPARAM wparam, LPARAM lparam) override;
 
 private:
-    std::unique_ptr<cd_backend_t> backend_;
+    cd_backend_t* backend_;
     std::string drive_;
     int tracks_ = 0;
     int playing_track_ = 0;
@@ -185,17 +182,14 @@ LRESULT cd_player_t::send(UINT message, WPARAM wparam, LPARAM lparam)
 
 } // namespace
 
-void set_cd_backend(std::unique_ptr<cd_backend_t> backend)
+void set_cd_backend(cd_backend_t* backend)
 {
-    seams::note("set_cd_backend", backend);
-    pending_backend() = std::move(backend);
+    backend_slot.install("set_cd_backend", backend);
 }
 
 music_window_t* make_cd_player()
 {
-    auto backend = std::move(pending_backend());
-    if (!backend) backend = std::make_unique<no_drive_backend>();
-    return new cd_player_t(std::move(backend));
+    return new cd_player_t(*backend_slot);
 }
 
 } // namespace halvex::sound

@@ -4,7 +4,6 @@
 // no drive and the player stays ready but silent, as it does without a disc.
 #include "sound/music.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,6 @@ constexpr WPARAM MCI_NOTIFY_SUCCESSFUL = 1;
 
 class cd_backend_t {
 public:
-    virtual ~cd_backend_t() = default;
     // Roots ("d:\") of the CD drives, in drive-letter order.
     virtual std::vector<std::string> drives() = 0;
     // The number of audio tracks of the disc in the drive; 0 when none can be read.
@@ -29,10 +27,14 @@ public:
     // The CD line's volume control: its range and the values of every channel.
     virtual bool mixer_values(std::vector<DWORD>* values, DWORD* minimum, DWORD* maximum) = 0;
     virtual bool set_mixer_values(const std::vector<DWORD>& values) = 0;
+
+protected:
+    ~cd_backend_t() = default;
 };
 
-// The back end the next CD player is made with (null: the one that finds no drive).
-void set_cd_backend(std::unique_ptr<cd_backend_t> backend);
+// The back end CD players are made with; the caller keeps it alive while a player made with it
+// lives. Null puts back the one that finds no drive.
+void set_cd_backend(cd_backend_t* backend);
 music_window_t* make_cd_player();
 
 } // namespace halvex::sound

@@ -255,6 +255,9 @@ struct skillinf_t : info_record<88> {
     // The plain use: the fallback a unit takes without a roll, the hug skills' first bit; of an
     // attack row, the shot flag.
     static constexpr int plain_use_bit = 7;
+    // The same bit: a valet's skill that stands for its innate skills in the skill lists.
+    static constexpr int stands_for_innates_bit = plain_use_bit;
+    static constexpr int marks_lines_bit = 2;    // the description's effect lines carry the prefix
     static constexpr int chant_bit = 8;          // announced as chanted (text 153); a restriction can forbid it
     static constexpr int item_use_bit = 10;      // an item's use or a thrown object, announced by text 154
     static constexpr int own_line_plain_bit = 9; // a warp of the user itself logs the plain line
@@ -459,7 +462,8 @@ struct conditioninf_t : info_record<54> {
     // player's reach, or an enemy's warp of a party member.
     static constexpr std::uint8_t no_displacing_bit = 0x80;
     // flags52.
-    static constexpr std::uint8_t blocked_by_38_bit = 0x02; // also sets `flagged_condition`
+    static constexpr std::uint8_t shown_in_resistances_bit = 0x01; // a valet's description lists it
+    static constexpr std::uint8_t blocked_by_38_bit = 0x02;        // also sets `flagged_condition`
 
 private:
     static std::size_t duration_at(int row, int column) { return 24 + 12 * std::size_t(row) + 4 * std::size_t(column); }

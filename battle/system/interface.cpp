@@ -42,41 +42,39 @@ std::unique_ptr<interface_t> make_interface()
 }
 
 namespace {
-interface_t::puppet_loader_t installed_puppet_loader = nullptr;
+seams::slot_t<puppet_loader_t> puppet_loader_slot;
+seams::slot_t<move_makers_t> move_makers_slot;
+} // namespace
+
+void set_puppet_loader(puppet_loader_t* loader)
+{
+    puppet_loader_slot.install("set_puppet_loader", loader);
 }
 
-void interface_t::set_puppet_loader(puppet_loader_t loader)
+void set_move_makers(move_makers_t* makers)
 {
-    installed_puppet_loader = loader;
+    move_makers_slot.install("set_move_makers", makers);
 }
 
 std::shared_ptr<puppet_t> interface_t::load_puppet(core::core_t& core, std::int32_t race_id,
                                                    const D3DXVECTOR2& position, float scale, std::int32_t priority,
                                                    double alpha)
 {
-    return installed_puppet_loader ? installed_puppet_loader(core, race_id, position, scale, priority, alpha) : nullptr;
-}
-
-namespace {
-interface_t::move_maker_t installed_fly = nullptr;
-interface_t::move_maker_t installed_run = nullptr;
-} // namespace
-
-void interface_t::set_move_makers(move_maker_t fly, move_maker_t run)
-{
-    installed_fly = fly;
-    installed_run = run;
+    puppet_loader_t* loader = puppet_loader_slot.get();
+    return loader ? loader->load(core, race_id, position, scale, priority, alpha) : nullptr;
 }
 
 std::shared_ptr<driver::node_t> interface_t::fly(std::int32_t unit_id, std::int32_t x, std::int32_t y, double seconds)
 {
-    return implement && installed_fly ? installed_fly(*implement, unit_id, x, y, seconds) : nullptr;
+    move_makers_t* makers = move_makers_slot.get();
+    return implement && makers ? makers->fly(*implement, unit_id, x, y, seconds) : nullptr;
 }
 
 std::shared_ptr<driver::node_t> interface_t::run(std::int32_t unit_id, std::int32_t x, std::int32_t y,
                                                  double seconds_per_cell)
 {
-    return implement && installed_run ? installed_run(*implement, unit_id, x, y, seconds_per_cell) : nullptr;
+    move_makers_t* makers = move_makers_slot.get();
+    return implement && makers ? makers->run(*implement, unit_id, x, y, seconds_per_cell) : nullptr;
 }
 
 void set_implement_maker(implement_maker_t* maker)

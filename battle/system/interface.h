@@ -207,6 +207,35 @@ public:
     virtual void draw() = 0;
 };
 
+// Loads a kind's stand-alone sprite. Installed by the interface module
+// (install_implement_maker), at start-up.
+class puppet_loader_t {
+public:
+    // Null when the kind has no record.
+    virtual std::shared_ptr<puppet_t> load(core::core_t& core, std::int32_t race_id, const D3DXVECTOR2& position,
+                                           float scale, std::int32_t priority, double alpha) = 0;
+
+protected:
+    ~puppet_loader_t() = default;
+};
+// The caller keeps it alive; null removes it (then no kind has a stand-alone sprite).
+void set_puppet_loader(puppet_loader_t* loader);
+
+// Makes the fly and run moves of a unit's actor to a cell (INT_MIN: unset coordinate).
+// Installed by the interface module (install_move_makers), at start-up.
+class move_makers_t {
+public:
+    virtual std::shared_ptr<driver::node_t> fly(implement_t& implement, std::int32_t unit_id, std::int32_t x,
+                                                std::int32_t y, double seconds) = 0;
+    virtual std::shared_ptr<driver::node_t> run(implement_t& implement, std::int32_t unit_id, std::int32_t x,
+                                                std::int32_t y, double seconds_per_cell) = 0;
+
+protected:
+    ~move_makers_t() = default;
+};
+// The caller keeps them alive; null removes them (then no move is made).
+void set_move_makers(move_makers_t* makers);
+
 // Two actors paired on the field: the partner's kind and unit, and the pair's other unit (0
 // when it names none).
 struct pairing_t {
@@ -220,23 +249,17 @@ class interface_t {
 public:
     virtual ~interface_t() = default;
 
-    // The kind's stand-alone sprite, or null when the kind has no record (or the interface
-    // module is not installed, which fills the loader).
+    // The kind's stand-alone sprite, or null when the kind has no record (or no loader is
+    // installed, see set_puppet_loader).
     static std::shared_ptr<puppet_t> load_puppet(core::core_t& core, std::int32_t race_id, const D3DXVECTOR2& position,
                                                  float scale, std::int32_t priority, double alpha);
-    using puppet_loader_t = std::shared_ptr<puppet_t> (*)(core::core_t&, std::int32_t, const D3DXVECTOR2&, float,
-                                                          std::int32_t, double);
-    static void set_puppet_loader(puppet_loader_t loader);
 
     // Moves of the unit's actor to the cell (INT_MIN: unset coordinate), in `seconds` (fly) or
-    // at seconds per cell (run); the caller pushes the node. Null without an implement.
+    // at seconds per cell (run); the caller pushes the node. Null without an implement or
+    // without installed makers (set_move_makers).
     std::shared_ptr<driver::node_t> fly(std::int32_t unit_id, std::int32_t x, std::int32_t y, double seconds);
     virtual std::shared_ptr<driver::node_t> run(std::int32_t unit_id, std::int32_t x, std::int32_t y,
                                                 double seconds_per_cell);
-    using move_maker_t = std::shared_ptr<driver::node_t> (*)(implement_t&, std::int32_t unit_id, std::int32_t x,
-                                                             std::int32_t y, double seconds);
-    // The interface module fills these.
-    static void set_move_makers(move_maker_t fly, move_maker_t run);
 
     // Hides every operation guide panel at once (a dungeon run's start and end, a new game).
     static void set_operation_guide();

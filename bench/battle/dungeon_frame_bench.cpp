@@ -121,8 +121,7 @@ double wall_ms()
 
 int live_effects()
 {
-    const auto& port = halvex::core::effect_port();
-    return port.live_count ? int(port.live_count()) : 0;
+    return int(halvex::core::effect_port().live_count());
 }
 
 void press(const char* key)
@@ -300,7 +299,7 @@ private:
     void top_up_effects()
     {
         auto& port = halvex::core::effect_port();
-        if (effect_ids_.empty() || !port.live_count) return;
+        if (effect_ids_.empty()) return;
         const auto* implement = battle_->interface->implement;
         std::vector<std::array<float, 3>> points;
         for (const auto& [id, u] : battle_->units)

@@ -5,6 +5,7 @@
 #include "bench/effect/steady_effect.h"
 #include "core/effect_port.h"
 #include "effect/core/effect.h"
+#include "effect/effect_port.h"
 #include "interface/scene/scene_operations.h"
 
 #include <algorithm>
@@ -27,11 +28,16 @@ void set_up_table()
     ResetEffects();
     for (int i = 0; i < live_effects; ++i)
         bench::make_steady_effect(i % 9);
-    InstallEffectPort();
-    halvex::core::effect_port().dispatch = [](const halvex::core::EffectRequest& request) -> CEffect* {
-        benchmark::DoNotOptimize(request.position);
-        return nullptr;
+    // The table's port with a dispatcher that makes nothing.
+    struct silent_port_t final : halvex::effect::table_port_t {
+        CEffect* dispatch(const halvex::core::EffectRequest& request) override
+        {
+            benchmark::DoNotOptimize(request.position);
+            return nullptr;
+        }
     };
+    static silent_port_t port;
+    halvex::core::set_effect_port(&port);
     UpdateEffects(0.0); // first updates
 }
 

@@ -21,6 +21,7 @@
 #include "effect/core/effect.h"
 #include "effect/dispatch/catalogue.h"
 #include "effect/dispatch/dispatcher.h"
+#include "effect/effect_port.h"
 #include "hud_scene.h"
 #include "interface/actor/aura.h"
 #include "interface/actor/decorations.h"
@@ -49,7 +50,6 @@ struct effect_module_t {
     {
         ResetEffects();
         InstallEffectPort();
-        efEffect::InstallEffectDispatcher();
         catalogue::slot(catalogue::slot_t::CTwinkle) = [](const catalogue::call_t& c) -> CEffect* {
             return efEffect::CTwinkle::Create(c.position, c.size);
         };

@@ -22,10 +22,9 @@ constexpr std::int32_t stat_names[] = {377, 378, 379, 380};
 constexpr std::int32_t held_name = 371, guarded_name = 376;
 constexpr std::uint32_t effect_colour = 0x3F7F3F, damage_colour = 0xFF4020, rate_colour = 0x4020FF,
                         prefix_colour = 0x037251;
-// Skill rows: `flags` bit 6 hides an attack's numbers; byte 84 bit 2 marks the skill's lines;
-// `flags2` bit 31 (the skill acts twice) counts each line twice.
+// Skill rows: `flags` bit 6 hides an attack's numbers; `flags2` bit 31 (the skill acts twice)
+// counts each line twice.
 constexpr std::uint32_t hidden_numbers_flag = 0x40;
-constexpr std::uint8_t prefix_flag = 0x04;
 constexpr std::uint32_t twice_flag = 0x80000000u;
 // The party passives that say whose a valet's skill is.
 constexpr std::int32_t party_passives = 0x2C000001, owner_kind = 145;
@@ -183,7 +182,7 @@ std::string effect_line_text(const info::skillinf_t& row, const info::skillinf_t
     const std::optional<effect_name_t> name = effect_name(effect);
     if (!name) return {};
     effect_numbers_t numbers{effect.amount(), effect.rate(),       effect.accuracy(),
-                             name->show_rate, effect.no_percent(), bool(skill.u8(84) & prefix_flag)};
+                             name->show_rate, effect.no_percent(), skill.flag(info::skillinf_t::marks_lines_bit)};
     if (hide_numbers) {
         numbers.amount = 0;
         numbers.rate = numbers.accuracy = NAN;

@@ -39,7 +39,6 @@ constexpr std::int32_t resistance_icon = 0x2400002E;
 constexpr std::int32_t passive_condition_grade = 3, passive_damage_grade = 5, passive_special = 138;
 constexpr std::int32_t valet_youkon_cap_config = 180, valet_youriki_cap_config = 190;
 constexpr std::uint8_t difficulty_no_next_exp = 0x40;
-constexpr std::uint8_t condition_shown_bit = 0x01;
 constexpr std::int32_t figure_sprite_kind = 83;
 constexpr std::int32_t figure_depth = 0x7FFF8011;
 
@@ -154,7 +153,7 @@ void post_resistances(balloon_viewer_t& viewer, const balloon_viewer_t::content_
     double x = 18.0 + 5.5 - 5.25;
     auto& table = info::condition_table();
     for (const info::conditioninf_t *c = table.begin(), *end = c + table.size(); c != end; ++c) {
-        if (!(c->u8(52) & condition_shown_bit)) continue;
+        if (!(c->flags52() & info::conditioninf_t::shown_in_resistances_bit)) continue;
         x += 5.25;
         const std::string name = battle::bt_text_get_sub(1, c->key(), 2).str();
         if (name.empty()) continue;

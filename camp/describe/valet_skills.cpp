@@ -15,8 +15,6 @@ namespace halvex::camp {
 
 namespace {
 
-constexpr std::uint8_t innate_flag = 0x80;
-
 template <class T> T read_at(const std::uint8_t* bytes, std::size_t offset)
 {
     T v{};
@@ -27,7 +25,7 @@ template <class T> T read_at(const std::uint8_t* bytes, std::size_t offset)
 bool stands_for_innates(std::int32_t skill)
 {
     const info::skillinf_t* record = find_skillinf_by_key(skill);
-    return record && (record->u8(84) & innate_flag);
+    return record && (record->flag(info::skillinf_t::stands_for_innates_bit));
 }
 
 void sorted_unique(std::vector<std::string>& texts)

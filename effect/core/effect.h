@@ -90,6 +90,3 @@ void ResetEffects();
 void ClearEffectTable();
 // Live effects: entries minus free ones.
 unsigned LiveEffectCount();
-
-// Fills the frame core's effect port with this table.
-void InstallEffectPort();

@@ -639,11 +639,6 @@ bool IsHeldEffectId(int id)
                        [id](const auto& r) { return id >= r.first && id <= r.second; });
 }
 
-void InstallEffectDispatcher()
-{
-    halvex::core::effect_port().dispatch = &DispatchEffect;
-}
-
 } // namespace efEffect
 
 CEffect* DispatchEffect(const halvex::core::EffectRequest& request)

@@ -13,6 +13,4 @@ CEffect* DispatchEffect(const halvex::core::EffectRequest& request);
 namespace efEffect {
 // Whether the id is one whose main effect comes back to the caller.
 bool IsHeldEffectId(int id);
-// Puts the dispatcher into the frame core's effect port.
-void InstallEffectDispatcher();
 } // namespace efEffect

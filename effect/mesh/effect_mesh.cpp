@@ -36,14 +36,9 @@ void apply_to_every_mesh(EffectMesh& mesh)
 {
     D3DObject* object = mesh_object(mesh);
     if (!object) return;
-    // The walker's callback is global: put back whatever a caller further up had set.
-    const auto saved_callback = mesh_container_callback;
-    void* const saved_user = mesh_container_user;
-    mesh_container_callback = &ApplyEffectMeshAlpha;
-    mesh_container_user = &mesh;
-    ForEachMeshContainer(object->root);
-    mesh_container_callback = saved_callback;
-    mesh_container_user = saved_user;
+    ForEachMeshContainer(object->root, [&](D3DXFRAME* frame, D3DXMESHCONTAINER* container) {
+        ApplyEffectMeshAlpha(frame, container, &mesh);
+    });
 }
 
 } // namespace

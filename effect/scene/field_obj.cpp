@@ -20,11 +20,6 @@ namespace {
 
 constexpr std::uint32_t all_groups = 0xFFFFFFFFu;
 
-void scene_pass_callback(int pass, DWORD flags, void* arg, void* context)
-{
-    static_cast<CFieldObj*>(context)->ScenePass(pass, flags, int(reinterpret_cast<std::intptr_t>(arg)));
-}
-
 // Render states read and written only while there is a device.
 struct states_t {
     IDirect3DDevice9* device;
@@ -202,14 +197,14 @@ void CFieldObj::Draw(const RECT* viewport, int arg)
 
     SetupEffectCamera();
     BindEffectLights();
-    // Installed for this draw only: no later field draw calls back into an object that may be gone.
-    const field_scene_callback_t saved_callback = field_scene_callback;
-    void* const saved_context = field_scene_context;
-    field_scene_callback = scene_pass_callback;
-    field_scene_context = this;
-    maps.front()->Render(device, &vp, field_param, reinterpret_cast<void*>(std::intptr_t(arg)), 0);
-    field_scene_callback = saved_callback;
-    field_scene_context = saved_context;
+    // Handed to this draw only: no later field draw calls back into an object that may be gone.
+    struct passes_t final : field_scene_passes_t {
+        CFieldObj& stage;
+        int arg;
+        passes_t(CFieldObj& s, int a) : stage(s), arg(a) {}
+        void scene_pass(int pass, DWORD flags) override { stage.ScenePass(pass, flags, arg); }
+    } passes(*this, arg);
+    maps.front()->Render(device, &vp, field_param, &passes, 0);
     forget_effect_camera();
 
     set_flat_blend(states_t{device});

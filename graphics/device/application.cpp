@@ -125,6 +125,16 @@ D3DVIEWPORT9 screen_viewport()
 }
 } // namespace halvex::graphic
 
+void install_window_lookup()
+{
+    class lookup_t final : public d3d9_window_lookup_t {
+    public:
+        void* native_window(HWND window) override { return platform::window::native_handle(window); }
+    };
+    static lookup_t lookup;
+    d3d9_set_window_lookup(&lookup);
+}
+
 bool D3D_GetD3D9Module()
 {
     return true;

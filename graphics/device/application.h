@@ -67,6 +67,8 @@ struct D3DApplication {
 
 // The current record, or null before Create / after Release.
 D3DApplication* d3d_application();
+// Lets the device find the window layer's native window behind a window handle.
+void install_window_lookup();
 
 // Capabilities, display mode and flag bits of an adapter and device type; logs "%s: %s" on failure.
 HRESULT select_device(D3DApplication& app, UINT adapter, D3DDEVTYPE type);

@@ -16,9 +16,6 @@
 #include <algorithm>
 #include <vector>
 
-field_scene_callback_t field_scene_callback = nullptr;
-void* field_scene_context = nullptr;
-
 namespace {
 
 std::vector<CFieldMap*>& map_list()
@@ -120,15 +117,16 @@ CFieldMap* CFieldMap::Find(const char* file)
 }
 
 HRESULT CFieldMap::Render(IDirect3DDevice9* device, const D3DVIEWPORT9* viewport, const SFieldParam& settings,
-                          void* arg, double seconds)
+                          field_scene_passes_t* passes, double seconds)
 {
     if (!device || !model) return E_INVALIDARG;
     model_geometry_t geometry(*this);
-    return RenderField(device, viewport, settings, arg, seconds, geometry, shadow_effect, shadow_map_failed);
+    return RenderField(device, viewport, settings, passes, seconds, geometry, shadow_effect, shadow_map_failed);
 }
 
-HRESULT RenderField(IDirect3DDevice9* device, const D3DVIEWPORT9* viewport, const SFieldParam& settings, void* arg,
-                    double seconds, field_geometry_t& geometry, D3DEffect*& shadow_effect, bool& shadow_map_failed)
+HRESULT RenderField(IDirect3DDevice9* device, const D3DVIEWPORT9* viewport, const SFieldParam& settings,
+                    field_scene_passes_t* passes, double seconds, field_geometry_t& geometry, D3DEffect*& shadow_effect,
+                    bool& shadow_map_failed)
 {
     if (!device) return E_INVALIDARG;
     if (viewport) {
@@ -150,7 +148,7 @@ HRESULT RenderField(IDirect3DDevice9* device, const D3DVIEWPORT9* viewport, cons
 
     const DWORD flags = settings.passes;
     auto notify = [&](int scene_pass, DWORD extra) {
-        if (field_scene_callback) field_scene_callback(scene_pass, flags | extra, arg, field_scene_context);
+        if (passes) passes->scene_pass(scene_pass, flags | extra);
     };
     model_pass_t pass;
     // Models advance once per draw, in the first pass that draws them.

@@ -27,9 +27,15 @@ enum field_scene_pass_t : int {
 };
 constexpr DWORD FIELD_FLAG_REFLECTION = 1u << 28;
 constexpr DWORD FIELD_FLAG_UNDERWATER = 1u << 29;
-using field_scene_callback_t = void (*)(int pass, DWORD flags, void* arg, void* context);
-extern field_scene_callback_t field_scene_callback;
-extern void* field_scene_context;
+// Told of each scene pass of one field draw, with the draw's pass flags and the pass's own
+// (FIELD_FLAG_REFLECTION, FIELD_FLAG_UNDERWATER): the caller of the draw hands it in.
+class field_scene_passes_t {
+public:
+    virtual void scene_pass(int pass, DWORD flags) = 0;
+
+protected:
+    ~field_scene_passes_t() = default;
+};
 
 class CFieldMap {
 public:
@@ -68,18 +74,19 @@ public:
     // the listed models mirrored below the ground (reflect), the under-water hook, the scene,
     // shadows of the listed models (through a shadow map when effects can draw, else
     // flattened onto the ground), translucent meshes, then the glare and normal-map hooks.
-    // `arg` goes to the scene-pass callback. The field and the listed models advance by
-    // `seconds` (callers that advance them with CModel::RenderAll pass 0). A reflection shows
-    // where the field is translucent.
+    // `passes` (may be null) is told of each scene pass. The field and the listed models
+    // advance by `seconds` (callers that advance them with CModel::RenderAll pass 0). A
+    // reflection shows where the field is translucent.
     HRESULT Render(IDirect3DDevice9* device, const D3DVIEWPORT9* viewport, const SFieldParam& settings,
-                   void* arg = nullptr, double seconds = 0);
+                   field_scene_passes_t* passes = nullptr, double seconds = 0);
 };
 
 // Draws a field as CFieldMap::Render does, with `geometry` as the field: a field of many
 // pieces is drawn once, its pieces together, rather than once per piece. `shadow_effect` and
 // `shadow_map_failed` are the caller's (see CFieldMap).
-HRESULT RenderField(IDirect3DDevice9* device, const D3DVIEWPORT9* viewport, const SFieldParam& settings, void* arg,
-                    double seconds, field_geometry_t& geometry, D3DEffect*& shadow_effect, bool& shadow_map_failed);
+HRESULT RenderField(IDirect3DDevice9* device, const D3DVIEWPORT9* viewport, const SFieldParam& settings,
+                    field_scene_passes_t* passes, double seconds, field_geometry_t& geometry, D3DEffect*& shadow_effect,
+                    bool& shadow_map_failed);
 
 // The field description path of a model: "<path without extension>_env.txt".
 std::string FieldDescriptionPath(const char* model_path);

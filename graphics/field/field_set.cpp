@@ -18,7 +18,7 @@ void field_set_t::render(const render::pass_context_t& pass)
     D3DVIEWPORT9 viewport{};
     if (FAILED(app->device->GetViewport(&viewport))) return;
     if (!batch_.built_from(maps)) batch_.build(maps);
-    RenderField(app->device, &viewport, settings, nullptr, 0, batch_, shadow_effect_, shadow_map_failed_);
+    RenderField(app->device, &viewport, settings, scene_passes, 0, batch_, shadow_effect_, shadow_map_failed_);
 }
 
 void field_set_t::refit(camera_ptr_t& camera, field_perspective_ptr& perspective) const

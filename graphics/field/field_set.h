@@ -31,6 +31,8 @@ public:
     // As the floor was loaded.
     SFieldParam base_settings;
     std::vector<std::shared_ptr<CFieldMap>> maps;
+    // Told of the scene passes of each draw (the caller keeps it alive; none by default).
+    field_scene_passes_t* scene_passes = nullptr;
     const field_batch_t& batch() const { return batch_; }
 
 private:

@@ -274,13 +274,3 @@ void ComputeBoundingBoxMesh(D3DXFRAME* from, D3DXVECTOR3* min, D3DXVECTOR3* max)
         }
     });
 }
-
-void (*mesh_container_callback)(D3DXFRAME*, D3DXMESHCONTAINER*, void*) = nullptr;
-void* mesh_container_user = nullptr;
-
-void ForEachMeshContainer(D3DXFRAME* from)
-{
-    if (!mesh_container_callback) return;
-    platform::d3dx::for_each_mesh_container(
-        from, [](D3DXFRAME& f, D3DXMESHCONTAINER& m) { mesh_container_callback(&f, &m, mesh_container_user); });
-}

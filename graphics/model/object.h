@@ -114,7 +114,8 @@ HRESULT SetVertexTint(D3DXMESHCONTAINER* mesh, D3DCOLOR tint);
 // Grows min/max over every mesh of the tree as its frame matrices place it (world space
 // once the object has been updated with its world matrix).
 void ComputeBoundingBoxMesh(D3DXFRAME* root, D3DXVECTOR3* min, D3DXVECTOR3* max);
-// Calls `mesh_container_callback` (with `mesh_container_user`) for every mesh of the tree.
-extern void (*mesh_container_callback)(D3DXFRAME* frame, D3DXMESHCONTAINER* mesh, void* user);
-extern void* mesh_container_user;
-void ForEachMeshContainer(D3DXFRAME* root);
+// Calls `visit(frame, mesh)` for every mesh of the tree, frames in tree order.
+template <class Visit> void ForEachMeshContainer(D3DXFRAME* root, Visit&& visit)
+{
+    platform::d3dx::for_each_mesh_container(root, [&](D3DXFRAME& f, D3DXMESHCONTAINER& m) { visit(&f, &m); });
+}

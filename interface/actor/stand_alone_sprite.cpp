@@ -83,4 +83,18 @@ std::shared_ptr<puppet_t> load_stand_alone_puppet(core::core_t& core, std::int32
     return make_pre_shared<sprite_t>(core, *record, position, scale, priority, alpha);
 }
 
+void install_puppet_loader()
+{
+    class loader_t final : public puppet_loader_t {
+    public:
+        std::shared_ptr<puppet_t> load(core::core_t& core, std::int32_t race_id, const D3DXVECTOR2& position,
+                                       float scale, std::int32_t priority, double alpha) override
+        {
+            return load_stand_alone_puppet(core, race_id, position, scale, priority, alpha);
+        }
+    };
+    static loader_t loader;
+    set_puppet_loader(&loader);
+}
+
 } // namespace halvex::Interface

@@ -152,15 +152,21 @@ std::shared_ptr<run_t> make_run(implement_t& implement, std::int32_t unit_id, st
 
 void install_move_makers()
 {
-    interface_t::set_move_makers(
-        [](implement_t& implement, std::int32_t unit_id, std::int32_t x, std::int32_t y,
-           double seconds) -> driver::node_ptr {
+    class makers_t final : public move_makers_t {
+    public:
+        driver::node_ptr fly(implement_t& implement, std::int32_t unit_id, std::int32_t x, std::int32_t y,
+                             double seconds) override
+        {
             return make_fly(implement, unit_id, {x, y}, seconds);
-        },
-        [](implement_t& implement, std::int32_t unit_id, std::int32_t x, std::int32_t y,
-           double seconds) -> driver::node_ptr {
-            return make_run(implement, unit_id, {x, y}, seconds);
-        });
+        }
+        driver::node_ptr run(implement_t& implement, std::int32_t unit_id, std::int32_t x, std::int32_t y,
+                             double seconds_per_cell) override
+        {
+            return make_run(implement, unit_id, {x, y}, seconds_per_cell);
+        }
+    };
+    static makers_t makers;
+    set_move_makers(&makers);
 }
 
 bool under_horizontal_move(const actor_t& actor)

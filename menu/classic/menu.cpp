@@ -33,8 +33,7 @@ state_t& state()
 
 DIApplication* input_layer()
 {
-    auto* get = menu2::input_services().input_layer;
-    return get ? get() : nullptr;
+    return menu2::input_services().input_layer();
 }
 
 int wheel_rest()

@@ -129,8 +129,7 @@ void CMenu::draw_row(int i, int draw_scroll)
             flags &= ~flag_follow_keys;
         } else {
             POINT now{0, 0};
-            auto* pointer = menu2::input_services().pointer;
-            if (!pointer || !pointer(now)) now.x = clipped.left;
+            if (!menu2::input_services().pointer(now)) now.x = clipped.left;
             const int px =
                 std::clamp(int(now.x), int(clipped.left) + 8, std::max(int(clipped.left) + 8, int(clipped.right) - 8));
             halvex::app::software_pointer_target.set(px, mid);

@@ -184,8 +184,7 @@ void UpdateMenus(double elapsed)
 
     // Mouse.
     POINT p{-100000, -100000};
-    auto* pointer = menu2::input_services().pointer;
-    const bool active = pointer && pointer(p);
+    const bool active = menu2::input_services().pointer(p);
     int step_rows = 0;
     bool by_arrow = false;
     const int wheel_step = di ? di->mouse_state.wheel_step : 0;
@@ -262,7 +261,7 @@ void UpdateMenus(double elapsed)
         st.repeat_timer = di ? di->repeat.first : 0.5;
     }
     st.last_key = key;
-    if (auto* set_kind = menu2::input_services().set_cursor_kind) set_kind(cursor_kind);
+    menu2::input_services().set_cursor_kind(cursor_kind);
 
     if (acts) {
         if (!(m->flags & (CMenu::flag_follow | CMenu::flag_follow_keys)) || st.part)
@@ -376,6 +375,6 @@ void MenuWindowHook(HWND, UINT message, WPARAM, LPARAM lparam)
         return;
     }
     if (message != WM_MOUSEMOVE || state().menus.empty()) return;
-    if (auto* set_kind = menu2::input_services().set_cursor_kind) set_kind(1);
+    menu2::input_services().set_cursor_kind(1);
     hover(POINT{LONG(short(lparam & 0xFFFF)), LONG(short((lparam >> 16) & 0xFFFF))});
 }

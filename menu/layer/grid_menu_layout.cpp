@@ -21,7 +21,7 @@ public:
     {
         if (font_) font_->flags = saved_;
     }
-    float width(const std::string& text) const { return font_ ? float(text_measurer()(font_, text).cx) : 0.0f; }
+    float width(const std::string& text) const { return font_ ? float(text_measurer().measure(font_, text).cx) : 0.0f; }
 
 private:
     D3DFont* font_;

@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "base/clock.h"
+#include "base/seams.h"
 #include "graphics/input/di_application.h"
 #include "menu/layer/advancable.h"
 #include "menu/layer/input_services.h"
@@ -16,22 +17,8 @@
 namespace menu2 {
 namespace {
 
-DIApplication* real_input_layer()
-{
-    return &di_application();
-}
-
-bool real_pointer(POINT& out)
-{
-    HWND window = halvex::app::main_window;
-    if (!window || GetActiveWindow() != window) return false;
-    return GetCursorPos(&out) && ScreenToClient(window, &out);
-}
-
-input_services_t real_services()
-{
-    return input_services_t{now_seconds, real_input_layer, real_pointer, halvex::app::set_cursor_kind};
-}
+real_input_services_t real_services;
+halvex::seams::slot_t<input_services_t> services_slot(real_services);
 
 bool held(const DIApplication& di, int key)
 {
@@ -62,15 +49,41 @@ std::uint32_t modifiers(const DIApplication& di)
 
 } // namespace
 
+double real_input_services_t::clock()
+{
+    return now_seconds();
+}
+
+DIApplication* real_input_services_t::input_layer()
+{
+    return &di_application();
+}
+
+bool real_input_services_t::pointer(POINT& out)
+{
+    HWND window = halvex::app::main_window;
+    if (!window || GetActiveWindow() != window) return false;
+    return GetCursorPos(&out) && ScreenToClient(window, &out);
+}
+
+void real_input_services_t::set_cursor_kind(int kind)
+{
+    halvex::app::set_cursor_kind(kind);
+}
+
+void set_input_services(input_services_t* services)
+{
+    services_slot.install("set_input_services", services);
+}
+
 input_services_t& input_services()
 {
-    static input_services_t services = real_services();
-    return services;
+    return *services_slot;
 }
 
 void reset_input_services()
 {
-    input_services() = real_services();
+    set_input_services(nullptr);
 }
 
 // The stick's direction as an input id (0 when not deflected). Computed in float32 with
@@ -215,7 +228,7 @@ void CWidgets::UpdateInput()
         if (key_states[id] == 2) event_queue.push_back(SInputEvent{id, mods, px, py});
         key_states[id] = 1;
     }
-    auto& clock = input_services().clock;
+    auto clock = [] { return input_services().clock(); };
     for (int id = 1; id < input_id_count; ++id) {
         if (!down[id]) continue;
         if (key_states[id] == 1) {

@@ -1,5 +1,6 @@
 #include "menu/layer/item_text.h"
 
+#include "base/seams.h"
 #include "base/text.h"
 #include "graphics/font/d3dfont.h"
 
@@ -25,17 +26,27 @@ const edge_kernel_t& edge_kernel()
     return k;
 }
 
-SIZE font_measure(D3DFont* font, const std::string& text)
-{
-    return font->Measure(text.data(), text.data() + text.size(), font->flags);
-}
+class font_measurer_t final : public text_measurer_t {
+public:
+    SIZE measure(D3DFont* font, const std::string& text) override
+    {
+        return font->Measure(text.data(), text.data() + text.size(), font->flags);
+    }
+};
+
+font_measurer_t font_measurer;
+halvex::seams::slot_t<text_measurer_t> measurer_slot(font_measurer);
 
 } // namespace
 
-measure_text_t& text_measurer()
+void set_text_measurer(text_measurer_t* measurer)
 {
-    static measure_text_t measurer = font_measure;
-    return measurer;
+    measurer_slot.install("set_text_measurer", measurer);
+}
+
+text_measurer_t& text_measurer()
+{
+    return *measurer_slot;
 }
 
 const std::vector<punctuation_rule_t>& PunctuationRules()
@@ -127,7 +138,7 @@ bool LayoutAlignedText(const item_text_params_t& p, D3DFont* font, const char* t
     font->flags = flags | 0x10000;
     std::string measured(text, std::size_t(length));
     if (p.item_flags & ITEM_HALF_WIDTH_PUNCTUATION) measured = HalfWidthPunctuation(measured);
-    const SIZE size = text_measurer()(font, measured);
+    const SIZE size = text_measurer().measure(font, measured);
     font->flags = flags;
     const float w = float(size.cx), h = float(size.cy);
     const std::uint32_t horizontal = alignment & 0x30000, vertical = alignment & 0x300000;

@@ -5,7 +5,6 @@
 #include "platform/win32/types.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,8 +53,16 @@ const std::vector<punctuation_rule_t>& PunctuationRules();
 // ASCII blanks only) is half-width unless a line end comes before it.
 std::string HalfWidthPunctuation(const std::string& text);
 
-// How texts are measured: the font's own measuring by default; tests put fixed widths here.
-using measure_text_t = std::function<SIZE(D3DFont* font, const std::string& text)>;
-measure_text_t& text_measurer();
+// How texts are measured: the font's own measuring unless a test installs fixed widths.
+class text_measurer_t {
+public:
+    virtual SIZE measure(D3DFont* font, const std::string& text) = 0;
+
+protected:
+    ~text_measurer_t() = default;
+};
+// The caller keeps it alive; null puts the font's own measuring back.
+void set_text_measurer(text_measurer_t* measurer);
+text_measurer_t& text_measurer();
 
 } // namespace menu2

@@ -30,7 +30,7 @@ constexpr DWORD menu_font_flags = 0x10C00;
 int text_width(D3DFont* font, const CMenu2Item* item)
 {
     if (!item) return 0;
-    return int(menu2::text_measurer()(font, item->text).cx);
+    return int(menu2::text_measurer().measure(font, item->text).cx);
 }
 
 } // namespace
@@ -167,7 +167,7 @@ void menu_t::leave_room_for_button(CMenu2& m, D3DFont* font, float height)
         const std::uint32_t align = item->flags & (menu2::ALIGN_CENTRE | menu2::ALIGN_RIGHT);
         const float w = float(text_width(font, item));
         const std::size_t letters = item->text.find_last_not_of(' ') + 1;
-        const float trailing = float(menu2::text_measurer()(font, item->text.substr(letters)).cx);
+        const float trailing = float(menu2::text_measurer().measure(font, item->text.substr(letters)).cx);
         if (align == 0) needed = std::max(needed, w - trailing + inset);
         if (align == menu2::ALIGN_CENTRE) needed = std::max(needed, w - 2 * trailing + 2 * inset);
     };

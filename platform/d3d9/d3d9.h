@@ -461,9 +461,16 @@ private:
 };
 
 // Picks the SDL window behind a window handle. By default the handle is the SDL_Window*
-// itself; the window layer may install its own mapping.
-using d3d9_window_lookup_t = void* (*)(HWND window);
-void d3d9_set_window_lookup(d3d9_window_lookup_t lookup);
+// itself; the graphics layer installs the window layer's mapping (install_window_lookup).
+class d3d9_window_lookup_t {
+public:
+    virtual void* native_window(HWND window) = 0;
+
+protected:
+    ~d3d9_window_lookup_t() = default;
+};
+// The caller keeps it alive; null puts the default back.
+void d3d9_set_window_lookup(d3d9_window_lookup_t* lookup);
 
 class IDirect3D9 : public IUnknownLike {
 public:

@@ -14,7 +14,12 @@ namespace {
 
 std::string last_error;
 
-d3d9_window_lookup_t window_lookup = [](HWND window) -> void* { return window; };
+class handle_is_window_t final : public d3d9_window_lookup_t {
+public:
+    void* native_window(HWND window) override { return window; }
+};
+handle_is_window_t handle_is_window;
+d3d9_window_lookup_t* window_lookup = &handle_is_window;
 
 } // namespace
 
@@ -28,9 +33,9 @@ const char* d3d9_last_error()
     return last_error.c_str();
 }
 
-void d3d9_set_window_lookup(d3d9_window_lookup_t lookup)
+void d3d9_set_window_lookup(d3d9_window_lookup_t* lookup)
 {
-    window_lookup = lookup ? lookup : [](HWND window) -> void* { return window; };
+    window_lookup = lookup ? lookup : &handle_is_window;
 }
 
 // ---- Direct3D object ----
@@ -169,7 +174,7 @@ HRESULT IDirect3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focus_windo
     HWND window = params->hDeviceWindow ? params->hDeviceWindow : focus_window;
     std::string error;
     std::unique_ptr<platform::gl::context_t> context =
-        window ? platform::gl::context_t::create_for_window(window_lookup(window), &error)
+        window ? platform::gl::context_t::create_for_window(window_lookup->native_window(window), &error)
                : platform::gl::context_t::create_headless(&error);
     if (!context) {
         last_error = error;

@@ -121,7 +121,7 @@ bool LuaScriptHost::OpenState()
     lua_register(L_, "coroutine_resume", halvex::script::lua_coroutine_resume);
     halvex::script::tolua_bindings_open(L_);
     lua_settop(L_, 0);
-    entry_hook = nullptr;
+    hooks = nullptr;
     hook_user = 0;
     outer_call = true;
     return true;
@@ -257,7 +257,7 @@ bool LuaScriptHost::CallLoop(const ScriptEntry& entry, ScriptValueVector& result
 
 int LuaScriptHost::SendEvent(int event, int result)
 {
-    return entry_hook ? entry_hook(this, event, result, hook_user) : 1;
+    return hooks ? hooks->on_entry(*this, event, result, hook_user) : 1;
 }
 
 void LuaScriptHost::PopEntry()
@@ -295,7 +295,7 @@ bool EnsureScriptHost()
     host = std::make_unique<LuaScriptHost>();
     host->OpenState();
     auto* hooks = halvex::script::engine;
-    host->entry_hook = hooks ? hooks->entry_hook() : nullptr;
+    host->hooks = hooks;
     host->hook_user = 0;
     if (const char* path = ResourcePath(resource_path_table, 7, "_global")) host->LoadScript(path);
     if (hooks && host->state()) hooks->register_utilities(host->state());

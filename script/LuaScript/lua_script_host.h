@@ -32,11 +32,12 @@ struct ScriptEntry {
     std::string loop_function; // "_<identifier>_loop_", called every frame
 };
 
+namespace halvex::script {
+class engine_hooks_t;
+}
+
 class LuaScriptHost {
 public:
-    // (host, event, result byte, user word) → int. The events are those of the entry stack.
-    using entry_hook_t = int (*)(LuaScriptHost* host, int event, int result, std::uintptr_t user);
-
     LuaScriptHost() = default;
     ~LuaScriptHost();
     LuaScriptHost(const LuaScriptHost&) = delete;
@@ -56,7 +57,7 @@ public:
     bool CallLoop(const ScriptEntry& entry, ScriptValueVector& results, bool& stays);
     // Pushes a new entry for the script and calls its "_ID_jump_" with the label.
     bool Jump(const char* path, const char* label, const char* tag);
-    // Sends an event to the entry hook (1 when there is none).
+    // Sends an event to the hooks taken when the host was made (1 when there are none).
     int SendEvent(int event, int result);
     void PopEntry(); // with event 5
 
@@ -64,7 +65,8 @@ public:
 
     std::vector<ScriptEntry> entries;
     std::set<std::string> loaded_scripts;
-    entry_hook_t entry_hook = nullptr;
+    // Taken from the installed engine hooks when the host is made; a new state drops them.
+    halvex::script::engine_hooks_t* hooks = nullptr;
     std::uintptr_t hook_user = 0;
     bool outer_call = true;
 
@@ -91,12 +93,13 @@ void DestroyScriptHost();
 void ReportScriptError(lua_State* L, int status, const char* context);
 
 namespace halvex::script {
-// The host's entry hook, taken when the host is made (none answers 1 to every event), and the
-// utility functions registered into each new state. Installed by script/process
-// (install_scenario), at start-up.
+// What the host's entry stack tells the scenario (taken when the host is made; a host without
+// hooks answers 1 to every event), and the utility functions registered into each new state.
+// Installed by script/process (install_scenario), at start-up.
 class engine_hooks_t {
 public:
-    virtual LuaScriptHost::entry_hook_t entry_hook() = 0;
+    // An event of the entry stack (with the result byte and the host's user word) → its answer.
+    virtual int on_entry(LuaScriptHost& host, int event, int result, std::uintptr_t user) = 0;
     virtual void register_utilities(lua_State* L) = 0;
 
 protected:

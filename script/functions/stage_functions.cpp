@@ -39,7 +39,7 @@ using k = arg_kind;
 constexpr int canvas_base_width = 1280, canvas_base_height = 720;
 constexpr int branch_count = 16;
 
-class movie_stand_in : public movie_player_t {
+class movie_stand_in final : public movie_player_t {
 public:
     bool play(const char*) override
     {
@@ -50,11 +50,8 @@ public:
     void stop() override {}
 };
 
-std::unique_ptr<movie_player_t>& movie_slot()
-{
-    static std::unique_ptr<movie_player_t> slot = std::make_unique<movie_stand_in>();
-    return slot;
-}
+movie_stand_in movie_stand_in_player;
+seams::slot_t<movie_player_t> movie_slot(movie_stand_in_player);
 
 int branch(lua_State* L)
 {
@@ -265,13 +262,12 @@ int is_once_play_voice(lua_State* L)
 
 movie_player_t& movie_player()
 {
-    return *movie_slot();
+    return *movie_slot;
 }
 
-void set_movie_player(std::unique_ptr<movie_player_t> player)
+void set_movie_player(movie_player_t* player)
 {
-    seams::note("set_movie_player", player);
-    movie_slot() = player ? std::move(player) : std::make_unique<movie_stand_in>();
+    movie_slot.install("set_movie_player", player);
 }
 
 void ScriptCmdFont(float size, int weight, bool italic, bool underline, bool strikeout, const char* face, int red,

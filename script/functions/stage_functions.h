@@ -3,22 +3,23 @@
 // snapshots and screen sizes; captures and clears of layers; the message font; skips; and the
 // fades of sounds and voices. The movie player sits behind a small interface (there is no
 // movie decoder, so its stand-in plays nothing and every movie ends at once).
-#include <memory>
-
 namespace halvex::script {
 
 class movie_player_t {
 public:
-    virtual ~movie_player_t() = default;
     // Starts the movie file; false when it cannot be played.
     virtual bool play(const char* path) = 0;
     virtual bool playing() const = 0;
     virtual void stop() = 0;
+
+protected:
+    ~movie_player_t() = default;
 };
 
-// The part in use; a null argument puts the stand-in back.
+// The part in use.
 movie_player_t& movie_player();
-void set_movie_player(std::unique_ptr<movie_player_t> player);
+// The caller keeps it alive; null puts the stand-in back.
+void set_movie_player(movie_player_t* player);
 
 // `_font`: the current message bank's font record, from the system font with the face given
 // or from the start-up default when the face is empty; colour values keep their low byte.

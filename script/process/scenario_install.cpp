@@ -133,7 +133,10 @@ struct message_box_t : CMenu {
 
 class scenario_engine_hooks_t final : public engine_hooks_t {
 public:
-    LuaScriptHost::entry_hook_t entry_hook() override { return scenario_entry_hook; }
+    int on_entry(LuaScriptHost& host, int event, int result, std::uintptr_t user) override
+    {
+        return scenario_entry_hook(host, event, result, user);
+    }
     void register_utilities(lua_State* L) override { bind_to_global_for_lua(L); }
 };
 

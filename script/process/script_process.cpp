@@ -249,7 +249,7 @@ bool SkipKeyState()
            pad_button_down(2);
 }
 
-int scenario_entry_hook(LuaScriptHost*, int event, int, std::uintptr_t)
+int scenario_entry_hook(LuaScriptHost&, int event, int, std::uintptr_t)
 {
     switch (event) {
     case 4: new CScriptProcess(); return 1;

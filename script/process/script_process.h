@@ -38,9 +38,9 @@ extern const char* const continue_glyph;
 // stack but not on top).
 extern int foreign_update_nesting;
 
-// The entry hook of the script host: event 4 pushes a scenario process, event 5 releases the
-// top one, event 3 answers 1 only while "Script" is on top.
-int scenario_entry_hook(LuaScriptHost* host, int event, int result, std::uintptr_t user);
+// The scenario's answer to the script host's entry events: event 4 pushes a scenario
+// process, event 5 releases the top one, event 3 answers 1 only while "Script" is on top.
+int scenario_entry_hook(LuaScriptHost& host, int event, int result, std::uintptr_t user);
 
 // The mouse in canvas pixels.
 POINT scenario_mouse();

@@ -110,8 +110,8 @@ model_t::model_t(const std::string& name, int model_flag, bool fast_turn, implem
     const char* path = ResourcePath(resource_path_table, resource_kind::mesh, name.c_str());
     if (!path) return;
     const std::string model_path = path;
-    const auto& svc = sprite::services();
-    mip_levels_scope_t mips(svc.mipmap_enabled && svc.mipmap_enabled() ? 3 : 1);
+    auto& svc = sprite::services();
+    mip_levels_scope_t mips(svc.mipmap_enabled() ? 3 : 1);
     std::unique_ptr<CXFileExtend> desc(LoadModelDescription(model_path.c_str()));
     auto* field = new CFieldMap();
     if (field->Load(model_path.c_str(), desc.get(), nullptr, nullptr, model_flag == 1 ? 1 : 0) && field->model) {

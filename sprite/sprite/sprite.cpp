@@ -185,9 +185,7 @@ bool ISprite::report_mark(std::uint16_t number)
 void ISprite::play_sound(std::uint16_t index)
 {
     if (!data || index >= data->sound_count || !data->sounds[index]) return;
-    auto& svc = halvex::sprite::services();
-    if (!svc.play_sound) return;
-    svc.play_sound(data->sounds[index], halvex::sound::sound_effect_volume - 10000);
+    halvex::sprite::services().play_sound(data->sounds[index], halvex::sound::sound_effect_volume - 10000);
 }
 
 bool ISprite::take_entries(bool play_sounds)

@@ -23,7 +23,7 @@ std::list<std::unique_ptr<SpriteData>>& cache()
 SpriteData* SpriteData::Acquire(const char* name, int mip_levels)
 {
     auto& svc = halvex::sprite::services();
-    const std::string path = svc.sprite_path ? svc.sprite_path(name) : std::string(name ? name : "");
+    const std::string path = svc.sprite_path(name);
     if (path.empty()) return nullptr;
     for (auto& entry : cache()) {
         if (halvex::names::equal(entry->path, path)) {
@@ -34,7 +34,7 @@ SpriteData* SpriteData::Acquire(const char* name, int mip_levels)
     cache().push_back(std::make_unique<SpriteData>());
     SpriteData* data = cache().back().get();
     data->path = path;
-    const bool mipmap = svc.mipmap_enabled ? svc.mipmap_enabled() : false;
+    const bool mipmap = svc.mipmap_enabled();
     if (!Read(path.c_str(), data, mipmap ? mip_levels : 1)) {
         data->ReleaseResources();
         Destroy(data);

@@ -63,7 +63,6 @@ public:
     {
         if (data_.sound_count >= SpriteData::max_sounds || name.size() > SpriteData::max_sound_name) return -1;
         auto& svc = halvex::sprite::services();
-        if (!svc.load_sound || !svc.sound_path) return -1;
         const std::string path = svc.sound_path(std::string(name).c_str());
         DSSound* sound = path.empty() ? nullptr : svc.load_sound(path.c_str());
         if (!sound) return -1;
@@ -379,7 +378,7 @@ bool load_textures(const byte_reader& file, const char* path, SpriteData& data, 
         texture_path.assign(folder).append(file.text_view(record, 252));
         if (texture_path.size() >= SpriteData::max_path) return fail(path, "texture path longer than 260 characters");
         D3DTexture* texture = nullptr;
-        const HRESULT hr = svc.load_texture ? svc.load_texture(texture_path.c_str(), mip_levels, &texture) : E_FAIL;
+        const HRESULT hr = svc.load_texture(texture_path.c_str(), mip_levels, &texture);
         if (FAILED(hr) || !texture) return fail(path, "texture not loaded");
         data.textures[i] = texture;
     }
@@ -497,11 +496,11 @@ void SpriteData::ReleaseResources()
     auto& svc = halvex::sprite::services();
     atlas.release();
     for (D3DTexture*& texture : textures) {
-        if (texture && svc.release_texture) svc.release_texture(texture);
+        if (texture) svc.release_texture(texture);
         texture = nullptr;
     }
     for (DSSound*& sound : sounds) {
-        if (sound && svc.release_sound) svc.release_sound(sound);
+        if (sound) svc.release_sound(sound);
         sound = nullptr;
     }
     sound_count = 0;

@@ -160,7 +160,7 @@ void ISprite::Draw(bool apply_blend)
     const float z = (flags & flag_use_depth) ? position[2] : 0.0f;
     const bool mirror_x = (flags & flag_mirror_x) != 0;
     const bool mirror_y = (flags & flag_mirror_y) != 0;
-    const bool mipmap = svc.mipmap_enabled && svc.mipmap_enabled();
+    const bool mipmap = svc.mipmap_enabled();
     const DWORD mip =
         (mipmap && filter > 1) ? ((flags & flag_mip_point) ? D3DTEXF_POINT : D3DTEXF_LINEAR) : D3DTEXF_NONE;
     bool pivot_known = false;

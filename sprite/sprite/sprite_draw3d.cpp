@@ -130,7 +130,7 @@ void set_scene_states(scene_draw_t& draw, state_saver_t& states)
     DWORD min_filter = D3DTEXF_NONE;
     device->GetSamplerState(0, D3DSAMP_MINFILTER, &min_filter);
     auto& svc = services();
-    const bool mipmap = svc.mipmap_enabled && svc.mipmap_enabled();
+    const bool mipmap = svc.mipmap_enabled();
     const DWORD mip = (mipmap && min_filter > 1)
                           ? ((sprite.flags & ISprite::flag_mip_point) ? D3DTEXF_POINT : D3DTEXF_LINEAR)
                           : D3DTEXF_NONE;
@@ -439,7 +439,7 @@ void ISprite::Draw3D(int pass)
 {
     if (!data) return;
     IDirect3DDevice9* device = sprite_device();
-    const scene_projection_t* scene = services().scene ? services().scene() : nullptr;
+    const scene_projection_t* scene = services().scene();
     if (!device || !scene) {
         drawn = 1;
         return;

@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "base/path.h"
+#include "base/seams.h"
 #include "graphics/camera/camera.h"
 #include "graphics/device/application.h"
 #include "graphics/texture/texture.h"
@@ -19,9 +20,11 @@ std::string resource(int kind, const char* name)
     return path ? std::string(path) : std::string();
 }
 
+} // namespace
+
 // A shared texture, made with the wanted mip levels; the global level count is restored
 // afterwards, also on failure.
-HRESULT default_load_texture(const char* path, int mip_levels, D3DTexture** out)
+HRESULT real_services_t::load_texture(const char* path, int mip_levels, D3DTexture** out)
 {
     const int saved = texture_mip_levels;
     texture_mip_levels = mip_levels;
@@ -30,13 +33,13 @@ HRESULT default_load_texture(const char* path, int mip_levels, D3DTexture** out)
     return hr;
 }
 
-void default_release_texture(D3DTexture* texture)
+void real_services_t::release_texture(D3DTexture* texture)
 {
     texture->Release();
 }
 
 // The scene camera and the application's depth range, depth offset and pixel scale.
-const scene_projection_t* default_scene()
+const scene_projection_t* real_services_t::scene()
 {
     static scene_projection_t projection;
     const D3DApplication* app = d3d_application();
@@ -51,21 +54,21 @@ const scene_projection_t* default_scene()
     return &projection;
 }
 
-std::string default_sprite_path(const char* name)
+std::string real_services_t::sprite_path(const char* name)
 {
     return resource(resource_kind::sprite, name);
 }
-std::string default_sound_path(const char* name)
+std::string real_services_t::sound_path(const char* name)
 {
     return resource(resource_kind::sound, name);
 }
-bool default_mipmap()
+bool real_services_t::mipmap_enabled()
 {
     return app::shell_settings().MipMap != 0;
 }
 
 // A buffer with volume control in software memory, while there is a sound device.
-DSSound* default_load_sound(const char* path)
+DSSound* real_services_t::load_sound(const char* path)
 {
     if (!direct_sound) return nullptr;
     DSSound* sound = nullptr;
@@ -74,44 +77,36 @@ DSSound* default_load_sound(const char* path)
     return sound;
 }
 
-void default_release_sound(DSSound* sound)
+void real_services_t::release_sound(DSSound* sound)
 {
     sound->Release();
 }
 
 // Once from the current position, not looping; the volume is written only when it changed.
-void default_play_sound(DSSound* sound, int attenuation)
+void real_services_t::play_sound(DSSound* sound, int attenuation)
 {
     sound->SetVolume(attenuation);
     if (sound->buffer) sound->buffer->Play(0, 0, 0);
 }
 
-services_t make_defaults()
-{
-    services_t s;
-    s.load_texture = default_load_texture;
-    s.release_texture = default_release_texture;
-    s.scene = default_scene;
-    s.sprite_path = default_sprite_path;
-    s.sound_path = default_sound_path;
-    s.mipmap_enabled = default_mipmap;
-    s.load_sound = default_load_sound;
-    s.release_sound = default_release_sound;
-    s.play_sound = default_play_sound;
-    return s;
-}
-
+namespace {
+real_services_t real_services;
+seams::slot_t<services_t> services_slot(real_services);
 } // namespace
+
+void set_sprite_services(services_t* services)
+{
+    services_slot.install("set_sprite_services", services);
+}
 
 services_t& services()
 {
-    static services_t table = make_defaults();
-    return table;
+    return *services_slot;
 }
 
 void reset_services()
 {
-    services() = make_defaults();
+    set_sprite_services(nullptr);
 }
 
 } // namespace halvex::sprite

@@ -1,7 +1,7 @@
 #pragma once
 // What the sprite files and the sprite player need of the graphics and sound layers and of
-// the settings, gathered in one replaceable table. The defaults reach the real layers; tests
-// put fakes in to run the player without a device.
+// the settings, behind one seam. The program keeps the real layers; a test installs its own
+// through set_sprite_services to run the player without a device.
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/d3dx9math.h"
 #include "platform/win32/types.h"
@@ -24,30 +24,51 @@ struct scene_projection_t {
     const D3DXMATRIX* screen_to_world = nullptr;
 };
 
-struct services_t {
+class services_t {
+public:
     // Loads a texture shared through the texture cache with the given mip levels. Negative
     // and no texture on failure (the loader logs its own error).
-    HRESULT (*load_texture)(const char* path, int mip_levels, D3DTexture** out) = nullptr;
-    void (*release_texture)(D3DTexture* texture) = nullptr;
+    virtual HRESULT load_texture(const char* path, int mip_levels, D3DTexture** out) = 0;
+    virtual void release_texture(D3DTexture* texture) = 0;
     // Loads a sound file into a buffer with volume control; null when it cannot be loaded or
     // there is no sound device.
-    DSSound* (*load_sound)(const char* path) = nullptr;
+    virtual DSSound* load_sound(const char* path) = 0;
     // Drops one reference of the buffer (destroyed at zero).
-    void (*release_sound)(DSSound* sound) = nullptr;
+    virtual void release_sound(DSSound* sound) = 0;
     // Plays the buffer once from its position; `attenuation` is in hundredths of a decibel.
-    void (*play_sound)(DSSound* sound, int attenuation) = nullptr;
+    virtual void play_sound(DSSound* sound, int attenuation) = 0;
     // The resolved path of a sprite file (resource_kind::sprite) or a sound (resource_kind::sound) for a name.
-    std::string (*sprite_path)(const char* name) = nullptr;
-    std::string (*sound_path)(const char* name) = nullptr;
+    virtual std::string sprite_path(const char* name) = 0;
+    virtual std::string sound_path(const char* name) = 0;
     // The "MipMap" setting.
-    bool (*mipmap_enabled)() = nullptr;
+    virtual bool mipmap_enabled() = 0;
     // The camera of the 3-D scene; null when there is none.
-    const scene_projection_t* (*scene)() = nullptr;
+    virtual const scene_projection_t* scene() = 0;
+
+protected:
+    ~services_t() = default;
 };
 
-// The table in use; starts with the defaults.
+// The real layers: the texture cache, the sound device, the resource paths, the settings and
+// the scene camera. A test that replaces a few of them derives from these.
+class real_services_t : public services_t {
+public:
+    HRESULT load_texture(const char* path, int mip_levels, D3DTexture** out) override;
+    void release_texture(D3DTexture* texture) override;
+    DSSound* load_sound(const char* path) override;
+    void release_sound(DSSound* sound) override;
+    void play_sound(DSSound* sound, int attenuation) override;
+    std::string sprite_path(const char* name) override;
+    std::string sound_path(const char* name) override;
+    bool mipmap_enabled() override;
+    const scene_projection_t* scene() override;
+};
+
+// The caller keeps them alive; null puts the real services back.
+void set_sprite_services(services_t* services);
+// The services in use.
 services_t& services();
-// Puts the defaults back.
+// Puts the real services back.
 void reset_services();
 
 } // namespace halvex::sprite

@@ -109,7 +109,7 @@ startup_window_t::startup_window_t(const char* title, void (*on_close)())
         launcher_log(std::string(title) + ": warning: no window");
         return;
     }
-    d3d9_set_window_lookup([](HWND w) { return platform::window::native_handle(w); });
+    install_window_lookup();
     const bool on_window = display && platform::window::native_handle(window_);
     if (!D3DApplication::Create(on_window ? window_ : nullptr, UINT(app::screen_size.cx), UINT(app::screen_size.cy))) {
         launcher_log(std::string(title) + ": warning: no device");

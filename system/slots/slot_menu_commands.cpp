@@ -288,8 +288,7 @@ bool save_load_menu2_t::in_bin(POINT p) const
 
 bool save_load_menu2_t::pointer(POINT& out) const
 {
-    const auto& services = menu2::input_services();
-    return services.pointer && services.pointer(out);
+    return menu2::input_services().pointer(out);
 }
 
 void save_load_menu2_t::drag_step()

@@ -375,8 +375,12 @@ TEST_F(facade_test, TheRestoredWorldStopHandsItsHolderOnAndTheEffectCameraSetsUp
 {
     static std::vector<std::string> port_calls;
     port_calls.clear();
-    core::effect_port().setup_camera = [] { port_calls.push_back("camera"); };
-    core::effect_port().bind_lights = [] { port_calls.push_back("lights"); };
+    struct camera_port_t final : core::idle_effect_port_t {
+        void setup_camera() override { port_calls.push_back("camera"); }
+        void bind_lights() override { port_calls.push_back("lights"); }
+    };
+    static camera_port_t port;
+    core::set_effect_port(&port);
     std::shared_ptr<void> kept;
     facade->primary_container.push(facade->the_world([&kept](std::shared_ptr<void> holder) { kept = holder; }));
     facade->primary_container.push(facade->effect_camera());

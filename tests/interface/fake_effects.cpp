@@ -17,21 +17,34 @@ void step(const char* name)
 }
 } // namespace
 
+CEffect* recording_port_t::dispatch(const core::EffectRequest& request)
+{
+    effect_log().dispatched.push_back(
+        {request, EffectCreationGroupFlag, sound::sound_effect_volume, sound::sound_settings().voice_volume});
+    return nullptr;
+}
+void recording_port_t::setup_camera()
+{
+    step("camera");
+}
+void recording_port_t::bind_lights()
+{
+    step("lights");
+}
+void recording_port_t::update(double dt)
+{
+    step(dt == 0.0 ? "update 0" : "update");
+}
+void recording_port_t::invalidate_camera()
+{
+    step("camera stale");
+}
+
 fake_effects_t::fake_effects_t()
     : saved_effect_volume_(sound::sound_effect_volume), saved_voice_volume_(sound::sound_settings().voice_volume)
 {
-    core::reset_effect_port();
     effect_log() = {};
-    auto& port = core::effect_port();
-    port.dispatch = [](const core::EffectRequest& request) -> CEffect* {
-        effect_log().dispatched.push_back(
-            {request, EffectCreationGroupFlag, sound::sound_effect_volume, sound::sound_settings().voice_volume});
-        return nullptr;
-    };
-    port.setup_camera = [] { step("camera"); };
-    port.bind_lights = [] { step("lights"); };
-    port.update = [](double dt) { step(dt == 0.0 ? "update 0" : "update"); };
-    port.invalidate_camera = [] { step("camera stale"); };
+    core::set_effect_port(&port_);
 }
 
 fake_effects_t::~fake_effects_t()

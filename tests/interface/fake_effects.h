@@ -24,7 +24,18 @@ struct effect_log_t {
 };
 
 effect_log_t& effect_log();
-// Installs the recorders for its lifetime.
+
+// The port that records into effect_log(); a test that fakes one more call derives from it.
+class recording_port_t : public core::idle_effect_port_t {
+public:
+    CEffect* dispatch(const core::EffectRequest& request) override;
+    void setup_camera() override;
+    void bind_lights() override;
+    void update(double dt) override;
+    void invalidate_camera() override;
+};
+
+// Installs a recording_port_t for its lifetime.
 class fake_effects_t {
 public:
     fake_effects_t();
@@ -37,6 +48,7 @@ public:
     const std::vector<std::string>& steps() const { return effect_log().steps; }
 
 private:
+    recording_port_t port_;
     int saved_effect_volume_;
     int saved_voice_volume_;
 };

@@ -32,7 +32,7 @@ protected:
     }
     ~unit_steps_test() override
     {
-        interface_t::set_move_makers(nullptr, nullptr);
+        set_move_makers(nullptr);
         stratum::dimensions = saved_dimensions;
     }
 

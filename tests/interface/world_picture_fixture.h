@@ -13,7 +13,7 @@
 #include "core/has_3d.h"
 #include "effect/core/camera.h"
 #include "effect/core/effect.h"
-#include "effect/dispatch/dispatcher.h"
+#include "effect/effect_port.h"
 #include "golden/back_buffer.h"
 #include "golden/golden.h"
 #include "graphics/camera/camera.h"
@@ -53,7 +53,6 @@ protected:
         ResetEffectGlobals();
         ResetEffectCamera();
         InstallEffectPort();
-        efEffect::InstallEffectDispatcher();
         static halvex::sound::testing::recording_wave_player_t player(
             +[](const char*, int, DWORD, float) -> HRESULT { return S_OK; });
         halvex::sound::set_wave_player(&player);

@@ -6,7 +6,11 @@
 #include "golden/golden.h"
 #include "graphics/device/application.h"
 #include "graphics/texture/texture.h"
+#include "menu/layer/item_text.h"
 #include "menu_fixture.h"
+
+#include <string>
+#include <vector>
 
 namespace menu_test {
 
@@ -30,6 +34,18 @@ struct quad_widget_t : menu2::CWidget {
     RECT area;
     D3DCOLOR colour;
     int stencil_draws = 0;
+};
+
+// Texts 10 pixels per byte and 20 high, so that widths are known; `measured` keeps every text
+// measured, in order.
+class fixed_widths_t final : public menu2::text_measurer_t {
+public:
+    SIZE measure(D3DFont*, const std::string& text) override
+    {
+        measured.push_back(text);
+        return SIZE{LONG(text.size() * 10), 20};
+    }
+    std::vector<std::string> measured;
 };
 
 class DeviceTest : public MenuLayerTest {

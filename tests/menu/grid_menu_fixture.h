@@ -40,12 +40,11 @@ protected:
         Base::SetUp();
         halvex::app::software_pointer_target.clear();
         display_scale = 1.0; // a device test before may have left another; frames take it
-        saved_measurer_ = menu2::text_measurer();
-        menu2::text_measurer() = [](D3DFont*, const std::string& text) { return SIZE{LONG(text.size() * 10), 20}; };
+        menu2::set_text_measurer(&fixed_widths_);
     }
     void TearDown() override
     {
-        menu2::text_measurer() = saved_measurer_;
+        menu2::set_text_measurer(nullptr);
         halvex::app::software_pointer_target.clear();
         Base::TearDown();
     }
@@ -58,10 +57,10 @@ protected:
     }
 
     // Texts measured by the fonts, as the program does.
-    void measure_with_fonts() { menu2::text_measurer() = saved_measurer_; }
+    void measure_with_fonts() { menu2::set_text_measurer(nullptr); }
 
 private:
-    menu2::measure_text_t saved_measurer_;
+    menu_test::fixed_widths_t fixed_widths_;
 };
 
 using GridMenuTest = grid_fixture_t<MenuLayerTest>;

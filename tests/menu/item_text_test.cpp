@@ -76,21 +76,17 @@ protected:
         open(200, 100);
         font = get_shared_font(20, 1, 0, 0, std::numeric_limits<float>::quiet_NaN());
         ASSERT_TRUE(font);
-        text_measurer() = [this](D3DFont*, const std::string& text) {
-            measured.push_back(text);
-            return SIZE{LONG(text.size() * 10), 20};
-        };
+        set_text_measurer(&widths);
     }
     void TearDown() override
     {
-        text_measurer() = [](D3DFont* f, const std::string& t) {
-            return f->Measure(t.data(), t.data() + t.size(), f->flags);
-        };
+        set_text_measurer(nullptr);
         font.reset();
         DeviceTest::TearDown();
     }
     std::shared_ptr<D3DFont> font;
-    std::vector<std::string> measured;
+    menu_test::fixed_widths_t widths;
+    std::vector<std::string>& measured = widths.measured;
 };
 
 TEST_F(AlignedText, OffsetsFollowTheAlignmentAndAreKeptUntilSomethingChanges)

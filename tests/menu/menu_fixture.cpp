@@ -15,15 +15,21 @@ void MenuLayerTest::SetUp()
 {
     scripted() = scripted_input_t{};
     scripted().di.repeat = key_repeat_delays_t{0.5, 0.1};
-    auto& services = menu2::input_services();
-    services.clock = [] { return scripted().now; };
-    services.input_layer = []() -> DIApplication* { return scripted().has_layer ? &scripted().di : nullptr; };
-    services.pointer = [](POINT& p) {
-        if (!scripted().window_active) return false;
-        p = scripted().pointer;
-        return true;
+    // The scripted clock, input layer, pointer and cursor.
+    class scripted_services_t final : public menu2::input_services_t {
+    public:
+        double clock() override { return scripted().now; }
+        DIApplication* input_layer() override { return scripted().has_layer ? &scripted().di : nullptr; }
+        bool pointer(POINT& p) override
+        {
+            if (!scripted().window_active) return false;
+            p = scripted().pointer;
+            return true;
+        }
+        void set_cursor_kind(int kind) override { scripted().cursor_kinds.push_back(kind); }
     };
-    services.set_cursor_kind = [](int kind) { scripted().cursor_kinds.push_back(kind); };
+    static scripted_services_t services;
+    menu2::set_input_services(&services);
     halvex::app::shell_settings() = halvex::app::shell_settings_t{};
     ASSERT_TRUE(root().Empty()) << "an earlier test left widgets in the root";
     root().ResetInput();

@@ -16,19 +16,19 @@ std::string queued_script(const std::string& id)
            ", 1) if r then return r[1], r[2], r[3] end return nil end\n";
 }
 
-std::vector<int> events;
-int record_event(LuaScriptHost*, int event, int, std::uintptr_t)
-{
-    events.push_back(event);
-    return 1;
-}
-
 class ScriptFlowTest : public script_fixture {
 protected:
+    std::vector<int> events;
     struct recording_hooks_t final : halvex::script::engine_hooks_t {
-        LuaScriptHost::entry_hook_t entry_hook() override { return record_event; }
+        std::vector<int>& events;
+        explicit recording_hooks_t(std::vector<int>& to) : events(to) {}
+        int on_entry(LuaScriptHost&, int event, int, std::uintptr_t) override
+        {
+            events.push_back(event);
+            return 1;
+        }
         void register_utilities(lua_State*) override {}
-    } recording;
+    } recording{events};
 
     void SetUp() override
     {

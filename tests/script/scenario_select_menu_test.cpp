@@ -95,10 +95,15 @@ TEST_F(SelectMenu, ChoosingTheSecondOfTwoSetsResultCodeLogsAndRecordsIt)
 TEST_F(SelectMenu, ThePointerMovesTheHighlightThroughTheWindowAndAClickChoosesThatRow)
 {
     halvex::menu::register_with_shell(); // the classic menus hear the window's messages
-    menu2::input_services().pointer = [](POINT& out) {
-        out = scenario_test::mouse;
-        return true;
-    };
+    // The real input services with the pointer where the test's mouse is.
+    static struct mouse_services_t final : menu2::real_input_services_t {
+        bool pointer(POINT& out) override
+        {
+            out = scenario_test::mouse;
+            return true;
+        }
+    } mouse_services;
+    menu2::set_input_services(&mouse_services);
     enter("pointer", "_select(4, false, 0, 'North', 'South', 'West') wait()");
     frame();
     CSelectMenu* menu = shown();

@@ -149,16 +149,16 @@ TEST_F(StageFunctions, MoviesLeaveAnEmptySceneAndEndAtOnce)
     ASSERT_NE(first, std::string::npos);
     EXPECT_EQ(log.find("movie player", first + 1), std::string::npos) << "logged once";
 
-    struct fake_player_t : movie_player_t {
+    struct fake_player_t final : movie_player_t {
         std::string path;
         bool on = false;
         bool play(const char* p) override { return path = p, on = true; }
         bool playing() const override { return on; }
         void stop() override { on = false; }
     };
-    auto player = std::make_unique<fake_player_t>();
-    fake_player_t& fake = *player;
-    set_movie_player(std::move(player));
+    static fake_player_t fake;
+    fake = {};
+    set_movie_player(&fake);
     EXPECT_FALSE(truth("_playmovie('op')")) << "the start never reports success";
     EXPECT_NE(fake.path.find("op.avi"), std::string::npos);
     EXPECT_TRUE(truth("_waitmovie()"));
@@ -356,10 +356,15 @@ TEST_F(StageFunctions, SkipAdvancesTheSceneOrCountsWhileReplaying)
     };
     static fake_t fake;
     fake = {};
-    halvex::core::effect_port().update = [](double seconds) {
-        fake.skipped += seconds;
-        fake.mask = EffectUpdateMask;
+    struct skipping_port_t final : halvex::core::idle_effect_port_t {
+        void update(double seconds) override
+        {
+            fake.skipped += seconds;
+            fake.mask = EffectUpdateMask;
+        }
     };
+    static skipping_port_t port;
+    halvex::core::set_effect_port(&port);
     auto* field = new recording_process_t("Field");
     auto* menu = new recording_process_t("SystemMenu");
     CLayer* a = fill("A");

@@ -142,18 +142,22 @@ TEST_F(StageScene, EffectsAndGuidePanelsDrawOverTheLayersAndUnderTheCurtain)
     static std::vector<std::string> order;
     order.clear();
     // The effect table as the scene sees it: one live effect, drawn in layer 5.
-    auto& port = halvex::core::effect_port();
-    port.live_count = [] { return 1u; };
-    port.draw_layer = [](int layer, std::uint32_t mask) {
-        order.push_back("effects " + std::to_string(layer));
-        EXPECT_EQ(mask, 0xFFFFFFFFu) << "every group of layer 5";
-        IDirect3DDevice9* device = d3d_application()->device;
-        DWORD src = 0, dest = 0;
-        device->GetRenderState(D3DRS_SRCBLEND, &src);
-        device->GetRenderState(D3DRS_DESTBLEND, &dest);
-        EXPECT_EQ(src, DWORD(D3DBLEND_SRCALPHA));
-        EXPECT_EQ(dest, DWORD(D3DBLEND_ONE)) << "effects add to the scene";
+    struct one_effect_port_t final : halvex::core::idle_effect_port_t {
+        unsigned live_count() override { return 1u; }
+        void draw_layer(int layer, std::uint32_t mask) override
+        {
+            order.push_back("effects " + std::to_string(layer));
+            EXPECT_EQ(mask, 0xFFFFFFFFu) << "every group of layer 5";
+            IDirect3DDevice9* device = d3d_application()->device;
+            DWORD src = 0, dest = 0;
+            device->GetRenderState(D3DRS_SRCBLEND, &src);
+            device->GetRenderState(D3DRS_DESTBLEND, &dest);
+            EXPECT_EQ(src, DWORD(D3DBLEND_SRCALPHA));
+            EXPECT_EQ(dest, DWORD(D3DBLEND_ONE)) << "effects add to the scene";
+        }
     };
+    static one_effect_port_t port;
+    halvex::core::set_effect_port(&port);
     struct panels_t final : scene_guide_panels_t {
         std::vector<std::string>& order;
         explicit panels_t(std::vector<std::string>& order) : order(order) {}

@@ -16,7 +16,7 @@ using namespace halvex::script;
 class Utilities : public script_fixture {
 protected:
     struct utilities_only_t final : engine_hooks_t {
-        LuaScriptHost::entry_hook_t entry_hook() override { return nullptr; }
+        int on_entry(LuaScriptHost&, int, int, std::uintptr_t) override { return 1; }
         void register_utilities(lua_State* L) override { bind_to_global_for_lua(L); }
     } utilities_only;
 

@@ -15,13 +15,13 @@ using halvex::sound::music_state;
 using halvex::sound::SendMusicMessage;
 
 // A drive back end that records what the player asks of it.
-struct fake_cd : halvex::sound::cd_backend_t {
+struct fake_cd final : halvex::sound::cd_backend_t {
     std::map<std::string, int> discs; // root → tracks
     std::vector<std::string> plays;   // "root from to"
     int stops = 0;
     bool mixer = true;
     std::vector<DWORD> values{3000, 3000};
-    std::vector<DWORD>* mirror = nullptr; // sees every write, also after the player is gone
+    std::vector<DWORD>* mirror = nullptr; // sees every write
     int position_minutes = 0, position_seconds = 0, position_frames = 0;
 
     std::vector<std::string> drives() override
@@ -64,16 +64,23 @@ protected:
     fake_cd* cd = nullptr;
     void start(std::map<std::string, int> discs)
     {
-        auto backend = std::make_unique<fake_cd>();
-        backend->discs = std::move(discs);
-        cd = backend.get();
-        halvex::sound::set_cd_backend(std::move(backend));
+        backend_ = fake_cd{};
+        backend_.discs = std::move(discs);
+        cd = &backend_;
+        halvex::sound::set_cd_backend(&backend_);
         music_state().paused = false;
         music_state().level_cap = 10000;
         halvex::sound::MusicInitialize(2);
         ASSERT_NE(music_state().window, nullptr);
     }
-    void TearDown() override { halvex::sound::MusicRelease(); }
+    void TearDown() override
+    {
+        halvex::sound::MusicRelease();
+        halvex::sound::set_cd_backend(nullptr);
+    }
+
+private:
+    fake_cd backend_;
 };
 
 TEST_F(CdAudio, OnlyDiscsOfSeveralTracksAreUsedAndAtMostFifty)

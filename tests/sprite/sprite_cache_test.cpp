@@ -23,7 +23,11 @@ TEST_F(SpriteTest, TheCacheFollowsTheNameRule)
     testing_env::write_file_bytes(dir + "/names.pak", halvex::archive::build_pak(files));
     halvex::paths::set_program_folder(platform::wide_from_utf8(dir));
     ASSERT_TRUE(halvex::archive::mount(platform::wide_from_utf8(dir + "/names.pak")));
-    halvex::sprite::services().sprite_path = [](const char* name) { return std::string(name); };
+    struct names_as_paths_t final : fake_layers_services_t {
+        std::string sprite_path(const char* name) override { return name; }
+    };
+    static names_as_paths_t services;
+    halvex::sprite::set_sprite_services(&services);
 
     for (const auto& p : testing_names::name_pairs()) {
         SCOPED_TRACE(p.why);

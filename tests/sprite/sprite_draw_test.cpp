@@ -30,9 +30,11 @@ protected:
         ASSERT_TRUE(app) << "a headless device";
         device = app->device;
         current = this;
-        halvex::sprite::services().scene = []() -> const halvex::sprite::scene_projection_t* {
-            return &current->scene;
+        struct test_scene_t final : halvex::sprite::real_services_t {
+            const halvex::sprite::scene_projection_t* scene() override { return &current->scene; }
         };
+        static test_scene_t services;
+        halvex::sprite::set_sprite_services(&services);
         device->BeginScene();
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, background, 1.0f, 0);
         device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);

@@ -9,7 +9,10 @@ namespace {
 alignas(16) char texture_slots[1024];
 alignas(16) char sound_slots[1024];
 
-HRESULT fake_load_texture(const char* path, int, D3DTexture** out)
+fake_layers_services_t fake_layers_services;
+} // namespace
+
+HRESULT fake_layers_services_t::load_texture(const char* path, int, D3DTexture** out)
 {
     auto& l = layers();
     const std::string name = path;
@@ -18,11 +21,11 @@ HRESULT fake_load_texture(const char* path, int, D3DTexture** out)
     l.textures_loaded.push_back(name);
     return S_OK;
 }
-void fake_release_texture(D3DTexture*)
+void fake_layers_services_t::release_texture(D3DTexture*)
 {
     ++layers().textures_released;
 }
-DSSound* fake_load_sound(const char* path)
+DSSound* fake_layers_services_t::load_sound(const char* path)
 {
     auto& l = layers();
     const std::string name = path;
@@ -30,19 +33,18 @@ DSSound* fake_load_sound(const char* path)
     l.sounds_loaded.push_back(name);
     return reinterpret_cast<DSSound*>(sound_slots + l.sounds_loaded.size() - 1);
 }
-void fake_release_sound(DSSound*)
+void fake_layers_services_t::release_sound(DSSound*)
 {
     ++layers().sounds_released;
 }
-std::string fake_sound_path(const char* name)
+std::string fake_layers_services_t::sound_path(const char* name)
 {
     return std::string("sound\\") + name + ".ogg";
 }
-void fake_play(DSSound* sound, int attenuation)
+void fake_layers_services_t::play_sound(DSSound* sound, int attenuation)
 {
     layers().plays.emplace_back(int(reinterpret_cast<char*>(sound) - sound_slots), attenuation);
 }
-} // namespace
 
 fake_layers& layers()
 {
@@ -52,15 +54,8 @@ fake_layers& layers()
 
 void install_fakes()
 {
-    halvex::sprite::reset_services();
     layers() = fake_layers{};
-    auto& s = halvex::sprite::services();
-    s.load_texture = fake_load_texture;
-    s.release_texture = fake_release_texture;
-    s.load_sound = fake_load_sound;
-    s.release_sound = fake_release_sound;
-    s.play_sound = fake_play;
-    s.sound_path = fake_sound_path;
+    halvex::sprite::set_sprite_services(&fake_layers_services);
 }
 
 std::vector<std::uint8_t> build(const std::string& description)

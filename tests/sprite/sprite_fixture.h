@@ -23,7 +23,17 @@ struct fake_layers {
 };
 
 fake_layers& layers();
-// Installs the fakes in the sprite services and clears their records.
+// The real paths and settings; textures and sounds recorded in layers().
+class fake_layers_services_t : public halvex::sprite::real_services_t {
+public:
+    HRESULT load_texture(const char* path, int mip_levels, D3DTexture** out) override;
+    void release_texture(D3DTexture* texture) override;
+    DSSound* load_sound(const char* path) override;
+    void release_sound(DSSound* sound) override;
+    std::string sound_path(const char* name) override;
+    void play_sound(DSSound* sound, int attenuation) override;
+};
+// Installs fake_layers_services_t as the sprite services and clears their records.
 void install_fakes();
 
 std::vector<std::uint8_t> build(const std::string& description);

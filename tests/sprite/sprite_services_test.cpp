@@ -11,7 +11,7 @@ namespace {
 TEST(SpriteServices, SceneFollowsTheApplicationAndItsCamera)
 {
     halvex::sprite::reset_services();
-    const auto& svc = halvex::sprite::services();
+    auto& svc = halvex::sprite::services();
     EXPECT_EQ(svc.scene(), nullptr) << "no scene without a Direct3D application";
 
     const camera_t saved_camera = scene_camera;

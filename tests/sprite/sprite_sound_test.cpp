@@ -49,12 +49,17 @@ protected:
         testing_env::write_file_bytes(program + "/sound/sc004.wav", short_wave(2205));
         halvex::paths::set_program_folder(platform::wide_from_utf8(program));
         // Textures are not what this test is about.
-        halvex::sprite::services().load_texture = [](const char*, int, D3DTexture** out) {
-            static char placeholder;
-            *out = reinterpret_cast<D3DTexture*>(&placeholder);
-            return S_OK;
+        struct placeholder_textures_t final : halvex::sprite::real_services_t {
+            HRESULT load_texture(const char*, int, D3DTexture** out) override
+            {
+                static char placeholder;
+                *out = reinterpret_cast<D3DTexture*>(&placeholder);
+                return S_OK;
+            }
+            void release_texture(D3DTexture*) override {}
         };
-        halvex::sprite::services().release_texture = [](D3DTexture*) {};
+        static placeholder_textures_t services;
+        halvex::sprite::set_sprite_services(&services);
         platform::dsound::use_loopback_device(true, 44100);
         ASSERT_EQ(DirectSound::Initialize(), S_OK);
     }

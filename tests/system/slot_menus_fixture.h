@@ -24,11 +24,15 @@ namespace slot_menu_testing {
 using namespace halvex::system;
 
 inline POINT fake_pointer{0, 0};
-inline bool fake_pointer_pointer(POINT& out)
-{
-    out = fake_pointer;
-    return true;
-}
+// The real input services with the pointer at `fake_pointer`, always over the window.
+struct fake_pointer_services_t final : menu2::real_input_services_t {
+    bool pointer(POINT& out) override
+    {
+        out = fake_pointer;
+        return true;
+    }
+};
+inline fake_pointer_services_t fake_pointer_services;
 
 class SlotMenus : public save_testing::save_folder_test {
 protected:
@@ -40,7 +44,7 @@ protected:
         menu2::ResetFrameLayout();
         ASSERT_TRUE(D3DApplication::Create(nullptr, 1280, 720)) << "no headless device: " << d3d9_last_error();
         clear_input();
-        menu2::input_services().pointer = fake_pointer_pointer;
+        menu2::set_input_services(&fake_pointer_services);
         flags()[halvex::script::SaveEnable] = flags()[halvex::script::LoadEnable] = 1;
         // An import source folder that holds nothing: other tests leave saves in theirs.
         saved_import_folder = halvex::paths::import_folder();

@@ -12,6 +12,7 @@
 #include "effect/core/camera.h"
 #include "effect/dispatch/catalogue.h"
 #include "effect/dispatch/dispatcher.h"
+#include "effect/effect_port.h"
 #include "graphics/texture/texture.h"
 
 #include <algorithm>

@@ -47,7 +47,6 @@ protected:
         efEffect::ResetGlaciationDome();
         efEffect::ResetEnchantColours();
         InstallEffectPort();
-        efEffect::InstallEffectDispatcher();
     }
     void TearDown() override
     {

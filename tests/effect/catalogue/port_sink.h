@@ -9,7 +9,6 @@ protected:
     {
         catalogue_sink::SetUp();
         InstallEffectPort();
-        efEffect::InstallEffectDispatcher();
     }
     void TearDown() override
     {

@@ -11,6 +11,7 @@
 #include "effect/dispatch/dispatcher.h"
 #include "effect/dispatch/hit_colours.h"
 #include "effect/dispatch/in_place.h"
+#include "effect/effect_port.h"
 
 #include <array>
 #include <cmath>
@@ -522,7 +523,7 @@ TEST_F(Dispatcher, CatalogueClassesOnceBuiltInPlaceGoThroughTheirSlots)
 
 TEST_F(Dispatcher, ThePortDispatchesById)
 {
-    efEffect::InstallEffectDispatcher();
+    InstallEffectPort();
     efEffect::catalogue::slot(S::CTrap) = &record_and_make;
     const float p[3] = {4, 5, 6};
     CEffect* e = DispatchEffectScaled(470, p, nullptr, 2.0f);

@@ -94,7 +94,7 @@ protected:
     }
 };
 
-TEST_F(StageDraw, AWholeDrawRunsTheScenePassesAndPutsTheCallbackBack)
+TEST_F(StageDraw, AWholeDrawRunsTheScenePassesAndLeavesTheEffectCamera)
 {
     SObjectDesc desc;
     desc.kind = kind_field;
@@ -105,18 +105,11 @@ TEST_F(StageDraw, AWholeDrawRunsTheScenePassesAndPutsTheCallbackBack)
     std::vector<std::unique_ptr<probe_t>> effects;
     populate(log, effects);
 
-    static int foreign_calls = 0;
-    field_scene_callback = [](int, DWORD, void*, void*) { ++foreign_calls; };
-    field_scene_context = &foreign_calls;
     ASSERT_EQ(device->BeginScene(), S_OK);
     const RECT viewport{0, 0, LONG(width), LONG(height)};
     stage->Draw(&viewport, 0);
     ASSERT_EQ(device->EndScene(), S_OK);
     EXPECT_EQ(log.draws, scene_order);
-    EXPECT_EQ(foreign_calls, 0);
-    EXPECT_EQ(field_scene_context, &foreign_calls) << "the callback the draw found is back";
-    field_scene_callback = nullptr;
-    field_scene_context = nullptr;
     EXPECT_EQ(GetEffectCamera().valid, 0) << "the draw leaves the effect camera to be captured again";
 
     DWORD z = 1, blend = 0;

@@ -57,23 +57,23 @@ TEST_F(FieldRender, LitFoggedFieldWithAShadowMatchesTheGolden)
     for (const auto& [shaders, golden_name] : ways) {
         SCOPED_TRACE(golden_name);
         shader_enable = shaders;
-        std::vector<int> passes_seen;
-        field_scene_context = &passes_seen;
-        field_scene_callback = [](int pass, DWORD flags, void* arg, void* context) {
-            EXPECT_EQ(flags, DWORD(SFieldParam::PASS_SHADOW));
-            EXPECT_EQ(arg, context) << "the caller's argument is handed through";
-            static_cast<std::vector<int>*>(context)->push_back(pass);
-        };
+        struct passes_t final : field_scene_passes_t {
+            std::vector<int> seen;
+            void scene_pass(int pass, DWORD flags) override
+            {
+                EXPECT_EQ(flags, DWORD(SFieldParam::PASS_SHADOW));
+                seen.push_back(pass);
+            }
+        } passes;
 
         ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF8090A0, 1.0f, 0),
                   S_OK);
         ASSERT_EQ(device->BeginScene(), S_OK);
         const D3DVIEWPORT9 viewport{0, 0, kWidth, kHeight, 0, 1};
-        EXPECT_EQ(field->Render(device, &viewport, settings, &passes_seen), S_OK);
+        EXPECT_EQ(field->Render(device, &viewport, settings, &passes), S_OK);
         ASSERT_EQ(device->EndScene(), S_OK);
-        field_scene_callback = nullptr;
         shader_enable = true;
-        EXPECT_EQ(passes_seen, (std::vector<int>{8, 9, 12, 13, 14, 15})) << "the scene passes in drawing order";
+        EXPECT_EQ(passes.seen, (std::vector<int>{8, 9, 12, 13, 14, 15})) << "the scene passes in drawing order";
         EXPECT_EQ(device->GetProgram(), nullptr) << "the shadow effect ended";
 
         // Goldens of this folder sit beside the graphics ones, in golden/graphics2.
@@ -220,12 +220,19 @@ TEST_F(FieldRender, ReflectionShowsThroughATranslucentFloor)
     const D3DXMATRIX identity(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
     CModel::SetWorldMatrix(box, &identity);
 
+    struct passes_t final : field_scene_passes_t {
+        int reflection_passes = 0;
+        void scene_pass(int pass, DWORD flags) override
+        {
+            if (flags & FIELD_FLAG_REFLECTION) reflection_passes += pass;
+        }
+    } recorder;
     const D3DVIEWPORT9 viewport{0, 0, kWidth, kHeight, 0, 1};
     auto red_in_front_of_the_box = [&](unsigned passes) {
         settings.passes = passes;
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0);
         device->BeginScene();
-        EXPECT_EQ(field->Render(device, &viewport, settings), S_OK);
+        EXPECT_EQ(field->Render(device, &viewport, settings, &recorder), S_OK);
         device->EndScene();
         // The floor just in front of the box shows the box's mirror image through it.
         D3DXVECTOR3 floor_point(0, 0, -6), s;
@@ -234,17 +241,11 @@ TEST_F(FieldRender, ReflectionShowsThroughATranslucentFloor)
         return int((px[size_t(s.y) * kWidth + size_t(s.x)] >> 16) & 0xFF) -
                int(px[size_t(s.y) * kWidth + size_t(s.x)] & 0xFF);
     };
-    int reflection_passes = 0;
-    field_scene_context = &reflection_passes;
-    field_scene_callback = [](int pass, DWORD flags, void*, void* context) {
-        if (flags & FIELD_FLAG_REFLECTION) *static_cast<int*>(context) += pass;
-    };
     const int plain = red_in_front_of_the_box(0);
-    EXPECT_EQ(reflection_passes, 0);
+    EXPECT_EQ(recorder.reflection_passes, 0);
     const int mirrored = red_in_front_of_the_box(SFieldParam::PASS_REFLECT);
-    field_scene_callback = nullptr;
     EXPECT_GT(mirrored, plain + 30) << "the red box shows in the floor in front of it";
-    EXPECT_EQ(reflection_passes, FIELD_PASS_OBJECTS) << "one object pass drawn for the mirrored view";
+    EXPECT_EQ(recorder.reflection_passes, FIELD_PASS_OBJECTS) << "one object pass drawn for the mirrored view";
     box->Release();
     field->Release();
 }

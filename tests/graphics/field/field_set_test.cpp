@@ -147,15 +147,14 @@ TEST_F(FieldSetPicture, TheWholeFieldDrawsOnceAsItsPiecesDidOneByOne)
         EXPECT_EQ(piece->Render(device, &viewport, field.settings), S_OK);
     const std::vector<uint32_t> one_by_one = end();
 
-    std::vector<int> passes_seen;
-    field_scene_context = &passes_seen;
-    field_scene_callback = [](int pass, DWORD, void*, void* context) {
-        static_cast<std::vector<int>*>(context)->push_back(pass);
-    };
+    struct passes_t final : field_scene_passes_t {
+        std::vector<int> seen;
+        void scene_pass(int pass, DWORD) override { seen.push_back(pass); }
+    } passes;
+    field.scene_passes = &passes;
     const std::vector<uint32_t> together = draw(field);
-    field_scene_callback = nullptr;
-    field_scene_context = nullptr;
-    EXPECT_EQ(passes_seen, (std::vector<int>{8, 9, 12, 13, 14, 15})) << "one field draw for all 37 pieces";
+    field.scene_passes = nullptr;
+    EXPECT_EQ(passes.seen, (std::vector<int>{8, 9, 12, 13, 14, 15})) << "one field draw for all 37 pieces";
     EXPECT_EQ(field.batch().look_count(), 3u) << "one draw per kind of still piece";
     EXPECT_EQ(field.batch().animated_count(), 1u) << "the figure is posed every frame";
     EXPECT_EQ(differences(one_by_one, together, 8), 0);

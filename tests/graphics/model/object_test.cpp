@@ -147,10 +147,7 @@ TEST(D3DObjectTest, BoundingBoxCoversThePosedMeshes)
     EXPECT_NEAR(lo.x, -0.5, 1e-5);
     EXPECT_NEAR(hi.y, 10, 1e-5);
     int meshes = 0;
-    mesh_container_callback = [](D3DXFRAME*, D3DXMESHCONTAINER*, void* user) { ++*static_cast<int*>(user); };
-    mesh_container_user = &meshes;
-    ForEachMeshContainer(o->root);
-    mesh_container_callback = nullptr;
+    ForEachMeshContainer(o->root, [&](D3DXFRAME*, D3DXMESHCONTAINER*) { ++meshes; });
     EXPECT_EQ(meshes, 1);
     o->Release();
 }

@@ -197,10 +197,15 @@ TEST_F(auras, ThePreRollRunsListedAurasAndTheTableWithoutGroupTwo)
 {
     static std::vector<std::uint32_t> masks;
     masks.clear();
-    core::effect_port().update = [](double dt) {
-        EXPECT_DOUBLE_EQ(dt, 1.0 / 30.0);
-        masks.push_back(EffectUpdateMask);
+    struct preroll_port_t final : testing::recording_port_t {
+        void update(double dt) override
+        {
+            EXPECT_DOUBLE_EQ(dt, 1.0 / 30.0);
+            masks.push_back(EffectUpdateMask);
+        }
     };
+    static preroll_port_t port;
+    core::set_effect_port(&port);
     const auto listed = actor_at({0, 0, 20}, true);
     const auto unlisted = actor_at({0, 0, 20}, false);
     listed->set_aura(1, 1.0f, true);
@@ -223,33 +228,36 @@ TEST_F(auras, ThePreRollRunsListedAurasAndTheTableWithoutGroupTwo)
 }
 
 // A port whose one effect the test can unlist, counting what is done to it.
-struct resident_port_t {
+struct resident_port_t final : recording_port_t {
     static inline CEffect* const fake = reinterpret_cast<CEffect*>(0x1000);
     static inline bool listed = false;
     static inline std::vector<std::string> calls;
 
     static void install()
     {
+        static resident_port_t port;
         listed = false;
         calls.clear();
-        auto& port = core::effect_port();
-        port.dispatch = [](const core::EffectRequest& r) -> CEffect* {
-            calls.push_back("dispatch " + std::to_string(r.id));
-            listed = true;
-            return fake;
-        };
-        port.registered = [](CEffect* e) { return e == fake && listed; };
-        port.set_held = [](CEffect*) { calls.push_back("held"); };
-        port.held = [](CEffect*) { return true; };
-        port.set_alpha = [](CEffect*, int a) { calls.push_back("alpha " + std::to_string(a)); };
-        port.set_position = [](CEffect*, const float*) { calls.push_back("position"); };
-        port.set_scale = [](CEffect*, float) { calls.push_back("scale"); };
-        port.unregister_effect = [](CEffect*) {
-            calls.push_back("unregister");
-            listed = false;
-        };
-        port.destroy = [](CEffect*) { calls.push_back("destroy"); };
+        core::set_effect_port(&port);
     }
+    CEffect* dispatch(const core::EffectRequest& r) override
+    {
+        calls.push_back("dispatch " + std::to_string(r.id));
+        listed = true;
+        return fake;
+    }
+    bool registered(CEffect* e) override { return e == fake && listed; }
+    void set_held(CEffect*) override { calls.push_back("held"); }
+    bool held(CEffect*) override { return true; }
+    void set_alpha(CEffect*, int a) override { calls.push_back("alpha " + std::to_string(a)); }
+    void set_position(CEffect*, const float*) override { calls.push_back("position"); }
+    void set_scale(CEffect*, float) override { calls.push_back("scale"); }
+    void unregister_effect(CEffect*) override
+    {
+        calls.push_back("unregister");
+        listed = false;
+    }
+    void destroy(CEffect*) override { calls.push_back("destroy"); }
 };
 
 TEST_F(auras, TheResidentEffectFollowsTheActorAndIsDeletedOnlyOnce)

@@ -17,11 +17,11 @@ protected:
     {
         actor_fixture::SetUp();
         sprite::install_stand_in_services(); // textures without a device
-        interface_t::set_puppet_loader(&load_stand_alone_puppet);
+        install_puppet_loader();
     }
     void TearDown() override
     {
-        interface_t::set_puppet_loader(nullptr);
+        set_puppet_loader(nullptr);
         sprite::reset_services();
         actor_fixture::TearDown();
     }

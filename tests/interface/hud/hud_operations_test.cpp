@@ -130,12 +130,16 @@ TEST_F(HudOperations, ThePreRollCallbackRunsThirtyPassesOutsideGroupTwo)
 {
     static int passes = 0;
     passes = 0;
-    core::reset_effect_port();
-    core::effect_port().update = [](double dt) {
-        EXPECT_DOUBLE_EQ(dt, 1.0 / 30.0);
-        EXPECT_EQ(EffectUpdateMask, 0xFFFFFFFDu);
-        ++passes;
+    struct counting_port_t final : core::idle_effect_port_t {
+        void update(double dt) override
+        {
+            EXPECT_DOUBLE_EQ(dt, 1.0 / 30.0);
+            EXPECT_EQ(EffectUpdateMask, 0xFFFFFFFDu);
+            ++passes;
+        }
     };
+    static counting_port_t port;
+    core::set_effect_port(&port);
     run(make_effect_preroll_callback(*implement));
     EXPECT_EQ(passes, 30);
     EXPECT_EQ(EffectUpdateMask, 0xFFFFFFFFu);

@@ -18,6 +18,10 @@ namespace {
 
 // What each effect update of a sub-step saw: the update mask and the creation switch.
 std::vector<std::pair<std::uint32_t, int>> updates;
+struct update_port_t final : core::idle_effect_port_t {
+    void update(double) override { updates.emplace_back(EffectUpdateMask, EffectCreationGroupFlag); }
+};
+update_port_t port;
 
 class WorldStop : public info_fixture {
 protected:
@@ -31,7 +35,7 @@ protected:
         write_data("btActor", fld1_file(sizeof record, {record_builder(sizeof record).put(0, record)}));
         implement = make_pre_shared<implement_t>(core, nullptr, nullptr, nullptr, nullptr);
         updates.clear();
-        core::effect_port().update = [](double) { updates.emplace_back(EffectUpdateMask, EffectCreationGroupFlag); };
+        core::set_effect_port(&port);
     }
     void TearDown() override
     {

@@ -349,7 +349,7 @@ TEST_F(horizontal_moves, TheFacadeMakesFlyAndRun)
     install_move_makers();
     const auto fly = std::dynamic_pointer_cast<fly_t>(facade.fly(7, 4, 2, 1.0));
     const auto run = std::dynamic_pointer_cast<run_t>(facade.run(7, unset, 2, 0.3));
-    interface_t::set_move_makers(nullptr, nullptr);
+    set_move_makers(nullptr);
     ASSERT_NE(fly, nullptr);
     ASSERT_NE(run, nullptr);
     EXPECT_EQ(fly->duration, 1.0);

@@ -185,9 +185,11 @@ TEST_F(scene_operations, ASilentRecordPutsTheVolumesBackWhenADispatchThrows)
     silent.flags = 1;
     write_singly({silent});
     sound::sound_effect_volume = 7000;
-    core::effect_port().dispatch = [](const core::EffectRequest&) -> CEffect* {
-        throw std::runtime_error("the effect system failed");
+    struct failing_port_t final : recording_port_t {
+        CEffect* dispatch(const core::EffectRequest&) override { throw std::runtime_error("the effect system failed"); }
     };
+    static failing_port_t port;
+    core::set_effect_port(&port);
     EXPECT_THROW(run(on_targets(1, {a_cell})), std::runtime_error);
     EXPECT_EQ(sound::sound_effect_volume, 7000);
     EXPECT_EQ(effects.steps(), (std::vector<std::string>{"camera@0", "lights@0", "update 0@0", "camera stale@0"}));

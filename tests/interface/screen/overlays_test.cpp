@@ -163,7 +163,11 @@ TEST_F(overlays_test, PoisonRainRunsOnceAndItsSceneParticlesGoWithIt)
 {
     static int made = 0;
     made = 0;
-    core::effect_port().scene_particles = [](bool prewarm) { made += prewarm ? 1 : 100; };
+    struct particles_port_t final : core::idle_effect_port_t {
+        void scene_particles(bool prewarm) override { made += prewarm ? 1 : 100; }
+    };
+    static particles_port_t port;
+    core::set_effect_port(&port);
     show_poison_rain(core, false);
     EXPECT_FALSE(current_poison_rain()) << "off with none running does nothing";
     show_poison_rain(core, true);

@@ -36,12 +36,11 @@ protected:
         display_scale = 1.0;
         open_device(1280, 720);
         use_sample_tables();
-        saved_measurer_ = menu2::text_measurer();
         halvex::widget::menu::set_default_edge_colour(0);
     }
     void TearDown() override
     {
-        menu2::text_measurer() = saved_measurer_;
+        menu2::set_text_measurer(nullptr);
         halvex::widget::menu::set_input_device_kind_source(nullptr);
         halvex::widget::menu::set_default_edge_colour(0);
         halvex::widget::menu::forget_button_images();
@@ -49,10 +48,7 @@ protected:
         WidgetTest::TearDown();
     }
     // Texts 10 pixels per byte, so that widths are known.
-    void fixed_widths()
-    {
-        menu2::text_measurer() = [](D3DFont*, const std::string& text) { return SIZE{LONG(text.size() * 10), 20}; };
-    }
+    void fixed_widths() { menu2::set_text_measurer(&fixed_widths_); }
     static std::shared_ptr<menu_t> make(bool two_columns = false, float width = unset_value, int rows = -1,
                                         D3DXVECTOR2 at = {640, 360}, alignment align = {0, 0})
     {
@@ -78,7 +74,7 @@ protected:
         }
     };
     inputter_state_t input;
-    menu2::measure_text_t saved_measurer_;
+    menu_test::fixed_widths_t fixed_widths_;
 };
 
 // A row's '`' splits it into padded pieces; the byte after a CP932 lead byte is never one, or a

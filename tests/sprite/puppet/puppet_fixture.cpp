@@ -97,12 +97,12 @@ effect_record& effects()
     return r;
 }
 
-void install_fake_effects()
-{
-    halvex::core::reset_effect_port();
-    effects() = effect_record{};
-    auto& s = halvex::core::effect_port();
-    s.dispatch = [](const halvex::core::EffectRequest& r) -> CEffect* {
+namespace {
+// Effects are numbered handles into effects(); only ids other than 2 and 3 may make one.
+class recording_port_t final : public halvex::core::idle_effect_port_t {
+public:
+    CEffect* dispatch(const halvex::core::EffectRequest& r) override
+    {
         auto& e = effects();
         if (r.id == 2 || r.id == 3) {
             (r.id == 3 ? e.clouds : e.puffs).push_back({r.position[0], r.position[1], r.position[2], r.scale});
@@ -112,15 +112,26 @@ void install_fake_effects()
         e.group_flag_at_dispatch.push_back(EffectCreationGroupFlag);
         if (!e.create) return nullptr;
         return reinterpret_cast<CEffect*>(std::intptr_t(e.dispatched.size()));
-    };
-    s.registered = [](CEffect* h) { return effects().registered.count(effect_number(h)) != 0; };
-    s.register_effect = [](CEffect* h, int) { effects().registered.insert(effect_number(h)); };
-    s.unregister_effect = [](CEffect* h) { effects().registered.erase(effect_number(h)); };
-    s.set_held = [](CEffect* h) { effects().held.insert(effect_number(h)); };
-    s.held = [](CEffect* h) { return effects().held.count(effect_number(h)) != 0; };
-    s.set_position = [](CEffect* h, const float* p) { effects().positions[effect_number(h)] = {p[0], p[1], p[2]}; };
-    s.set_scale = [](CEffect* h, float v) { effects().scales[effect_number(h)].push_back(v); };
-    s.destroy = [](CEffect* h) { effects().destroyed.insert(effect_number(h)); };
+    }
+    bool registered(CEffect* h) override { return effects().registered.count(effect_number(h)) != 0; }
+    void register_effect(CEffect* h, int) override { effects().registered.insert(effect_number(h)); }
+    void unregister_effect(CEffect* h) override { effects().registered.erase(effect_number(h)); }
+    void set_held(CEffect* h) override { effects().held.insert(effect_number(h)); }
+    bool held(CEffect* h) override { return effects().held.count(effect_number(h)) != 0; }
+    void set_position(CEffect* h, const float* p) override
+    {
+        effects().positions[effect_number(h)] = {p[0], p[1], p[2]};
+    }
+    void set_scale(CEffect* h, float v) override { effects().scales[effect_number(h)].push_back(v); }
+    void destroy(CEffect* h) override { effects().destroyed.insert(effect_number(h)); }
+};
+recording_port_t recording_port;
+} // namespace
+
+void install_fake_effects()
+{
+    effects() = effect_record{};
+    halvex::core::set_effect_port(&recording_port);
 }
 
 } // namespace puppet_test

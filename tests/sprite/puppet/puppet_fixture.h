@@ -72,7 +72,7 @@ struct effect_record {
     bool create = true;
 };
 effect_record& effects();
-// Installs the recorder and clears it; reset_effect_services() puts the default back.
+// Installs the recorder and clears it; reset_effect_port() puts the idle port back.
 void install_fake_effects();
 inline int effect_number(CEffect* e)
 {
