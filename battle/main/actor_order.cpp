@@ -7,7 +7,6 @@
 
 #include <climits>
 #include <cstdlib>
-#include <optional>
 
 namespace halvex::battle {
 
@@ -159,13 +158,16 @@ order_facts_t enemy_order_less::facts_of(const unit_ref_t& ref) const
 
 bool enemy_order_less::can_engage(const unit::unit_t& u) const
 {
-    // The unit's reach is the same towards every other unit: searched once, when first needed.
-    std::optional<logic::cell_list_t> cells;
+    // The unit's reach is the same towards every other unit: searched once, when first needed,
+    // into the thread's kept list (a sort asks this of every enemy in the player's room).
+    thread_local logic::cell_list_t cells;
+    bool searched = false;
     const auto reach = [&](const unit::unit_t& other, std::int32_t mode) {
         if (floor_->reach) return floor_->reach(u, other, mode);
         if (!other.has_hp()) return false;
-        if (!cells) cells = logic::unit_reach_cells(u);
-        return logic::can_target_in_reach(u, other, *cells);
+        if (!searched) logic::unit_reach_cells_into(cells, u);
+        searched = true;
+        return logic::can_target_in_reach(u, other, cells);
     };
     if (floor_->player && reach(*floor_->player, 0)) return true;
     for (const auto& other : live_)
