@@ -49,9 +49,7 @@ node_ptr implement_facade_t::played(std::function<void()> function)
         return own;
     }
     // A finished command may stay a leaf of its container: let go of what the function holds.
-    return implement->call([function = std::move(function)]() mutable {
-        if (function) std::exchange(function, {})();
-    });
+    return implement->call_once(std::move(function));
 }
 
 // The floor's name shows as a caption while the token lives. The caption holds it weakly: a
@@ -359,10 +357,12 @@ node_ptr implement_facade_t::dynamic_log2(std::uint64_t serial, const std::strin
                                           bool cancel)
 {
     const std::weak_ptr<void> kept = holder;
-    return played([at = implement, serial, text, holder = std::move(holder), kept, cancel] {
-        if (cancel && kept.expired()) return;
-        if (at && at->cockpit) at->cockpit->add_dynamic_log(serial, basic_string_t<char>(text), holder);
-    });
+    // Held as the log's own string, which the log then pools without a copy.
+    return played(
+        [at = implement, serial, line = basic_string_t<char>(text), holder = std::move(holder), kept, cancel] {
+            if (cancel && kept.expired()) return;
+            if (at && at->cockpit) at->cockpit->add_dynamic_log(serial, line, holder);
+        });
 }
 
 std::pair<float, float> implement_facade_t::actor_extent(std::int32_t unit_id, float extra_height) const

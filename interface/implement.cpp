@@ -5,6 +5,7 @@
 #include "battle/system/scene_hook.h"
 #include "battle/system/system.h"
 #include "core/core.h"
+#include "core/driver/kept_memory.h"
 #include "interface/actor/actor.h"
 #include "interface/actor/facing.h"
 #include "interface/actor/stand_alone_sprite.h"
@@ -150,12 +151,17 @@ driver::node_ptr implement_t::remove_unit(std::int32_t unit_id)
 
 std::shared_ptr<callback_t> implement_t::call(std::function<void()> function)
 {
-    return std::make_shared<callback_t>(this, std::move(function));
+    return driver::make_kept<callback_t>(this, std::move(function));
+}
+
+std::shared_ptr<callback_t> implement_t::call_once(std::function<void()> function)
+{
+    return driver::make_kept<callback_t>(this, std::move(function), true);
 }
 
 std::shared_ptr<callback_t> implement_t::release_later(std::shared_ptr<void> object)
 {
-    return call([object = std::move(object)]() mutable { object.reset(); });
+    return driver::make_kept<release_t>(this, std::move(object));
 }
 
 std::shared_ptr<callback_t> implement_t::release_list_later(std::vector<std::shared_ptr<void>> objects)
@@ -193,22 +199,22 @@ std::shared_ptr<callback_t> implement_t::clear_overrun_carry()
 
 driver::node_ptr implement_t::wait_time(double seconds)
 {
-    return std::make_shared<wait_time_t>(this, seconds);
+    return driver::make_kept<wait_time_t>(this, seconds);
 }
 
 driver::node_ptr implement_t::wait_watch(std::weak_ptr<void> watched)
 {
-    return std::make_shared<wait_watch_t>(this, std::move(watched));
+    return driver::make_kept<wait_watch_t>(this, std::move(watched));
 }
 
 driver::node_ptr implement_t::odd(std::weak_ptr<void> watched)
 {
-    return std::make_shared<odd_t>(this, std::move(watched));
+    return driver::make_kept<odd_t>(this, std::move(watched));
 }
 
 driver::node_ptr implement_t::wait_adv()
 {
-    return std::make_shared<wait_adv_t>(this);
+    return driver::make_kept<wait_adv_t>(this);
 }
 
 std::shared_ptr<void> implement_t::wait_drive(std::function<void()> function)
