@@ -10,7 +10,9 @@
 #include "platform/win32/memory.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -294,7 +296,21 @@ std::wstring bt_text_strip_markup(std::wstring_view text)
 
 std::wstring bt_text_plain(int id, int index)
 {
-    return bt_text_strip_markup(bt_text_get_sub(2, id, index).to_wstring());
+    // A turn's log lines come from a few templates again and again: the last ones stripped are
+    // kept by their shared block, held here so that no other text can come back in its place.
+    struct stripped_t {
+        bt_text_t source;
+        std::wstring plain;
+    };
+    thread_local std::array<stripped_t, 32> recent;
+    const bt_text_t text = bt_text_get_sub(2, id, index);
+    if (text.empty()) return {};
+    stripped_t& slot = recent[(reinterpret_cast<std::uintptr_t>(text.data()) >> 4) % recent.size()];
+    if (!slot.source.same_block(text)) {
+        slot.plain = bt_text_strip_markup(text.to_wstring());
+        slot.source = text;
+    }
+    return slot.plain;
 }
 
 std::wstring bt_text_replace_tag(std::wstring_view text, std::wstring_view tag, std::wstring_view replacement)
