@@ -112,7 +112,7 @@ public:
     void on_drive(double) override;
 
 private:
-    std::vector<std::weak_ptr<node_t>> watched_;
+    std::vector<std::weak_ptr<node_t>, kept_allocator_t<std::weak_ptr<node_t>>> watched_;
 };
 
 namespace detail {
