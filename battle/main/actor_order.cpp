@@ -74,20 +74,26 @@ live_units_t live_units_of(const order_floor_t& floor)
 template <class Less> void sort_by_facts(std::vector<unit_ref_t>& list, Less& less)
 {
     if (list.size() < 2) return;
-    std::vector<order_facts_t> facts;
-    facts.reserve(list.size());
+    // The thread's kept lists, emptied (not freed) after each sort: the turn driver sorts again
+    // after every actor. A comparison never sorts.
+    thread_local std::vector<order_facts_t> facts;
+    thread_local std::vector<std::uint32_t> order;
+    thread_local std::vector<unit_ref_t> sorted;
+    facts.clear();
     for (const unit_ref_t& ref : list)
         facts.push_back(less.facts_of(ref));
-    std::vector<std::uint32_t> order(list.size());
+    order.resize(list.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<std::uint32_t>(i);
     sort_in_range(order.begin(), order.end(),
                   [&](std::uint32_t a, std::uint32_t b) { return less(facts[a], facts[b]); });
-    std::vector<unit_ref_t> sorted;
-    sorted.reserve(list.size());
+    sorted.clear();
     for (const std::uint32_t i : order)
         sorted.push_back(std::move(list[i]));
     list.swap(sorted);
+    // The facts hold the units: let them go now.
+    facts.clear();
+    sorted.clear();
 }
 
 // The facts of `u` kept for the comparisons of one ordering.
