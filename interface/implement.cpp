@@ -78,6 +78,26 @@ void play_implement_sound(const char* name, float volume)
     implement_sound->play(name, volume);
 }
 
+namespace {
+
+// Plays a sound when it runs; the name is held in the command rather than in a function.
+class sound_command_t final : public callback_t {
+public:
+    sound_command_t(implement_t* implement, std::string name, float volume)
+        : callback_t(implement, nullptr), name_(std::move(name)), volume_(volume)
+    {
+    }
+
+protected:
+    void action() override { play_implement_sound(name_.c_str(), volume_); }
+
+private:
+    std::string name_;
+    float volume_;
+};
+
+} // namespace
+
 implement_t::implement_t(core::core_t& core, battle::system_t* owner, script_event_queue_t* script_events,
                          stratum::floor_slot_t* floor_holder, interface_t* record)
     : advancer::node_t(order_key), owner(owner), script_events(script_events), floor_holder(floor_holder),
@@ -171,7 +191,7 @@ std::shared_ptr<callback_t> implement_t::release_list_later(std::vector<std::sha
 
 std::shared_ptr<callback_t> implement_t::play_se(std::string name, float volume)
 {
-    return call([name = std::move(name), volume] { play_implement_sound(name.c_str(), volume); });
+    return driver::make_kept<sound_command_t>(this, std::move(name), volume);
 }
 
 std::shared_ptr<callback_t> implement_t::queue_script_event(std::string name, std::function<void()> first,
