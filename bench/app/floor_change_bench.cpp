@@ -3,7 +3,9 @@
 // from the end of the frame before to the end of its present. A floor change is the frames from
 // the end of one floor to its successor's tenth frame; its cost is the longest of them, on the
 // main thread's CPU clock and on the wall clock (goal: at most 50 ms on the main thread). The
-// first floor's (the program's start included) is reported apart.
+// first floor's (the program's start included) is reported apart. Each floor's longest frame is
+// printed with its end on the monotonic clock (`perf record -k CLOCK_MONOTONIC`, then
+// `perf report --time` over that frame profiles it alone).
 #include "app/hooks.h"
 #include "app/main/subsystems.h"
 #include "app/shell.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -30,6 +33,7 @@ double clock_ms(clockid_t id)
 struct frame_t {
     double cpu_ms, wall_ms;
     int floor;
+    double end_ms; // on the monotonic clock, to find the frame in a profile taken on that clock
 };
 
 // What the child hands back: the floor changes' costs after the first.
@@ -66,7 +70,7 @@ changes_t run_floors(unsigned frames)
             const auto node = battle ? battle->main.lock() : nullptr;
             if (node && node.get() != last_node) ++floor;
             last_node = node.get();
-            timed.push_back({cpu - cpu_mark, wall - wall_mark, node ? floor : -floor});
+            timed.push_back({cpu - cpu_mark, wall - wall_mark, node ? floor : -floor, wall});
             cpu_mark = clock_ms(CLOCK_THREAD_CPUTIME_ID);
             wall_mark = clock_ms(CLOCK_MONOTONIC);
             return true;
@@ -81,8 +85,9 @@ changes_t run_floors(unsigned frames)
     constexpr int frames_into_floor = 10;
     std::size_t i = 0;
     for (int k = 1; k <= floor; ++k) {
-        double cpu = 0, wall = 0;
+        double cpu = 0, wall = 0, end = 0, longest_wall = 0;
         const auto take = [&](const frame_t& f) {
+            if (f.cpu_ms > cpu) end = f.end_ms, longest_wall = f.wall_ms;
             cpu = std::max(cpu, f.cpu_ms);
             wall = std::max(wall, f.wall_ms);
         };
@@ -92,6 +97,9 @@ changes_t run_floors(unsigned frames)
             take(timed[i]);
         while (i < timed.size() && timed[i].floor == k)
             ++i;
+        std::printf("floor %d: its longest frame took %.1f ms on the main thread, %.1f ms wall, from %.3f s to "
+                    "%.3f s monotonic\n",
+                    k, cpu, longest_wall, (end - longest_wall) / 1e3, end / 1e3);
         if (k == 1) {
             out.first_cpu_ms = cpu;
             out.first_wall_ms = wall;
