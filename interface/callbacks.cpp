@@ -1,6 +1,7 @@
 #include "interface/callbacks.h"
 
 #include "base/numeric.h"
+#include "core/driver/kept_memory.h"
 #include "core/general/general.h"
 #include "interface/actor/actor.h"
 #include "interface/actor/bogey.h"
@@ -23,12 +24,12 @@ constexpr float screen_width = 1280.0f, screen_height = 720.0f;
 std::shared_ptr<actor_callback_t> on_actor(implement_t& implement, std::int32_t unit_id,
                                            std::function<void(actor_t&)> function)
 {
-    return std::make_shared<actor_callback_t>(&implement, unit_id, std::move(function));
+    return driver::make_kept<actor_callback_t>(&implement, unit_id, std::move(function));
 }
 
 std::shared_ptr<callback_t> on_implement(implement_t& implement, std::function<void()> function)
 {
-    return std::make_shared<callback_t>(&implement, std::move(function));
+    return driver::make_kept<callback_t>(&implement, std::move(function));
 }
 
 // Whether the kind's puppet keeps its own turn (it faces at random) or another actor holds it.
@@ -232,12 +233,12 @@ std::shared_ptr<actor_callback_t> make_hide_marker_callback(implement_t& impleme
 std::shared_ptr<actor_block_callback_t> make_actor_block_callback(implement_t& implement,
                                                                   std::vector<std::int32_t> unit_ids)
 {
-    return std::make_shared<actor_block_callback_t>(&implement, std::move(unit_ids),
-                                                    [](std::vector<actor_ptr>& actors) {
-                                                        if (actors.size() < 2 || !actors.front()) return;
-                                                        for (std::size_t k = 1; k < actors.size(); ++k)
-                                                            if (actors[k]) connect_bogey(*actors.front(), *actors[k]);
-                                                    });
+    return driver::make_kept<actor_block_callback_t>(&implement, std::move(unit_ids),
+                                                     [](std::vector<actor_ptr>& actors) {
+                                                         if (actors.size() < 2 || !actors.front()) return;
+                                                         for (std::size_t k = 1; k < actors.size(); ++k)
+                                                             if (actors[k]) connect_bogey(*actors.front(), *actors[k]);
+                                                     });
 }
 
 std::shared_ptr<actor_callback_t> make_suspend_bogeys_callback(implement_t& implement, std::int32_t unit_id,
@@ -258,13 +259,13 @@ std::shared_ptr<actor_callback_t> make_place_puppet_callback(implement_t& implem
 std::shared_ptr<actors_callback_t> make_place_pair_callback(implement_t& implement, std::vector<std::int32_t> unit_ids,
                                                             stratum::float_point_t point)
 {
-    return std::make_shared<actors_callback_t>(&implement, std::move(unit_ids),
-                                               [point, count = 0](actor_t& actor) mutable {
-                                                   ++count;
-                                                   if (!actor.puppet) return;
-                                                   if (count == 1) place_puppet(actor, true, point.x, point.z);
-                                                   if (count == 2) place_puppet(actor, false, point.x, point.z);
-                                               });
+    return driver::make_kept<actors_callback_t>(&implement, std::move(unit_ids),
+                                                [point, count = 0](actor_t& actor) mutable {
+                                                    ++count;
+                                                    if (!actor.puppet) return;
+                                                    if (count == 1) place_puppet(actor, true, point.x, point.z);
+                                                    if (count == 2) place_puppet(actor, false, point.x, point.z);
+                                                });
 }
 
 std::shared_ptr<callback_t> make_mark_units_callback(implement_t& implement,

@@ -3,6 +3,7 @@
 #include "battle/system/camera_holder.h"
 #include "battle/system/system.h"
 #include "battle/unit/unit.h"
+#include "core/driver/kept_memory.h"
 #include "core/effect_port.h"
 #include "core/has_3d.h"
 #include "interface/actor/hug.h"
@@ -34,6 +35,34 @@ struct facade_maker_t : interface_maker_t {
 
 facade_maker_t facade_maker;
 
+// A line for the cockpit's log, held as the log's own string (which the log then pools without
+// a copy) in a command of its own rather than in a function.
+class log_line_command_t final : public callback_t {
+public:
+    log_line_command_t(implement_t* implement, std::uint64_t serial, const std::string& text,
+                       std::shared_ptr<void> holder, bool cancel)
+        : callback_t(implement, nullptr), serial_(serial), line_(text), holder_(std::move(holder)), kept_(holder_),
+          cancel_(cancel)
+    {
+    }
+
+protected:
+    void action() override
+    {
+        // Let go of the holder once shown, as a played function does.
+        const std::shared_ptr<void> holder = std::move(holder_);
+        if (cancel_ && kept_.expired()) return;
+        if (implement && implement->cockpit) implement->cockpit->add_dynamic_log(serial_, line_, holder);
+    }
+
+private:
+    std::uint64_t serial_;
+    basic_string_t<char> line_;
+    std::shared_ptr<void> holder_;
+    std::weak_ptr<void> kept_;
+    bool cancel_;
+};
+
 screen_effects_t* screen_effects_of(implement_t& implement)
 {
     return implement.cockpit ? implement.cockpit->screen_effects.get() : nullptr;
@@ -49,9 +78,7 @@ node_ptr implement_facade_t::played(std::function<void()> function)
         return own;
     }
     // A finished command may stay a leaf of its container: let go of what the function holds.
-    return implement->call([function = std::move(function)]() mutable {
-        if (function) std::exchange(function, {})();
-    });
+    return implement->call_once(std::move(function));
 }
 
 // The floor's name shows as a caption while the token lives. The caption holds it weakly: a
@@ -358,11 +385,9 @@ node_ptr implement_facade_t::dynamic_log(std::uint64_t serial, const std::string
 node_ptr implement_facade_t::dynamic_log2(std::uint64_t serial, const std::string& text, std::shared_ptr<void> holder,
                                           bool cancel)
 {
-    const std::weak_ptr<void> kept = holder;
-    return played([at = implement, serial, text, holder = std::move(holder), kept, cancel] {
-        if (cancel && kept.expired()) return;
-        if (at && at->cockpit) at->cockpit->add_dynamic_log(serial, basic_string_t<char>(text), holder);
-    });
+    // Without an implement nothing shows; the node holds the holder until it plays.
+    if (!implement) return played([holder = std::move(holder)] {});
+    return driver::make_kept<log_line_command_t>(implement, serial, text, std::move(holder), cancel);
 }
 
 std::pair<float, float> implement_facade_t::actor_extent(std::int32_t unit_id, float extra_height) const

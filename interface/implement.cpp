@@ -5,6 +5,7 @@
 #include "battle/system/scene_hook.h"
 #include "battle/system/system.h"
 #include "core/core.h"
+#include "core/driver/kept_memory.h"
 #include "interface/actor/actor.h"
 #include "interface/actor/facing.h"
 #include "interface/actor/stand_alone_sprite.h"
@@ -76,6 +77,26 @@ void play_implement_sound(const char* name, float volume)
 {
     implement_sound->play(name, volume);
 }
+
+namespace {
+
+// Plays a sound when it runs; the name is held in the command rather than in a function.
+class sound_command_t final : public callback_t {
+public:
+    sound_command_t(implement_t* implement, std::string name, float volume)
+        : callback_t(implement, nullptr), name_(std::move(name)), volume_(volume)
+    {
+    }
+
+protected:
+    void action() override { play_implement_sound(name_.c_str(), volume_); }
+
+private:
+    std::string name_;
+    float volume_;
+};
+
+} // namespace
 
 implement_t::implement_t(core::core_t& core, battle::system_t* owner, script_event_queue_t* script_events,
                          stratum::floor_slot_t* floor_holder, interface_t* record)
@@ -150,12 +171,17 @@ driver::node_ptr implement_t::remove_unit(std::int32_t unit_id)
 
 std::shared_ptr<callback_t> implement_t::call(std::function<void()> function)
 {
-    return std::make_shared<callback_t>(this, std::move(function));
+    return driver::make_kept<callback_t>(this, std::move(function));
+}
+
+std::shared_ptr<callback_t> implement_t::call_once(std::function<void()> function)
+{
+    return driver::make_kept<callback_t>(this, std::move(function), true);
 }
 
 std::shared_ptr<callback_t> implement_t::release_later(std::shared_ptr<void> object)
 {
-    return call([object = std::move(object)]() mutable { object.reset(); });
+    return driver::make_kept<release_t>(this, std::move(object));
 }
 
 std::shared_ptr<callback_t> implement_t::release_list_later(std::vector<std::shared_ptr<void>> objects)
@@ -165,7 +191,7 @@ std::shared_ptr<callback_t> implement_t::release_list_later(std::vector<std::sha
 
 std::shared_ptr<callback_t> implement_t::play_se(std::string name, float volume)
 {
-    return call([name = std::move(name), volume] { play_implement_sound(name.c_str(), volume); });
+    return driver::make_kept<sound_command_t>(this, std::move(name), volume);
 }
 
 std::shared_ptr<callback_t> implement_t::queue_script_event(std::string name, std::function<void()> first,
@@ -193,22 +219,22 @@ std::shared_ptr<callback_t> implement_t::clear_overrun_carry()
 
 driver::node_ptr implement_t::wait_time(double seconds)
 {
-    return std::make_shared<wait_time_t>(this, seconds);
+    return driver::make_kept<wait_time_t>(this, seconds);
 }
 
 driver::node_ptr implement_t::wait_watch(std::weak_ptr<void> watched)
 {
-    return std::make_shared<wait_watch_t>(this, std::move(watched));
+    return driver::make_kept<wait_watch_t>(this, std::move(watched));
 }
 
 driver::node_ptr implement_t::odd(std::weak_ptr<void> watched)
 {
-    return std::make_shared<odd_t>(this, std::move(watched));
+    return driver::make_kept<odd_t>(this, std::move(watched));
 }
 
 driver::node_ptr implement_t::wait_adv()
 {
-    return std::make_shared<wait_adv_t>(this);
+    return driver::make_kept<wait_adv_t>(this);
 }
 
 std::shared_ptr<void> implement_t::wait_drive(std::function<void()> function)

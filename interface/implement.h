@@ -83,6 +83,8 @@ public:
 
     // Utility commands: each does its work when it runs.
     std::shared_ptr<callback_t> call(std::function<void()> function);
+    // The same, letting go of the function once it has run.
+    std::shared_ptr<callback_t> call_once(std::function<void()> function);
     // Keeps the object alive until the command runs.
     std::shared_ptr<callback_t> release_later(std::shared_ptr<void> object);
     std::shared_ptr<callback_t> release_list_later(std::vector<std::shared_ptr<void>> objects);

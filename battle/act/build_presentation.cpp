@@ -12,6 +12,7 @@
 #include "battle/data/reset.h"
 #include "battle/floor/geometry.h"
 #include "battle/unit/unit.h"
+#include "core/driver/kept_memory.h"
 #include "platform/d3d9/d3dx9math.h"
 
 #include <algorithm>
@@ -183,7 +184,7 @@ struct presentation_run_t {
     bool user_is_player;
     driver::node_ptr node;
     timeline_pair_t timelines;
-    std::shared_ptr<int> token = std::make_shared<int>(0);
+    std::shared_ptr<int> token = driver::make_kept<int>(0);
     bool direct = false;
     const motion_t* m1 = nullptr;
     const motion_t* m2 = nullptr;
@@ -462,7 +463,7 @@ void hold_fast_forward_until_shown(presentation_run_t& r)
         push_command(r.iface, r.timelines.side.base, r.iface.hold_fast_forward(r.token));
         return;
     }
-    auto hold = std::make_shared<int>(0);
+    auto hold = driver::make_kept<int>(0);
     push_command(r.iface, r.timelines.side.base, r.iface.hold_fast_forward(hold));
     push_command(r.iface, r.timelines.side.node_at(std::max(r.timing.at(3), r.timing.at(9)) + 0.2),
                  r.iface.release_later(std::move(hold)));
@@ -476,7 +477,7 @@ void keep_units_busy(presentation_run_t& r)
     Interface::interface_t& iface = r.iface;
     timeline_pair_t& timelines = r.timelines;
     const timing_t& timing = r.timing;
-    auto sync = std::make_shared<driver::stopper_t>();
+    auto sync = driver::make_kept<driver::stopper_t>();
     r.ctx.sync_node = sync;
     sync->watch(push_command(iface, timelines.main.base, iface.unit_wait(r.user_id, r.token)));
     for (const subject_t& s : a.subjects)
@@ -495,18 +496,18 @@ void keep_units_busy(presentation_run_t& r)
         push_command(iface, released, iface.radar_clear(radar_struck_player));
 
     if (!a.struck.empty() && timing.at(3) > timing.at(9)) {
-        auto late = std::make_shared<int>(0);
+        auto late = driver::make_kept<int>(0);
         for (const subject_t* s : a.struck)
             sync->watch(push_command(iface, timelines.main.base, iface.unit_wait(view_id(s->unit_id), late)));
         sync->watch(push_command(iface, timelines.main.node_at(timing.at(3)), iface.release_later(std::move(late))));
     }
     if (a.extra_hold > 0.0) {
-        auto hold = std::make_shared<int>(0);
+        auto hold = driver::make_kept<int>(0);
         push_command(iface, timelines.main.base, iface.wait_watch_odd(hold));
         push_command(iface, timelines.side.node_at(timing.at(9) + a.extra_hold), iface.release_later(std::move(hold)));
     }
     if (a.warp) {
-        auto held = std::make_shared<int>(0);
+        auto held = driver::make_kept<int>(0);
         iface.primary_lane().push(iface.wait_watch(held));
         push_command(iface, timelines.side.node_at(std::max(timing.at(3) + 0.1, timing.at(9) - 0.5)),
                      iface.release_later(std::move(held)));

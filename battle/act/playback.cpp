@@ -4,6 +4,7 @@
 #include "battle/act/orders.h"
 #include "battle/act/record_line.h"
 #include "battle/act/timeline.h"
+#include "core/driver/kept_memory.h"
 
 #include <algorithm>
 #include <climits>
@@ -55,7 +56,7 @@ node_ptr after_delay(interface_t& iface, const node_ptr& node, double seconds)
 
 std::shared_ptr<driver::stopper_t> make_stopper(const driver::node_ptr& node)
 {
-    auto stopper = std::make_shared<driver::stopper_t>();
+    auto stopper = driver::make_kept<driver::stopper_t>();
     stopper->watch(node);
     return stopper;
 }
@@ -146,7 +147,9 @@ driver::node_ptr play_context_t::action_node(unit_id_t unit, const std::deque<su
         if (secondary) {
             node = iface->join_actor_secondary(view_id(unit));
         } else {
-            std::vector<std::int32_t> ids{view_id(unit)};
+            std::vector<std::int32_t> ids;
+            ids.reserve(2 + subjects.size());
+            ids.push_back(view_id(unit));
             if (step.other != 0) ids.push_back(view_id(step.other));
             for (const subject_t& subject : subjects)
                 ids.push_back(view_id(subject.unit_id));
@@ -186,7 +189,7 @@ void play_context_t::hold_on_actor(const node_ptr& node, unit_id_t unit, interfa
 {
     release_hold(node);
     if (!holder) return;
-    if (!hold_token) hold_token = std::make_shared<int>(0);
+    if (!hold_token) hold_token = driver::make_kept<int>(0);
     push_command(*iface, node, iface->hold_for_actor(view_id(unit), std::move(holder), hold_token));
     holding = true;
 }
@@ -239,7 +242,7 @@ void toppable_t::play(play_context_t& ctx)
         if (has_units && parallel) {
             // Beside the main flow, once the units' running commands in the chosen lane have
             // ended and let the token go.
-            auto token = std::make_shared<int>(0);
+            auto token = driver::make_kept<int>(0);
             node = push_watch(iface, iface.secondary_lane(), token, {});
             driver::node_ptr joined;
             if (wait_lane == 2)
@@ -337,7 +340,7 @@ void move_t::play(play_context_t& ctx)
     const double s = step_seconds(*this, *ctx.state);
     std::shared_ptr<int> hold;
     if (valet) {
-        hold = std::make_shared<int>(0);
+        hold = driver::make_kept<int>(0);
         node = push_command(iface, node, iface.hold_fast_forward(hold));
     }
     if (value != 0 && iface.steps) node = node->push(iface.steps->follow_unit(value));
@@ -353,7 +356,7 @@ void still_t::play(play_context_t& ctx)
     ctx.record(line_t("still").id("unit", unit).val("dir", value).str());
     interface_t& iface = *ctx.iface;
     constexpr std::int32_t run_state = 10;
-    auto motion = std::make_shared<int>(0), start = std::make_shared<int>(0);
+    auto motion = driver::make_kept<int>(0), start = driver::make_kept<int>(0);
     const double length = iface.motion_length(view_id(unit), "RUN2");
     driver::node_ptr node = ctx.move_node(unit);
     if (value != -1) {

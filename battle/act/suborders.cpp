@@ -32,7 +32,10 @@ void timing_suborder_t<0>::play(iface_t& iface, timeline_pair_t& timelines, cons
 
 void show_log_t<0>::play_at(iface_t& iface, const node_ptr& node, const timing_t& t)
 {
-    schedule(t, t.start_of_timing(timing), line_t("log").val("timing", timing).val("seq", sequence).text(text).str());
+    // The record's line is built only when something records it: this runs for every log line.
+    if (t.context)
+        schedule(t, t.start_of_timing(timing),
+                 line_t("log").val("timing", timing).val("seq", sequence).text(text).str());
     push_command(iface, node, iface.dynamic_log2(sequence, text.str(), extra.lock(), false));
 }
 

@@ -4,7 +4,9 @@
 // together and many pieces at one time cost one wait.
 #include "core/driver/node.h"
 
+#include <functional>
 #include <map>
+#include <utility>
 
 namespace halvex::Interface {
 class interface_t;
@@ -24,7 +26,10 @@ struct timeline_t {
 
     // One wait per time asked for; the entries keep their waits after they finished, and a
     // later push behind a finished wait starts at once.
-    std::map<double, driver::node_ptr> waits;
+    // In the driver's kept memory, as the waits are: an action's timelines go within its turn.
+    std::map<double, driver::node_ptr, std::less<double>,
+             driver::kept_allocator_t<std::pair<const double, driver::node_ptr>>>
+        waits;
     Interface::interface_t* iface;
     driver::node_ptr base;
 };

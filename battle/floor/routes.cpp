@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -341,6 +342,7 @@ std::vector<grid_no> floor_t::find_path(grid_no a, grid_no b, const std::vector<
     struct record_t {
         grid_no predecessor = -1;
         std::int32_t distance = unreached;
+        bool seen = false; // reached by the walk of the shortest links
     };
     // The graph is never copied: avoided passages are flags, and the links attaching a and b
     // are kept beside it, sorted like the graph's own. Scratch is kept between calls and reset
@@ -417,19 +419,14 @@ std::vector<grid_no> floor_t::find_path(grid_no a, grid_no b, const std::vector<
     extras.erase(std::unique(extras.begin(), extras.end(),
                              [](const extra_t& l, const extra_t& r) { return l.from == r.from && l.to == r.to; }),
                  extras.end());
-    records[static_cast<std::size_t>(b)].distance = 0;
-    touched.push_back(b);
-    // Depth-first relaxation from b: the first cheaper way found wins. A cell's links are its
-    // open graph edges merged with its attaching links, in cell order.
-    struct frame_t {
+    // A cell's links are its open graph edges merged with its attaching links, in cell order.
+    struct links_t {
         grid_no cell;
         std::uint32_t next, end;
         std::size_t extra, extra_end;
     };
-    thread_local std::vector<frame_t> stack;
-    stack.clear();
-    const auto enter = [&](grid_no cell) {
-        frame_t f{cell, 0, 0, 0, 0};
+    const auto links_of = [&](grid_no cell) {
+        links_t f{cell, 0, 0, 0, 0};
         if (const std::int32_t n = index.node_of[static_cast<std::size_t>(cell)]; n != -1) {
             f.next = index.edges_from[std::size_t(n)];
             f.end = index.edges_from[std::size_t(n) + 1];
@@ -443,44 +440,83 @@ std::vector<grid_no> floor_t::find_path(grid_no a, grid_no b, const std::vector<
             f.extra = static_cast<std::size_t>(lo - extras.begin());
             f.extra_end = static_cast<std::size_t>(hi - extras.begin());
         }
-        stack.push_back(f);
+        return f;
     };
-    enter(b);
-    while (!stack.empty()) {
-        frame_t& f = stack.back();
-        while (f.next != f.end && !open(index.edges[f.next]))
-            ++f.next;
-        const bool base = f.next != f.end, extra = f.extra != f.extra_end;
-        if (!base && !extra) {
+    // The next link inside the floor, false after the last.
+    const auto next_link = [&](links_t& f, grid_no& to, std::int32_t& cost) {
+        for (;;) {
+            while (f.next != f.end && !open(index.edges[f.next]))
+                ++f.next;
+            const bool base = f.next != f.end, extra = f.extra != f.extra_end;
+            if (!base && !extra) return false;
+            if (base && (!extra || index.edges[f.next].to <= extras[f.extra].to)) {
+                const link_index_t::edge_t& edge = index.edges[f.next++];
+                to = edge.to;
+                cost = edge.cost;
+                // The same pair attached again: a pathless link replaces a passage or a dearer one.
+                if (extra && extras[f.extra].to == to) {
+                    const extra_t& x = extras[f.extra++];
+                    if (x.cost < cost || edge.path >= 0) cost = x.cost;
+                }
+            } else {
+                const extra_t& x = extras[f.extra++];
+                to = x.to;
+                cost = x.cost;
+            }
+            if (!outside(to)) return true;
+        }
+    };
+    const auto reach = [&](grid_no cell) -> record_t& {
+        record_t& r = records[static_cast<std::size_t>(cell)];
+        if (r.distance == unreached && !r.seen) touched.push_back(cell);
+        return r;
+    };
+    // The way chosen is the one a depth-first relaxation from b settles on, where the first
+    // cheaper way found wins: among a cell's shortest ways, the one through the cell a
+    // depth-first walk of the shortest links (each cell's links in cell order) reaches it from
+    // first. Found as such in two passes, the distances by a heap and then that walk, it costs
+    // the links once each rather than once per cheaper way found.
+    using queued_t = std::pair<std::int32_t, grid_no>;
+    thread_local std::vector<queued_t> heap;
+    heap.clear();
+    reach(b).distance = 0;
+    heap.push_back({0, b});
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+        const auto [distance, cell] = heap.back();
+        heap.pop_back();
+        if (distance != records[static_cast<std::size_t>(cell)].distance) continue;
+        links_t f = links_of(cell);
+        grid_no to;
+        std::int32_t cost;
+        while (next_link(f, to, cost)) {
+            const std::int32_t through = distance + cost;
+            record_t& target = reach(to);
+            if (through < target.distance) {
+                target.distance = through;
+                heap.push_back({through, to});
+                std::push_heap(heap.begin(), heap.end(), std::greater<>());
+            }
+        }
+    }
+    thread_local std::vector<links_t> stack;
+    stack.clear();
+    records[static_cast<std::size_t>(b)].seen = true;
+    stack.push_back(links_of(b));
+    while (!stack.empty() && !records[static_cast<std::size_t>(a)].seen) {
+        links_t& f = stack.back();
+        grid_no to;
+        std::int32_t cost;
+        if (!next_link(f, to, cost)) {
             stack.pop_back();
             continue;
         }
-        grid_no to;
-        std::int32_t cost;
-        if (base && (!extra || index.edges[f.next].to <= extras[f.extra].to)) {
-            const link_index_t::edge_t& edge = index.edges[f.next++];
-            to = edge.to;
-            cost = edge.cost;
-            // The same pair attached again: a pathless link replaces a passage or a dearer one.
-            if (extra && extras[f.extra].to == to) {
-                const extra_t& x = extras[f.extra++];
-                if (x.cost < cost || edge.path >= 0) cost = x.cost;
-            }
-        } else {
-            const extra_t& x = extras[f.extra++];
-            to = x.to;
-            cost = x.cost;
-        }
-        if (outside(to)) continue;
-        const grid_no from = f.cell;
-        const std::int32_t through = records[static_cast<std::size_t>(from)].distance + cost;
+        const std::int32_t from_distance = records[static_cast<std::size_t>(f.cell)].distance;
         record_t& target = records[static_cast<std::size_t>(to)];
-        if (through < target.distance) {
-            if (target.distance == unreached) touched.push_back(to);
-            target.distance = through;
-            target.predecessor = from;
-            enter(to);
-        }
+        if (target.seen || from_distance + cost != target.distance) continue;
+        target.seen = true;
+        target.predecessor = f.cell;
+        stack.push_back(links_of(to));
     }
     std::vector<grid_no> result;
     for (grid_no at = a; at != -1 && result.size() <= touched.size();

@@ -7,7 +7,6 @@
 
 #include <climits>
 #include <cstdlib>
-#include <optional>
 
 namespace halvex::battle {
 
@@ -75,20 +74,26 @@ live_units_t live_units_of(const order_floor_t& floor)
 template <class Less> void sort_by_facts(std::vector<unit_ref_t>& list, Less& less)
 {
     if (list.size() < 2) return;
-    std::vector<order_facts_t> facts;
-    facts.reserve(list.size());
+    // The thread's kept lists, emptied (not freed) after each sort: the turn driver sorts again
+    // after every actor. A comparison never sorts.
+    thread_local std::vector<order_facts_t> facts;
+    thread_local std::vector<std::uint32_t> order;
+    thread_local std::vector<unit_ref_t> sorted;
+    facts.clear();
     for (const unit_ref_t& ref : list)
         facts.push_back(less.facts_of(ref));
-    std::vector<std::uint32_t> order(list.size());
+    order.resize(list.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<std::uint32_t>(i);
     sort_in_range(order.begin(), order.end(),
                   [&](std::uint32_t a, std::uint32_t b) { return less(facts[a], facts[b]); });
-    std::vector<unit_ref_t> sorted;
-    sorted.reserve(list.size());
+    sorted.clear();
     for (const std::uint32_t i : order)
         sorted.push_back(std::move(list[i]));
     list.swap(sorted);
+    // The facts hold the units: let them go now.
+    facts.clear();
+    sorted.clear();
 }
 
 // The facts of `u` kept for the comparisons of one ordering.
@@ -159,13 +164,16 @@ order_facts_t enemy_order_less::facts_of(const unit_ref_t& ref) const
 
 bool enemy_order_less::can_engage(const unit::unit_t& u) const
 {
-    // The unit's reach is the same towards every other unit: searched once, when first needed.
-    std::optional<logic::cell_list_t> cells;
+    // The unit's reach is the same towards every other unit: searched once, when first needed,
+    // into the thread's kept list (a sort asks this of every enemy in the player's room).
+    thread_local logic::cell_list_t cells;
+    bool searched = false;
     const auto reach = [&](const unit::unit_t& other, std::int32_t mode) {
         if (floor_->reach) return floor_->reach(u, other, mode);
         if (!other.has_hp()) return false;
-        if (!cells) cells = logic::unit_reach_cells(u);
-        return logic::can_target_in_reach(u, other, *cells);
+        if (!searched) logic::unit_reach_cells_into(cells, u);
+        searched = true;
+        return logic::can_target_in_reach(u, other, cells);
     };
     if (floor_->player && reach(*floor_->player, 0)) return true;
     for (const auto& other : live_)

@@ -3,6 +3,8 @@
 // its candidates again after every action, because positions change. Neither ordering is a
 // strict weak order (two enemies "touch" without a third touching either), so the lists are
 // sorted with `sort_in_range`; ties keep no order beyond that sort's.
+#include "core/driver/kept_memory.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -60,7 +62,9 @@ struct order_facts_t {
 };
 
 // The floor's live units with HP, in registration order: what the dearer answers walk.
-using live_units_t = std::vector<std::shared_ptr<unit::unit_t>>;
+// In the driver's kept memory: the turn driver makes one for every sort.
+using live_units_t =
+    std::vector<std::shared_ptr<unit::unit_t>, driver::kept_allocator_t<std::shared_ptr<unit::unit_t>>>;
 
 // Companions: a unit standing on another unit's cell first (it clears the cell), then by
 // registration. One per sort: it keeps the "shares a cell" answers of that sort.

@@ -28,6 +28,7 @@
 #include "battle/unit/lower.h"
 #include "battle/unit/npc.h"
 #include "battle/unit/valet.h"
+#include "core/driver/kept_memory.h"
 
 #include <algorithm>
 #include <climits>
@@ -267,9 +268,13 @@ void run_first_reaction(turn_context_t& context)
     }
 }
 
-template <class Unit> std::vector<std::shared_ptr<unit::unit_t>> units_of(system_t& system)
+// A list of the floor's units in the driver's kept memory: every phase of a turn makes some.
+using unit_list_t = std::vector<std::shared_ptr<unit::unit_t>, driver::kept_allocator_t<std::shared_ptr<unit::unit_t>>>;
+
+template <class Unit> unit_list_t units_of(system_t& system)
 {
-    std::vector<std::shared_ptr<unit::unit_t>> out;
+    unit_list_t out;
+    out.reserve(system.units.size());
     for (const auto& [key, u] : system.units)
         if (u && dynamic_cast<Unit*>(u.get())) out.push_back(u);
     return out;
@@ -302,7 +307,8 @@ void run_upkeep(turn_context_t& context, const turn_phase_t& phase, bool time_st
     due = false;
     logic::begin_use_serial();
     const bool extra = g == 2 || g == 4;
-    std::vector<std::shared_ptr<unit::unit_t>> collected, slow;
+    unit_list_t collected;
+    std::vector<std::shared_ptr<unit::unit_t>> slow;
     const auto candidates =
         g <= 2 ? units_of<unit::valet_unit_t>(*context.system) : units_of<unit::enemy_unit_t>(*context.system);
     for (const auto& u : candidates) {

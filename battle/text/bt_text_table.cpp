@@ -10,7 +10,9 @@
 #include "platform/win32/memory.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -292,15 +294,50 @@ std::wstring bt_text_strip_markup(std::wstring_view text)
     return out;
 }
 
+namespace {
+
+// A turn's log lines come from a few templates and names again and again: the last texts
+// converted are kept by their shared block, held here so that no other text can come back in
+// its place. Valid until the next conversion of the thread.
+template <class Convert> const std::wstring& converted(const bt_text_t& text, Convert convert)
+{
+    struct entry_t {
+        bt_text_t source;
+        std::wstring wide;
+    };
+    thread_local std::array<entry_t, 32> recent;
+    entry_t& slot = recent[(reinterpret_cast<std::uintptr_t>(text.data()) >> 4) % recent.size()];
+    if (!slot.source.same_block(text)) {
+        slot.wide = convert(text);
+        slot.source = text;
+    }
+    return slot.wide;
+}
+
+} // namespace
+
 std::wstring bt_text_plain(int id, int index)
 {
-    return bt_text_strip_markup(bt_text_get_sub(2, id, index).to_wstring());
+    const bt_text_t text = bt_text_get_sub(2, id, index);
+    if (text.empty()) return {};
+    return converted(text, [](const bt_text_t& t) { return bt_text_strip_markup(t.to_wstring()); });
 }
 
 std::wstring bt_text_replace_tag(std::wstring_view text, std::wstring_view tag, std::wstring_view replacement)
 {
-    if (tag.empty()) return std::wstring(text);
     std::wstring out;
+    bt_text_replace_tag_into(out, text, tag, replacement);
+    return out;
+}
+
+void bt_text_replace_tag_into(std::wstring& out, std::wstring_view text, std::wstring_view tag,
+                              std::wstring_view replacement)
+{
+    out.clear();
+    if (tag.empty()) {
+        out.assign(text);
+        return;
+    }
     out.reserve(text.size() + replacement.size());
     std::size_t from = 0;
     for (std::size_t at = text.find(tag); at != std::wstring_view::npos; at = text.find(tag, from)) {
@@ -340,7 +377,6 @@ std::wstring bt_text_replace_tag(std::wstring_view text, std::wstring_view tag, 
         from = at + tag.size();
     }
     out.append(text.substr(from));
-    return out;
 }
 
 log_line_t& log_line_t::fill(int kind, std::wstring_view what, const wchar_t* colour)
@@ -348,7 +384,10 @@ log_line_t& log_line_t::fill(int kind, std::wstring_view what, const wchar_t* co
     static const wchar_t* const tags[] = {L"<unit>", L"<skill>", L"<item>", L"<item2>",
                                           L"<trap>", L"<num>",   L"<str>",  L"<col>"};
     if (kind < 0 || kind >= 8) return *this;
-    std::wstring replacement;
+    // The thread's kept buffers: the replaced text trades places with the line's, so a warm
+    // line of a length seen before allocates nothing.
+    thread_local std::wstring replacement, replaced;
+    replacement.clear();
     if (colour) {
         replacement.append(colour).append(what).append(L"[]");
         if (replacement.size() > 4095) replacement.resize(4095);
@@ -359,13 +398,15 @@ log_line_t& log_line_t::fill(int kind, std::wstring_view what, const wchar_t* co
         if (item_tags != 0) kind = item2;
         ++item_tags;
     }
-    text = bt_text_replace_tag(text, tags[kind], replacement);
+    bt_text_replace_tag_into(replaced, text, tags[kind], replacement);
+    text.swap(replaced);
     return *this;
 }
 
 log_line_t& log_line_t::add_text(int kind, const bt_text_t& what, const wchar_t* colour)
 {
-    return fill(kind, what.to_wstring(), colour);
+    if (what.empty()) return fill(kind, std::wstring_view(), colour);
+    return fill(kind, converted(what, [](const bt_text_t& t) { return t.to_wstring(); }), colour);
 }
 
 log_line_t& log_line_t::add_name(int id, const wchar_t* colour)

@@ -66,5 +66,8 @@ public:
 // `text` with every `tag` replaced by `replacement`, whose "$" sequences expand as in a
 // regular-expression replacement ("$&" the tag, "$`" and "$'" the text around it, "$$" one "$").
 std::wstring bt_text_replace_tag(std::wstring_view text, std::wstring_view tag, std::wstring_view replacement);
+// The same into `out` (emptied first), whose memory is kept; `out` must not hold `text`.
+void bt_text_replace_tag_into(std::wstring& out, std::wstring_view text, std::wstring_view tag,
+                              std::wstring_view replacement);
 
 } // namespace halvex::battle

@@ -1,9 +1,10 @@
 // The whole program headless, with every subsystem registered as its entry point does, counting
 // the heap allocations of a frame in steady state and who made them: on the sample's first page
 // (typed out, waiting for a click), on a dungeon floor while it plays and in the camp's menu.
-// Our code's figure is the goal; a library's (the GL driver's) is listed apart. The field's
-// drawing is marked. --frames counts the log's clock, which stands while a dungeon turn is
-// shown: a run shows at least that many frames, and the counted frames end well before.
+// Our code's figure is the goal, none on any counted frame (a scene with one fails); a
+// library's (the GL driver's) is listed apart. The field's drawing is marked. --frames counts
+// the log's clock, which stands while a dungeon turn is shown: a run shows at least that many
+// frames, and the counted frames end well before.
 #include "app/hooks.h"
 #include "app/main/subsystems.h"
 #include "app/shell.h"
@@ -18,11 +19,12 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
+
+// Set by a scene that failed, so that the run exits non-zero.
+bool scene_failed = false;
 
 // The drawing of the field, which is reworked on its own: listed, and counted apart.
 const std::vector<std::string> field_functions = {"CFieldMap::Render", "DrawObjectMeshes", "skin_mesh",
@@ -93,24 +95,9 @@ void run_counted(benchmark::State& state, const char* scene, unsigned frames, co
         return;
     }
     counts_t counts;
-    for (auto _ : state) {
-        int channel[2];
-        if (pipe(channel) != 0) break;
-        std::fflush(stdout);
-        const pid_t child = fork();
-        if (child == 0) {
-            close(channel[0]);
-            const counts_t c = run_program_counted(scene, frames, extra, std::move(counted));
-            std::fflush(stdout);
-            const bool sent = write(channel[1], &c, sizeof c) == ssize_t(sizeof c);
-            _exit(sent ? 0 : 1);
-        }
-        close(channel[1]);
-        if (child > 0 && read(channel[0], &counts, sizeof counts) != ssize_t(sizeof counts)) counts = counts_t{};
-        close(channel[0]);
-        int status = 0;
-        if (child > 0) waitpid(child, &status, 0);
-    }
+    for (auto _ : state)
+        counts = bench::run_in_child<counts_t>(
+            [&] { return run_program_counted(scene, frames, extra, std::move(counted)); });
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
     if (counts.code != 0 || counts.seen < frames || counts.counted == 0) {
@@ -118,6 +105,7 @@ void run_counted(benchmark::State& state, const char* scene, unsigned frames, co
                                 std::to_string(counts.seen) + " of " + std::to_string(frames) + " frames, " +
                                 std::to_string(counts.counted) + " counted";
         state.SkipWithError(why.c_str());
+        scene_failed = true;
         return;
     }
     const double n = counts.counted;
@@ -126,6 +114,13 @@ void run_counted(benchmark::State& state, const char* scene, unsigned frames, co
     state.counters["field/frame"] = double(counts.field) / n;
     state.counters["ours_but_field/frame"] = double(counts.ours - counts.field) / n;
     state.counters["libraries/frame"] = double(counts.libraries) / n;
+    // The goal is none at all: one allocation of ours on a counted frame fails the scene.
+    if (counts.ours != 0) {
+        const std::string why = std::to_string(counts.ours) + " allocations of our own on " +
+                                std::to_string(counts.counted) + " counted frames, expected none";
+        state.SkipWithError(why.c_str());
+        scene_failed = true;
+    }
 }
 
 // The first page is typed out well before frame 300 and then waits for a click.
@@ -159,3 +154,12 @@ void BM_DungeonFloorAllocations(benchmark::State& state)
 BENCHMARK(BM_DungeonFloorAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return scene_failed ? 1 : 0;
+}

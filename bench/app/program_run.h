@@ -4,9 +4,12 @@
 #include "app/hooks.h"
 #include "app/main_window.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace bench {
 
@@ -37,6 +40,30 @@ inline void reset_shell()
     MSG stale;
     while (PeekMessageA(&stale, nullptr, 0, 0, PM_REMOVE)) {
     }
+}
+
+// Runs `run` in a child process and hands back what it returned (a plain record, sent through
+// a pipe); a default record when the child sent none. The script engine keeps a run's state, so
+// each run of the program is a process of its own.
+template <typename record_t, typename run_t> record_t run_in_child(run_t&& run)
+{
+    record_t got{};
+    int channel[2];
+    if (pipe(channel) != 0) return got;
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        const record_t sent = run();
+        std::fflush(stdout);
+        _exit(write(channel[1], &sent, sizeof sent) == ssize_t(sizeof sent) ? 0 : 1);
+    }
+    close(channel[1]);
+    if (child > 0 && read(channel[0], &got, sizeof got) != ssize_t(sizeof got)) got = record_t{};
+    close(channel[0]);
+    int status = 0;
+    if (child > 0) waitpid(child, &status, 0);
+    return got;
 }
 
 } // namespace bench

@@ -7,9 +7,9 @@
 //   (ring and coloured auras, which keep emitting bursts) and its footer, the full HUD; the
 //   player strikes whenever its turn is idle and every enemy swings the plain attack toward
 //   the player, so that the frames show one turn of 29 attacks (motions, hits, marks, numbers,
-//   sounds, log lines) after another. About 200 effects live throughout: the bench tops them
-//   up from the effect ids that make live effects, over the actors. Every unit is healed
-//   between turns.
+//   sounds, log lines) after another. About 200 effects live throughout (50 and 800 in the
+//   sweep): the bench tops them up from the effect ids that make live effects, over the
+//   actors. Every unit is healed between turns.
 // - busy 0: the same floor with nothing happening (the player's turn, no key pressed).
 // - busy 2: the turns of busy 1, but instead of the topped-up effects every unit takes a strike
 //   burst (321, 322 and 323 in turn) at each turn: the weapon strikes of a crowded floor.
@@ -80,7 +80,7 @@ namespace {
 using namespace halvex::battle;
 namespace fs = std::filesystem;
 
-constexpr int units_wanted = 30, effects_wanted = 200;
+constexpr int units_wanted = 30;
 constexpr int last_effect_id = 716;
 // The footers show a part of the HP: a full one draws no bar.
 constexpr double footer_share = 0.9;
@@ -138,8 +138,9 @@ void press(const char* key)
 // measures.
 class frame_run_t {
 public:
-    // 0 idle, 1 busy, 2 busy with a strike burst on every unit each turn.
-    explicit frame_run_t(int mode) : busy_(mode != 0), strikes_(mode == 2) {}
+    // 0 idle, 1 busy, 2 busy with a strike burst on every unit each turn; `effects` live
+    // effects kept up when busy.
+    frame_run_t(int mode, int effects) : busy_(mode != 0), strikes_(mode == 2), effects_wanted_(effects) {}
 
     void after_frame()
     {
@@ -295,7 +296,7 @@ private:
         }
     }
 
-    // Untimed: effects over the units' actors until `effects_wanted` live.
+    // Untimed: effects over the units' actors until `effects_wanted_` live.
     void top_up_effects()
     {
         auto& port = halvex::core::effect_port();
@@ -306,7 +307,7 @@ private:
             if (const auto actor = implement ? implement->find_actor(id) : nullptr; actor && actor->puppet)
                 points.push_back(
                     {actor->puppet->impl().world.x, actor->puppet->impl().world.y, actor->puppet->impl().world.z});
-        for (int tries = 0; !points.empty() && tries < 64 && int(port.live_count()) < effects_wanted; ++tries) {
+        for (int tries = 0; !points.empty() && tries < 64 && int(port.live_count()) < effects_wanted_; ++tries) {
             const auto& at = points[std::size_t(next_effect_) % points.size()];
             halvex::core::EffectRequest request;
             request.id = effect_ids_[std::size_t(next_effect_) % effect_ids_.size()];
@@ -367,6 +368,7 @@ private:
     };
 
     bool busy_, strikes_;
+    int effects_wanted_;
     std::unique_ptr<deciding_services_t> deciding_;
     std::shared_ptr<system_t> b_, battle_;
     const halvex::info::skillinf_t* attack_ = nullptr;
@@ -382,13 +384,13 @@ private:
 };
 
 // The child: the program run with the frame hook, its figures written to `out`.
-[[noreturn]] void run_child(int mode, int out, const fs::path& root)
+[[noreturn]] void run_child(int mode, int effects, int out, const fs::path& root)
 {
 #ifdef BENCH_ALLOC_CALLERS
     const int kept_stdout = dup(1); // the callers are printed to it at the end
 #endif
     bench_battle::enter_headless_program(root);
-    frame_run_t run(mode);
+    frame_run_t run(mode, effects);
     halvex::app::register_subsystems();
     halvex::app::add_frame_hook(
         halvex::app::frame_slot::after_present,
@@ -421,7 +423,7 @@ private:
     _exit(written == ssize_t(sizeof run.figures) ? 0 : 1);
 }
 
-bool run_dungeon(int mode, figures_t& figures)
+bool run_dungeon(int mode, int effects, figures_t& figures)
 {
     const fs::path root = fs::temp_directory_path() / ("vellory_frame_bench_" + std::to_string(getpid()));
     fs::remove_all(root);
@@ -431,7 +433,7 @@ bool run_dungeon(int mode, figures_t& figures)
     const pid_t pid = fork();
     if (pid == 0) {
         close(pipe_ends[0]);
-        run_child(mode, pipe_ends[1], root);
+        run_child(mode, effects, pipe_ends[1], root);
     }
     close(pipe_ends[1]);
     const ssize_t got = read(pipe_ends[0], &figures, sizeof figures);
@@ -450,7 +452,7 @@ void BM_DungeonFrame(benchmark::State& state)
 {
     figures_t f;
     for (auto _ : state) {
-        if (!run_dungeon(int(state.range(0)), f)) {
+        if (!run_dungeon(int(state.range(0)), int(state.range(1)), f)) {
             state.SkipWithError(f.error);
             return;
         }
@@ -471,11 +473,15 @@ void BM_DungeonFrame(benchmark::State& state)
     state.counters["suborders_per_turn"] = f.turns ? double(f.suborders) / f.turns : 0.0;
     state.counters["goal_cpu_ms"] = 4.0;
 }
+// The busy frame at 200 live effects is the one the goal is for; 50 and 800 give the cost of a
+// live effect.
 BENCHMARK(BM_DungeonFrame)
-    ->ArgName("busy")
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
+    ->ArgNames({"busy", "effects"})
+    ->Args({0, 0})
+    ->Args({1, 50})
+    ->Args({1, 200})
+    ->Args({1, 800})
+    ->Args({2, 0})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

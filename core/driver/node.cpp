@@ -74,16 +74,16 @@ std::vector<node_t*> accepted(std::vector<node_t*> leaves, const predicate_t* ac
 // `fallback` at once (and, being a dummy, finishes on the next drive step).
 node_ptr join(const std::vector<node_t*>& leaves, detail::container_t* fallback)
 {
-    node_ptr target = std::make_shared<dummy_t>();
+    node_ptr target = make_kept<dummy_t>();
     if (leaves.empty()) {
         if (fallback) node_t::start(target, *fallback);
         return target;
     }
-    auto state = std::make_shared<join_state_t>();
+    auto state = make_kept<join_state_t>();
     state->remaining = leaves.size();
     state->target = target;
     for (node_t* leaf : leaves)
-        leaf->push(std::make_shared<latch_t>(state));
+        leaf->push(make_kept<latch_t>(state));
     return target;
 }
 
@@ -113,7 +113,7 @@ void node_t::release_below(std::vector<node_ptr>& out)
 
 node_ptr node_t::push(const node_ptr& node)
 {
-    node_ptr n = node ? node : std::make_shared<dummy_t>();
+    node_ptr n = node ? node : make_kept<dummy_t>();
     if (!finished_) {
         pending_.push_back(n);
         n->queued_below_ = this;
@@ -355,7 +355,7 @@ container_t::container_t(advancer::container_t& advancers, std::int32_t order) :
 
 node_ptr container_t::push(const node_ptr& node)
 {
-    node_ptr n = node ? node : std::make_shared<dummy_t>();
+    node_ptr n = node ? node : make_kept<dummy_t>();
     node_t::start(n, *detail_);
     return n;
 }

@@ -4,6 +4,7 @@
 // container keeps the leaves of its tree up to date as nodes are pushed and finish, so
 // joining after them costs the number of leaves, not the size of the queued tree.
 #include "core/advancer/node.h"
+#include "core/driver/kept_memory.h"
 
 #include <cstdint>
 #include <functional>
@@ -83,7 +84,8 @@ private:
     friend class detail::container_t;
 
     std::weak_ptr<detail::container_t> owner_;
-    std::vector<node_ptr> pending_;
+    // In kept memory: most nodes queue a follower or two and end within the turn.
+    std::vector<node_ptr, kept_allocator_t<node_ptr>> pending_;
     node_t* queued_below_ = nullptr; // the node whose pending list holds this one
     bool started_ = false;
     bool finished_ = false;
@@ -110,7 +112,7 @@ public:
     void on_drive(double) override;
 
 private:
-    std::vector<std::weak_ptr<node_t>> watched_;
+    std::vector<std::weak_ptr<node_t>, kept_allocator_t<std::weak_ptr<node_t>>> watched_;
 };
 
 namespace detail {

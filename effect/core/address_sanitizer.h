@@ -1,15 +1,3 @@
 #pragma once
-// Whether this build runs under the address sanitizer, whose own heap catches a use after free:
-// the effects' kept memory and buffers are off there by default.
-
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool under_address_sanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool under_address_sanitizer = true;
-#else
-inline constexpr bool under_address_sanitizer = false;
-#endif
-#else
-inline constexpr bool under_address_sanitizer = false;
-#endif
+// The effects' kept memory and buffers are off under the address sanitizer by default.
+#include "base/address_sanitizer.h"

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <typeinfo>
+#include <utility>
 
 namespace halvex::Interface {
 
@@ -66,7 +67,11 @@ void moment_command_t::begin()
 
 void callback_t::action()
 {
-    if (function) function();
+    if (!function) return;
+    if (lets_go)
+        std::exchange(function, {})();
+    else
+        function();
 }
 
 void actor_callback_t::action()

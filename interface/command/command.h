@@ -50,8 +50,10 @@ protected:
 
 class callback_t : public moment_command_t {
 public:
-    callback_t(implement_t* implement, std::function<void()> function)
-        : moment_command_t(implement), function(std::move(function))
+    // With `lets_go` the function, and what it holds, goes once it has run: a finished command
+    // may stay a leaf of its container for a while.
+    callback_t(implement_t* implement, std::function<void()> function, bool lets_go = false)
+        : moment_command_t(implement), function(std::move(function)), lets_go(lets_go)
     {
     }
 
@@ -60,6 +62,22 @@ protected:
 
 private:
     std::function<void()> function;
+    bool lets_go;
+};
+
+// Keeps an object alive until it runs, then lets go of it.
+class release_t final : public callback_t {
+public:
+    release_t(implement_t* implement, std::shared_ptr<void> object)
+        : callback_t(implement, nullptr), object(std::move(object))
+    {
+    }
+
+protected:
+    void action() override { object.reset(); }
+
+private:
+    std::shared_ptr<void> object;
 };
 
 class moment_actor_command_t : public moment_command_t, public has_actor_t {

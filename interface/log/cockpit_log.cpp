@@ -52,7 +52,10 @@ void cockpit_log_t::add_dynamic_log(std::uint64_t serial, const basic_string_t<c
 {
     const std::string_view trimmed = trim_blank(text.view());
     if (trimmed.empty() && keep.expired()) return;
-    const basic_string_t<char>& pooled = *text_pool.insert(basic_string_t<char>(trimmed)).first;
+    // A line without blanks to trim is pooled as it is, sharing the caller's block.
+    const auto inserted =
+        trimmed.size() == text.size() ? text_pool.insert(text) : text_pool.insert(basic_string_t<char>(trimmed));
+    const basic_string_t<char>& pooled = *inserted.first;
     if (!pooled.empty()) {
         log_history.push_back({serial, pooled});
         log_history_dirty = 1;

@@ -15,15 +15,23 @@ namespace {
 // The global list. Set aside once destroyed at exit, so balloons going later leave it alone.
 struct balloon_list_t {
     std::vector<CBalloon*> balloons;
+    // The copy a frame's drawing walks, kept so that its room is not asked for every frame.
+    std::vector<CBalloon*> walked;
     ~balloon_list_t() { gone = true; }
     static inline bool gone = false;
 };
 
-std::vector<CBalloon*>* live_list()
+balloon_list_t* lists()
 {
     if (balloon_list_t::gone) return nullptr;
     static balloon_list_t list;
-    return &list.balloons;
+    return &list;
+}
+
+std::vector<CBalloon*>* live_list()
+{
+    auto* l = lists();
+    return l ? &l->balloons : nullptr;
 }
 
 void draw_cell(D3DTexture* picture, float left, float top, float right, float bottom, int column, int row, int columns,
@@ -311,8 +319,9 @@ int DrawBalloon(CBalloon* balloon)
 
 void DrawBalloons()
 {
-    auto* list = live_list();
-    if (!list || list->empty()) return;
+    auto* lists_now = lists();
+    if (!lists_now || lists_now->balloons.empty()) return;
+    std::vector<CBalloon*>* list = &lists_now->balloons;
     state_saver_t states;
     states.render(D3DRS_ZENABLE, 0);
     states.render(D3DRS_ZWRITEENABLE, 1);
@@ -322,13 +331,18 @@ void DrawBalloons()
     states.render(D3DRS_ALPHAREF, 1);
     states.sampler(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
     states.sampler(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
-    // A callback may delete balloons: walk a copy and draw only those still listed.
-    const std::vector<CBalloon*> copy = *list;
+    // A callback may delete balloons: walk a copy and draw only those still listed. The copy
+    // is taken out of its keeping while walked, so a drawing that draws the balloons again
+    // walks a copy of its own.
+    std::vector<CBalloon*> copy = std::move(lists_now->walked);
+    copy.assign(list->begin(), list->end());
     for (CBalloon* b : copy) {
         if (std::find(list->begin(), list->end(), b) == list->end()) continue;
         if (b->flags & (CBalloon::flag_drawn | CBalloon::flag_hidden)) continue;
         b->Draw();
     }
+    copy.clear();
+    lists_now->walked = std::move(copy);
 }
 
 void ResetBalloons()

@@ -1,3 +1,4 @@
+#include "base/address_sanitizer.h"
 #include "core/driver/node.h"
 
 #include <gtest/gtest.h>
@@ -337,4 +338,42 @@ TEST(Driver, FollowersStartInPushOrderDepthFirstWithinTheFinishingCall)
     x->push(std::make_shared<instant_t>(log, "x1", 0));
     top->finish();
     EXPECT_EQ(joined(log), "t+ t- x+ x- x1+ x1- y+ y-");
+}
+
+TEST(Driver, KeptMemoryGoesToTheNextObjectOfItsSizeAndOffLetsItGo)
+{
+    const bool kept = memory_kept();
+    set_memory_kept(true);
+    std::vector<std::string> log;
+    const void* first = nullptr;
+    {
+        auto node = make_kept<step_t>(log, "k", 0);
+        first = node.get();
+    }
+    {
+        auto again = make_kept<step_t>(log, "k", 0);
+        EXPECT_EQ(again.get(), first) << "the ended node's block was not taken again by the next of its kind";
+        // A block of another size is not handed out for it.
+        void* other = take_kept_memory(sizeof(step_t) + 64);
+        EXPECT_NE(other, first);
+        keep_memory(other, sizeof(step_t) + 64);
+    }
+    // Followers queued in kept lists still run and end in order once the lists are reused.
+    container_t c(0);
+    for (int round = 0; round < 3; ++round) {
+        log.clear();
+        auto root = c.push(make_kept<step_t>(log, "r", 0));
+        root->push(make_kept<step_t>(log, "a", 1));
+        root->push(make_kept<step_t>(log, "b", 1));
+        root->finish();
+        c.drive(0);
+        EXPECT_EQ(joined(log), "r+ r- a+ b+ a- b-") << "round " << round;
+    }
+    set_memory_kept(kept);
+}
+
+TEST(Driver, NoMemoryIsKeptUnderTheAddressSanitizer)
+{
+    // Its heap then sees every node's end, and so a use after one.
+    EXPECT_EQ(memory_kept(), !under_address_sanitizer);
 }

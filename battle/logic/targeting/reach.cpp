@@ -273,10 +273,18 @@ cell_list_t reach_search(const offset_list_t& offsets, const rangeinf_t* record,
                          const unit::unit_t* unit, const area_t& rect, bool carried, bool add_carrier)
 {
     cell_list_t cells;
+    // One allocation for the list however long, the carrier's cell included.
+    if (!unset_point({rect[0], rect[1]}) && !offsets.empty()) cells.reserve(offsets.size() + 1);
+    reach_search_into(cells, offsets, record, floor, unit, rect, carried, add_carrier);
+    return cells;
+}
+
+void reach_search_into(cell_list_t& cells, const offset_list_t& offsets, const rangeinf_t* record,
+                       const stratum::floor_t* floor, const unit::unit_t* unit, const area_t& rect, bool carried,
+                       bool add_carrier)
+{
+    cells.clear();
     const floor_point_t origin{rect[0], rect[1]};
-    // One allocation for the list however long, the carrier's cell included: the enemies'
-    // order asks this for every unit it compares.
-    if (!unset_point(origin) && !offsets.empty()) cells.reserve(offsets.size() + 1);
     if (!unset_point(origin))
         for (const stratum::grid_offset_t& o : offsets) {
             floor_point_t c;
@@ -287,7 +295,7 @@ cell_list_t reach_search(const offset_list_t& offsets, const rangeinf_t* record,
     const std::uint32_t option = record ? record->option : 0;
     if (!(option & (rangeinf_t::open_bit | rangeinf_t::line_block_bit))) {
         sort_cells(cells);
-        return cells;
+        return;
     }
     const floor_view_t fv{floor};
     const double px = (double(rect[0]) + rect[2] - 1) / 2, pz = (double(rect[1]) + rect[3] - 1) / 2;
@@ -326,7 +334,6 @@ cell_list_t reach_search(const offset_list_t& offsets, const rangeinf_t* record,
     }
     if (connected) cells = flood(cells, rect, carried_first ? &first : nullptr);
     sort_cells(cells);
-    return cells;
 }
 
 cell_list_t reach_cells_for(const range_request_t& request, const unit::unit_t& unit, bool line, std::int32_t direction,
@@ -346,11 +353,19 @@ cell_list_t skill_reach_cells(const unit::unit_t& unit, std::int32_t direction)
 
 cell_list_t unit_reach_cells(const unit::unit_t& unit)
 {
+    cell_list_t cells;
+    unit_reach_cells_into(cells, unit);
+    return cells;
+}
+
+void unit_reach_cells_into(cell_list_t& cells, const unit::unit_t& unit)
+{
     const area_t rect = unit.area();
     const rangeinf_t* record = range_offsets(attack_range_request(unit), rect[2] - rect[0]);
     const bool line = line_flag_of(unit, unit.attack_skill().skill);
-    return reach_search(all_direction_offsets(record, line), record, floor_of(unit), &unit, rect, is_carried(unit),
-                        true);
+    const offset_list_t& offsets = all_direction_offsets(record, line);
+    if (!unset_point({rect[0], rect[1]}) && !offsets.empty()) cells.reserve(offsets.size() + 1);
+    reach_search_into(cells, offsets, record, floor_of(unit), &unit, rect, is_carried(unit), true);
 }
 
 bool line_flag_of(const unit::unit_t& unit, const info::skillinf_t* attack)

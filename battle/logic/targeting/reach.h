@@ -48,6 +48,10 @@ struct reach_record_t {
 // offsets with an unset coordinate reach nothing.
 cell_list_t reach_search(const offset_list_t& offsets, const rangeinf_t* record, const stratum::floor_t* floor,
                          const unit::unit_t* unit, const area_t& rect, bool carried, bool add_carrier);
+// The same into `cells`, emptied first, whose memory is kept: for a caller searching often.
+void reach_search_into(cell_list_t& cells, const offset_list_t& offsets, const rangeinf_t* record,
+                       const stratum::floor_t* floor, const unit::unit_t* unit, const area_t& rect, bool carried,
+                       bool add_carrier);
 // Adds the top-left cell of the unit's carrier at its place in grid order.
 void add_carrier_cell(cell_list_t& cells, const unit::unit_t& unit);
 // A unit is carried while it is held in a link and holds none of its own.
@@ -60,6 +64,7 @@ cell_list_t reach_cells_for(const range_request_t& request, const unit::unit_t& 
 // The unit's attack reach facing `direction`, and over all eight facings.
 cell_list_t skill_reach_cells(const unit::unit_t& unit, std::int32_t direction);
 cell_list_t unit_reach_cells(const unit::unit_t& unit);
+void unit_reach_cells_into(cell_list_t& cells, const unit::unit_t& unit);
 // Whether the attack reaches along lines only.
 bool line_flag_of(const unit::unit_t& unit, const info::skillinf_t* attack);
 // Ascending cell numbers; -1 for a cell outside the floor.

@@ -244,3 +244,27 @@ TEST_F(BtTextTest, SampleFileGivesTheBattleLog)
     EXPECT_TRUE(bt_text_plain(6, 1) == L"ここで休憩できる。");
     EXPECT_EQ(bt_text_get(0, 179).str(), "%s %dF");
 }
+
+TEST_F(BtTextTest, TemplatesAndNamesFollowATableLoadedAgain)
+{
+    // Stripped templates and converted names are kept between lines; a new table's texts must
+    // still replace them, however often the old ones were asked for.
+    const auto table = [](const char* templ, const char* name) {
+        return texts([&](scope_t& root) {
+            root.open_object("1").key("10").put_string(name);
+            root.open_object("2").key("1").put_string(templ);
+        });
+    };
+    load(table("<d><unit> strikes.", "Mina"));
+    for (int i = 0; i < 3; ++i) {
+        log_line_t line(bt_text_plain(1));
+        line.add_race_name(10);
+        EXPECT_EQ(line.to_string().str(), "[80ffff]Mina[] strikes.");
+    }
+    load(table("<s1><unit> falls.", "Rook"));
+    for (int i = 0; i < 3; ++i) {
+        log_line_t line(bt_text_plain(1));
+        line.add_race_name(10);
+        EXPECT_EQ(line.to_string().str(), "[80ffff]Rook[] falls.") << "after the table was loaded again";
+    }
+}

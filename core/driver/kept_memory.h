@@ -1,0 +1,47 @@
+#pragma once
+// Memory kept for reuse by the driver's short-lived objects: the nodes a presentation makes and
+// ends every turn, and their follower lists. Freed blocks go onto the calling thread's free
+// list of their size (steps of 16 bytes up to 1 KiB), and the next object of that size takes
+// one back, so that a warm turn allocates nothing for them. Larger blocks use the heap.
+// Off under the address sanitizer, whose own heap catches a use after an end.
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <utility>
+
+namespace halvex::driver {
+
+void* take_kept_memory(std::size_t size);
+void keep_memory(void* memory, std::size_t size) noexcept;
+bool memory_kept();
+// Turning it off also frees what the calling thread keeps.
+void set_memory_kept(bool keep);
+
+// An allocator over the kept memory, for containers and std::allocate_shared.
+template <class T> class kept_allocator_t {
+public:
+    using value_type = T;
+    kept_allocator_t() = default;
+    template <class U> kept_allocator_t(const kept_allocator_t<U>&) noexcept {}
+
+    T* allocate(std::size_t n)
+    {
+        static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "kept blocks have the heap's alignment");
+        if (n > max_count()) throw std::bad_array_new_length();
+        return static_cast<T*>(take_kept_memory(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept { keep_memory(p, n * sizeof(T)); }
+
+    template <class U> bool operator==(const kept_allocator_t<U>&) const noexcept { return true; }
+
+private:
+    static constexpr std::size_t max_count() { return std::size_t(-1) / sizeof(T); }
+};
+
+// std::make_shared over the kept memory: the object and its counts in one kept block.
+template <class T, class... Args> std::shared_ptr<T> make_kept(Args&&... args)
+{
+    return std::allocate_shared<T>(kept_allocator_t<T>(), std::forward<Args>(args)...);
+}
+
+} // namespace halvex::driver
