@@ -20,8 +20,7 @@ bool skip_key_down()
     const auto& bindings = input_key_stacks().bindings;
     // Only the dungeon's player input puts entries there, each its key configuration.
     if (!bindings.empty())
-        if (const auto* config = static_cast<const KEYCFG*>(bindings.back().second))
-            return config->command1.key_down();
+        if (const auto* config = static_cast<const KEYCFG*>(bindings.back().second)) return config->command1.key_down();
     const BYTE* keys = keyboard_state();
     return (keys[DIK_LCONTROL] & 0x80) || (keys[DIK_RCONTROL] & 0x80) ||
            (app::input_device_kind() == 0 && pad_button_down(1));

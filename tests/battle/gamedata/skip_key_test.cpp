@@ -44,8 +44,8 @@ TEST_F(SkipKey, WithNoConfigurationOnTheStackEitherCtrlOrThePadsButtonOneSkips)
         std::initializer_list<int> keys, buttons;
         bool held;
     } cases[] = {
-        {{}, {}, false},           {{DIK_LCONTROL}, {}, true}, {{DIK_RCONTROL}, {}, true},
-        {{DIK_LSHIFT}, {}, false}, {{}, {1}, true},            {{}, {0}, false},
+        {{}, {}, false}, {{DIK_LCONTROL}, {}, true}, {{DIK_RCONTROL}, {}, true}, {{DIK_LSHIFT}, {}, false},
+        {{}, {1}, true}, {{}, {0}, false},
     };
     for (const auto& c : cases) {
         hold(c.keys, c.buttons);
