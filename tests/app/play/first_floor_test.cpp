@@ -1,6 +1,6 @@
 // The first form of a played floor: `vellory scene=dungeon` run headless as the run command
 // starts it, fed by the committed logs of tests/fixtures/battle/input/. By keys the player walks
-// and picks up items, strikes a rat and a pickpocket down (the pickpocket has stolen a herb),
+// and picks up items, strikes a rat down (a pickpocket steals a herb and runs off with it),
 // casts a fixed-key skill, uses the herb left through a shortcut, names a hidden ring with an
 // appraisal scroll, steps on a warp trap and, from where the party landed, takes the stairs; by
 // the mouse alone it walks, strikes, is warped and takes the stairs too. The monster floor
@@ -22,9 +22,9 @@ namespace {
 // the potion's pick-up; the first blow at its hit (the attack's motion, the hit mark, the rat's
 // damage pose); the rat fading as it falls, with its fall line; after the rat struck and the
 // herb stolen, the herb used, the ring named, the party warped, the stairs found.
-constexpr shot_t floor_shots[] = {{"9+1", "walking"},      {"41", "potion"},     {"84+4", "attack-hit"},
-                                  {"759+10", "rat-falls"}, {"3030", "rat-down"}, {"3288", "herb"},
-                                  {"3590", "appraised"},   {"3675", "warped"},   {"3973", "stairs"}};
+constexpr shot_t floor_shots[] = {{"9+1", "walking"},     {"41", "potion"},     {"84+4", "attack-hit"},
+                                  {"759+6", "rat-falls"}, {"3030", "rat-down"}, {"3288", "herb"},
+                                  {"3590", "appraised"},  {"3675", "warped"},   {"3973", "stairs"}};
 
 // Runs the log `name`.log, keeping the pictures, and checks the floors it walks and its digests
 // against `name`.digests.

@@ -20,7 +20,7 @@
 namespace {
 
 // After the push's pile-up, the level raised, the boss's traps laid.
-constexpr shot_t dungeon_shots[] = {{"4990", "pile-up"}, {"5950", "level-up"}, {"7334", "traps"}};
+constexpr shot_t dungeon_shots[] = {{"4990", "pile-up"}, {"5950", "level-up"}, {"7354", "traps"}};
 
 // The dungeon run's lines from its start to "dungeon-run: top"; the sealing charm's capture
 // shows on the monster floor when `captured`.
@@ -55,7 +55,7 @@ void play_first_dungeon(const std::string& root, const std::string& name, unsign
 TEST(PlayedDungeon, TheKeyLogPlaysTheFirstDungeonToItsWinAndBackIntoTheScript)
 {
     const std::string root = testing_env::make_temp_dir("played_dungeon");
-    play_first_dungeon(root, "first-dungeon", 8834, {std::begin(dungeon_shots), std::end(dungeon_shots)},
+    play_first_dungeon(root, "first-dungeon", 8854, {std::begin(dungeon_shots), std::end(dungeon_shots)},
                        expected_walk(true));
     expect_pictures(root, "first-dungeon", {std::begin(dungeon_shots), std::end(dungeon_shots)});
 }
@@ -65,7 +65,7 @@ TEST(PlayedDungeon, TheKeyLogPlaysTheFirstDungeonToItsWinAndBackIntoTheScript)
 // sample's play-through opens the camp by a right click and works its menus by the mouse).
 TEST(PlayedDungeon, TheMouseAloneStrikesItsWayThroughTheMonsterAndBossFloorsToTheWin)
 {
-    play_first_dungeon(testing_env::make_temp_dir("played_dungeon_mouse"), "first-dungeon-mouse", 4380, {},
+    play_first_dungeon(testing_env::make_temp_dir("played_dungeon_mouse"), "first-dungeon-mouse", 4393, {},
                        expected_walk(false));
 }
 
