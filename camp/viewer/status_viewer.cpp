@@ -138,7 +138,7 @@ std::int32_t status_panel_t::shown_member()
 
 void status_panel_t::attach_remark(const std::shared_ptr<remarkable_t>& remark, std::int32_t character)
 {
-    if (block_t* block = block_of(character))
+    if (block_of(character))
         add_remarkable(character, remark);
     else if (remark && block_of(remark->member))
         add_remarkable(remark->member, remark);
