@@ -312,11 +312,10 @@ void font_text_t::refresh_transform(const draw::state_t& state)
     data_t& d = *data_;
     const graphic::shared_matrix& t = state.transform ? state.transform : identity_matrix_handle();
     // Texts drawn under the transform the block already took apart reuse its vertical scale.
-    const bool same =
-        t.get() == d.transform.get() || std::memcmp(t.get(), d.transform.get(), sizeof(graphic::matrix_t)) == 0;
+    const bool same = std::memcmp(t.get(), &d.transform, sizeof(graphic::matrix_t)) == 0;
     if (same && !transform_dirty_) return;
     transform_dirty_ = false;
-    d.transform = t;
+    d.transform = *t;
     d.vertical_scale = 1.0f;
     if (!graphic::matrix_ptr::decompose(t, &d.scale, &d.rotation, &d.translation)) return;
     D3DXQuaternionNormalize(&d.rotation, &d.rotation);

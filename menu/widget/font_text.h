@@ -32,9 +32,10 @@ class font_text_t : public draw::node_t,
                     public writable_color_t<font_text_t> {
 public:
     // Shared by every live font text: the last transform's decomposition and the font cache
-    // (pixel size -> style -> normal and variant font, held weakly).
+    // (pixel size -> style -> normal and variant font, held weakly). The transform is kept as a
+    // copy, so that the bone a decoration rewrites in place is not held by the last text drawn.
     struct data_t {
-        graphic::shared_matrix transform = identity_matrix_handle();
+        graphic::matrix_t transform = graphic::identity_matrix();
         D3DXVECTOR3 translation{0, 0, 0};
         D3DXVECTOR3 scale{1, 1, 1};
         D3DXQUATERNION rotation{0, 0, 0, 1};
