@@ -5,6 +5,7 @@
 #include "graphics/camera/camera.h"
 #include "graphics/device/display_settings.h"
 #include "graphics/font/d3dfont.h"
+#include "graphics/model/object.h"
 #include "graphics/texture/texture.h"
 #include "platform/window/window.h"
 
@@ -282,6 +283,7 @@ void D3DApplication::Release()
     if (scene_device == current->device) scene_device = nullptr;
     release_kept_glyph_sheets();
     texture_cache_release_all();
+    clear_model_cache();
     if (current->device) current->device->Release();
     if (current->d3d) current->d3d->Release();
     delete current;

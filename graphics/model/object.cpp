@@ -2,11 +2,14 @@
 
 #include "base/file.h"
 #include "base/log.h"
+#include "base/name.h"
+#include "base/path.h"
 #include "platform/d3dx/animation.h"
 #include "platform/win32/memory.h"
 
 #include <algorithm>
 #include <cfloat>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -23,6 +26,45 @@ std::vector<D3DObject*>& object_list()
 {
     static std::vector<D3DObject*> objects;
     return objects;
+}
+
+// Models parsed from files, by the key of their path, kept untouched as the pattern every
+// later load of that path copies. Paths resolve below the program folder, so a new folder
+// makes them anew. Guarded by the model lock.
+struct parsed_models_t {
+    std::uint64_t folder_revision = 0;
+    std::map<std::string, platform::d3dx::hierarchy> by_path;
+};
+
+parsed_models_t& parsed_models()
+{
+    static parsed_models_t models;
+    return models;
+}
+
+// The pattern of the path, or null; drops every pattern first when the folder changed.
+const platform::d3dx::hierarchy* find_parsed(const std::string& key)
+{
+    parsed_models_t& models = parsed_models();
+    const std::uint64_t revision = halvex::paths::program_folder_revision();
+    if (models.folder_revision != revision) {
+        models.by_path.clear();
+        models.folder_revision = revision;
+    }
+    const auto found = models.by_path.find(key);
+    return found != models.by_path.end() ? &found->second : nullptr;
+}
+
+HRESULT list_new_object(platform::d3dx::hierarchy&& h, const char* name, D3DObject** out)
+{
+    auto object = std::make_unique<D3DObject>();
+    object->Attach(std::move(h));
+    object->SetName(name);
+    object->Update(0);
+    std::lock_guard<std::recursive_mutex> hold(model_lock());
+    object_list().push_back(object.get());
+    *out = object.release();
+    return S_OK;
 }
 
 D3DXMATRIX identity()
@@ -222,28 +264,55 @@ HRESULT D3D_LoadObjectFromMemory(const void* bytes, size_t size, const char* nam
         log_printf("D3D_LoadObject: error: %s \"%s\"", error.c_str(), name ? name : "");
         return E_FAIL;
     }
-    auto object = std::make_unique<D3DObject>();
-    object->Attach(std::move(h));
-    object->SetName(name);
-    object->Update(0);
-    std::lock_guard<std::recursive_mutex> hold(model_lock());
-    object_list().push_back(object.get());
-    *out = object.release();
-    return S_OK;
+    return list_new_object(std::move(h), name, out);
 }
 
 HRESULT D3D_LoadObject(const char* path, D3DObject** out, int)
 {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
+    const std::string key = path ? halvex::names::key(path) : std::string();
+    platform::d3dx::hierarchy h;
+    {
+        std::lock_guard<std::recursive_mutex> hold(model_lock());
+        if (const platform::d3dx::hierarchy* parsed = path ? find_parsed(key) : nullptr)
+            h = platform::d3dx::copy_hierarchy(*parsed);
+    }
+    if (h.root) return list_new_object(std::move(h), path, out);
+    // Read and parsed outside the lock: loads of other paths on other threads need not wait.
+    const std::uint64_t revision = halvex::paths::program_folder_revision();
     DWORD size = 0;
     void* bytes = path ? LoadFileA(path, &size) : nullptr;
     if (!bytes) {
         log_printf("D3D_LoadObject: error: file not found \"%s\"", path ? path : "");
         return E_FAIL;
     }
-    std::unique_ptr<void, decltype(&LocalFree)> hold(bytes, &LocalFree);
-    return D3D_LoadObjectFromMemory(bytes, size, path, out);
+    std::unique_ptr<void, decltype(&LocalFree)> hold_bytes(bytes, &LocalFree);
+    std::string error;
+    if (!platform::d3dx::load_hierarchy_from_memory(bytes, size, h, error)) {
+        log_printf("D3D_LoadObject: error: %s \"%s\"", error.c_str(), path);
+        return E_FAIL;
+    }
+    {
+        std::lock_guard<std::recursive_mutex> hold(model_lock());
+        // A file read from a folder replaced meanwhile is not kept for the new one.
+        find_parsed(key);
+        if (parsed_models().folder_revision == revision)
+            parsed_models().by_path.try_emplace(key, platform::d3dx::copy_hierarchy(h));
+    }
+    return list_new_object(std::move(h), path, out);
+}
+
+void clear_model_cache()
+{
+    std::lock_guard<std::recursive_mutex> hold(model_lock());
+    parsed_models().by_path.clear();
+}
+
+std::size_t model_cache_size()
+{
+    std::lock_guard<std::recursive_mutex> hold(model_lock());
+    return parsed_models().by_path.size();
 }
 
 D3DObject* D3D_FindObject(const char* name)

@@ -94,8 +94,14 @@ private:
 
 // Loads an X file (archives or disk) into a new object with one reference, listed for
 // `D3D_FindObject` under its path.
+// A path's file is read and parsed once while the program folder stays: later loads copy
+// the parsed model.
 HRESULT D3D_LoadObject(const char* path, D3DObject** out, int flag = 0);
 HRESULT D3D_LoadObjectFromMemory(const void* bytes, size_t size, const char* name, D3DObject** out);
+// The parsed models kept for D3D_LoadObject: how many, and a way to drop them (device
+// release, tests).
+std::size_t model_cache_size();
+void clear_model_cache();
 // The listed object of that name, no reference taken.
 D3DObject* D3D_FindObject(const char* name);
 // Runs pending mesh-update work to completion (meshes are updated in place, so none waits).

@@ -341,6 +341,76 @@ bool load_hierarchy_from_memory(const void* data, size_t size, hierarchy& out, s
     return true;
 }
 
+namespace {
+
+std::unique_ptr<mesh_container> copy_mesh(const mesh_container& from)
+{
+    auto m = std::make_unique<mesh_container>();
+    m->name = from.name;
+    m->positions = from.positions;
+    m->normals = from.normals;
+    m->uvs = from.uvs;
+    m->colors = from.colors;
+    m->indices = from.indices;
+    m->mat = from.mat;
+    m->bones = from.bones; // targets are pointed at the copy's frames afterwards
+    m->base_colors = from.base_colors;
+    m->applied_tint = from.applied_tint;
+    return m;
+}
+
+// The frame, its children and its later siblings; siblings by a loop, so a long chain of
+// them does not deepen the recursion.
+std::unique_ptr<frame> copy_frames(const frame* from)
+{
+    std::unique_ptr<frame> first;
+    frame* prev = nullptr;
+    for (; from; from = from->sibling.get()) {
+        auto f = std::make_unique<frame>();
+        f->name = from->name;
+        f->transformation = from->transformation;
+        f->combined = from->combined;
+        mesh_container* last = nullptr;
+        for (const mesh_container* m = from->mesh.get(); m; m = m->next.get()) {
+            auto copy = copy_mesh(*m);
+            mesh_container* raw = copy.get();
+            if (last)
+                last->next = std::move(copy);
+            else
+                f->mesh = std::move(copy);
+            last = raw;
+        }
+        f->first_child = copy_frames(from->first_child.get());
+        frame* raw = f.get();
+        if (prev)
+            prev->sibling = std::move(f);
+        else
+            first = std::move(f);
+        prev = raw;
+    }
+    return first;
+}
+
+} // namespace
+
+hierarchy copy_hierarchy(const hierarchy& from)
+{
+    hierarchy h;
+    h.root = copy_frames(from.root.get());
+    for_each_mesh_container(h.root.get(), [&](frame&, mesh_container& m) {
+        for (bone& b : m.bones)
+            b.target = find_frame(h.root.get(), b.name);
+    });
+    if (from.controller) {
+        std::vector<std::unique_ptr<animation_set>> sets;
+        for (int i = 0; i < from.controller->set_count(); ++i)
+            sets.push_back(std::make_unique<animation_set>(*from.controller->set(i)));
+        h.controller = std::make_unique<animation_controller>(h.root.get(), std::move(sets));
+    }
+    update_frame_matrices(h.root.get(), matrix());
+    return h;
+}
+
 frame* find_frame_by_suffix(frame* f, const char* suffix)
 {
     for (; f; f = f->sibling.get()) {

@@ -84,6 +84,9 @@ struct hierarchy {
 // Reads an uncompressed X file (text or binary) held in memory. False with a reason in
 // `error` when the bytes are not a usable X file; `out` is then empty.
 bool load_hierarchy_from_memory(const void* data, size_t size, hierarchy& out, std::string& error);
+// A deep copy with its own frames, meshes and animation sets, its bones pointing at its own
+// frames and its matrices as a fresh read leaves them. Device buffers are not copied.
+hierarchy copy_hierarchy(const hierarchy& from);
 
 // The first frame in depth-first order (the frame, its first child's subtree, then its
 // siblings) whose name ends with `suffix`, compared without case.

@@ -1,10 +1,13 @@
+#include "base/path.h"
 #include "graphics/device/application.h"
 #include "graphics/model/model.h"
 #include "graphics/model/rotation.h"
 #include "platform/d3dx/animation.h"
+#include "platform/win32/file.h"
 #include "testing/temp_env.h"
 
 #include <cmath>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -316,4 +319,108 @@ TEST(Rotation, AlignTurnsBothReferences)
     D3DXVec3TransformNormal(&b, &ref2, &r);
     EXPECT_NEAR(a.x, 1, 1e-5);
     EXPECT_NEAR(b.y, 1, 1e-5);
+}
+
+namespace {
+
+// Program folders with sample models copied under "mesh", the parsed-model cache empty at
+// both ends of a case.
+class ParsedModels : public testing::Test {
+protected:
+    void SetUp() override { clear_model_cache(); }
+    void TearDown() override
+    {
+        halvex::paths::set_program_folder(L"");
+        clear_model_cache();
+    }
+    // A new program folder holding the sample `sample` as "mesh/<as>"; returns the file's path.
+    std::string use_folder(const char* folder, const char* sample, const char* as)
+    {
+        const std::string dir = testing_env::make_temp_dir(folder);
+        std::filesystem::create_directories(dir + "/mesh");
+        const std::string file = dir + "/mesh/" + as;
+        std::filesystem::copy_file(testing_env::source_dir() + "/data/mesh/" + sample, file);
+        halvex::paths::set_program_folder(platform::wide_from_utf8(dir));
+        return file;
+    }
+};
+
+} // namespace
+
+TEST_F(ParsedModels, ALaterLoadCopiesTheFirstParseAndSharesNothingWithIt)
+{
+    const std::string file = use_folder("parsed_once", "figure.x", "figure.x");
+    D3DObject* first = nullptr;
+    ASSERT_EQ(D3D_LoadObject("mesh\\figure.x", &first), S_OK);
+    EXPECT_EQ(model_cache_size(), 1u);
+    // The first object is tinted and posed; the file goes away.
+    ASSERT_EQ(D3DObject::SetVertexTint(first->root, 0x80FF8000u), S_OK);
+    ASSERT_EQ(first->SetAnimation("Bend", 0), 0);
+    first->Update(0.5);
+    std::filesystem::remove(file);
+
+    D3DObject* second = nullptr;
+    ASSERT_EQ(D3D_LoadObject("MESH/Figure.X", &second), S_OK) << "the same path, not read again";
+    D3DObject* fresh = load_sample("figure.x");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(second->name, "MESH/Figure.X");
+    EXPECT_EQ(second->FindAnimationSet("Bend"), fresh->FindAnimationSet("Bend"));
+    EXPECT_DOUBLE_EQ(second->GetAnimationLength(), fresh->GetAnimationLength());
+    EXPECT_EQ(second->CurrentAnimation(), fresh->CurrentAnimation());
+    int meshes = 0;
+    ForEachMeshContainer(second->root, [&](D3DXFRAME*, D3DXMESHCONTAINER* m) {
+        ++meshes;
+        EXPECT_TRUE(m->colors.empty()) << "the colours as loaded, not the first object's tint";
+        EXPECT_EQ(m->user, nullptr);
+        D3DXMESHCONTAINER* same = fresh->root->mesh.get();
+        ASSERT_NE(same, nullptr);
+        EXPECT_EQ(m->positions.size(), same->positions.size());
+        EXPECT_EQ(m->indices, same->indices);
+        ASSERT_EQ(m->bones.size(), same->bones.size());
+        for (const auto& b : m->bones)
+            EXPECT_EQ(b.target, D3DObject::FindFrame(second->root, b.name.c_str()))
+                << "bone " << b.name << " pulls the copy's own frame";
+    });
+    EXPECT_EQ(meshes, 1);
+    // Posed alike, the copy and a fresh parse agree; the first object keeps its own pose.
+    for (D3DObject* o : {second, fresh}) {
+        ASSERT_EQ(o->SetAnimation("Bend", 0), 0);
+        o->Update(0.25);
+    }
+    D3DXVECTOR3 lo[2] = {{1e9f, 1e9f, 1e9f}, {1e9f, 1e9f, 1e9f}},
+                hi[2] = {{-1e9f, -1e9f, -1e9f}, {-1e9f, -1e9f, -1e9f}};
+    ComputeBoundingBoxMesh(second->root, &lo[0], &hi[0]);
+    ComputeBoundingBoxMesh(fresh->root, &lo[1], &hi[1]);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_FLOAT_EQ((&lo[0].x)[k], (&lo[1].x)[k]);
+        EXPECT_FLOAT_EQ((&hi[0].x)[k], (&hi[1].x)[k]);
+    }
+    EXPECT_DOUBLE_EQ(first->TimeSinceSwitch(), 0.5);
+    for (D3DObject* o : {first, second, fresh})
+        o->Release();
+}
+
+TEST_F(ParsedModels, ANewProgramFolderOrAnEmptiedCacheReadsTheFileAgain)
+{
+    use_folder("parsed_a", "box.x", "m.x");
+    D3DObject* o = nullptr;
+    ASSERT_EQ(D3D_LoadObject("mesh\\m.x", &o), S_OK);
+    EXPECT_GE(o->FindAnimationSet("Jump"), 0) << "the box";
+    o->Release();
+
+    const std::string file = use_folder("parsed_b", "figure.x", "m.x");
+    ASSERT_EQ(D3D_LoadObject("mesh\\m.x", &o), S_OK);
+    EXPECT_EQ(o->FindAnimationSet("Jump"), -1) << "the new folder's figure, not the box kept for the old one";
+    EXPECT_GE(o->FindAnimationSet("Bend"), 0);
+    o->Release();
+    EXPECT_EQ(model_cache_size(), 1u) << "the old folder's models were dropped";
+
+    clear_model_cache();
+    std::filesystem::remove(file);
+    EXPECT_LT(D3D_LoadObject("mesh\\m.x", &o), 0) << "emptied, the cache no longer answers for the file";
+    EXPECT_EQ(o, nullptr);
+    EXPECT_EQ(model_cache_size(), 0u) << "a failed load keeps nothing";
+    use_folder("parsed_c", "box.x", "m.x");
+    ASSERT_EQ(D3D_LoadObject("mesh\\m.x", &o), S_OK) << "a file that appears later is read";
+    o->Release();
 }
