@@ -172,7 +172,10 @@ std::string format_effect_line(std::string_view name, std::uint32_t colour, cons
     if (!no_amount)
         line += numbers.amount > 0 ? battle::bt_text_get(0, skill_text::gain).str() + real_text(numbers.amount)
                                    : battle::bt_text_get(0, skill_text::loss).str() + real_text(-numbers.amount);
-    if (with_accuracy) line += ")" + percent_text(numbers.accuracy, numbers.no_percent);
+    if (with_accuracy) {
+        line += ')';
+        line += percent_text(numbers.accuracy, numbers.no_percent);
+    }
     return line;
 }
 

@@ -49,7 +49,10 @@ inline std::string colour_tag(std::uint32_t rgb)
 // A whole number with its sign written also when it is positive ("+3", "-2", "+0").
 inline std::string signed_number(std::int64_t n)
 {
-    return (n >= 0 ? "+" : "") + std::to_string(n);
+    // Appended, not "+" + …: GCC 12 warns falsely (-Wrestrict) about that form when optimising.
+    std::string text = n >= 0 ? "+" : "";
+    text += std::to_string(n);
+    return text;
 }
 
 } // namespace halvex::camp

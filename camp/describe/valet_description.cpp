@@ -173,7 +173,10 @@ void post_resistances(balloon_viewer_t& viewer, const balloon_viewer_t::content_
     std::string special;
     const auto [first, last] = battle::unit::passive_records_of(unit);
     for (const info::passiveinf_t* p = first; p && p != last; ++p)
-        if (p->kind() == passive_special) special += " " + ui_text(p->target());
+        if (p->kind() == passive_special) {
+            special += ' ';
+            special += ui_text(p->target());
+        }
     if (!special.empty()) viewer.add_right_text(89.0, content, 17, special);
 }
 

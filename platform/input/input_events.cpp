@@ -58,11 +58,21 @@ std::string_view rest_after(std::string_view text, std::string_view word)
 std::string quoted(std::string_view name)
 {
     constexpr std::size_t most = 40;
-    if (name.size() <= most) return "\"" + std::string(name) + "\"";
+    // Appended, not "\"" + …: GCC 12 warns falsely (-Wrestrict) about that form when optimising.
+    std::string text = "\"";
+    if (name.size() <= most) {
+        text += name;
+        text += '"';
+        return text;
+    }
     std::size_t cut = most;
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
         --cut;
-    return "\"" + std::string(name.substr(0, cut)) + "...\" (" + std::to_string(name.size()) + " bytes)";
+    text += name.substr(0, cut);
+    text += "...\" (";
+    text += std::to_string(name.size());
+    text += " bytes)";
+    return text;
 }
 
 bool fail(std::string& error, std::string text)

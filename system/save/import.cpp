@@ -141,7 +141,7 @@ void convert_rest(const std::optional<std::string>& key)
     // The earlier product's first game kept its expansions in another variable.
     const bool earliest = product.kind == 1 && product.number == 1;
     import_module().containers.expansion_flags =
-        std::uint32_t(data::signed_variable_at(earliest ? 16 : data::storage_expansion));
+        std::uint32_t(data::signed_variable_at(earliest ? 16u : std::uint32_t(data::storage_expansion)));
 }
 
 // The item as the delivery box gets it: known by name, worn by nobody, unfixed, unspoilt.
