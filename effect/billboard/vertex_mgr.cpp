@@ -18,9 +18,10 @@ CVertexMgr* manager_table[billboard_layer_count] = {};
 // 0xFFFF in the first index marks the table as not yet filled.
 std::uint16_t quad_indices[batch_quads * 6] = {0xFFFF};
 
-void fill_quad_indices()
+// Two triangles a quad, (4i, 4i+1, 4i+2, 4i+2, 4i+1, 4i+3), for `count` quads.
+void fill_quads(std::uint16_t* out, int count)
 {
-    for (int i = 0; i < batch_quads; ++i) {
+    for (int i = 0; i < count; ++i) {
         const auto base = std::uint16_t(4 * i);
         const std::uint16_t quad[6] = {base,
                                        std::uint16_t(base + 1),
@@ -29,8 +30,13 @@ void fill_quad_indices()
                                        std::uint16_t(base + 1),
                                        std::uint16_t(base + 3)};
         for (int k = 0; k < 6; ++k)
-            quad_indices[6 * i + k] = quad[k];
+            out[6 * i + k] = quad[k];
     }
+}
+
+void fill_quad_indices()
+{
+    fill_quads(quad_indices, batch_quads);
 }
 
 class device_batch_drawer_t final : public batch_drawer_t {
@@ -45,6 +51,19 @@ public:
 device_batch_drawer_t device_batch_drawer;
 halvex::seams::slot_t<batch_drawer_t> batch_drawer(device_batch_drawer);
 bool batch_draw_hooked = false;
+
+// How many slots ahead the slot walks ask for their billboard's memory: each billboard is a heap
+// object of its own, and a walk over thousands of them otherwise waits on memory at every one.
+constexpr std::uint32_t slot_prefetch_distance = 8;
+
+void prefetch_slot(const std::vector<CBillboard*>& slots, std::uint32_t i, std::uint32_t n)
+{
+    if (i >= n) return;
+    if (const CBillboard* b = slots[i]) {
+        __builtin_prefetch(b);
+        __builtin_prefetch(&b->age);
+    }
+}
 
 bool any_manager()
 {
@@ -141,7 +160,10 @@ bool CVertexMgr::Update(double dt)
     // After-images added while this runs wait for the next frame, unless they fill a freed
     // slot further on.
     const std::uint32_t n = slotCount;
+    for (std::uint32_t i = 0; i < slot_prefetch_distance; ++i)
+        prefetch_slot(slots, i, n);
     for (std::uint32_t i = 0; i < n; ++i) {
+        prefetch_slot(slots, i + slot_prefetch_distance, n);
         CBillboard* b = slots[i];
         if (!b) continue;
         double step = dt * b->speed;
@@ -336,13 +358,13 @@ bool CVertexMgr::Upload(IDirect3DDevice9* device)
         vertexBufferBytes = room;
     }
     if (!indexBuffer) {
-        constexpr UINT index_bytes = batch_quads * 6 * sizeof(std::uint16_t);
+        constexpr UINT index_bytes = run_quads * 6 * sizeof(std::uint16_t);
         void* indices = nullptr;
         if (FAILED(device->CreateIndexBuffer(index_bytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
                                              &indexBuffer, nullptr)))
             return false;
         if (FAILED(indexBuffer->Lock(0, index_bytes, &indices, 0))) return false;
-        std::memcpy(indices, QuadIndexTable(), index_bytes);
+        fill_quads(static_cast<std::uint16_t*>(indices), run_quads);
         indexBuffer->Unlock();
     }
     void* into = nullptr;
@@ -353,20 +375,35 @@ bool CVertexMgr::Upload(IDirect3DDevice9* device)
     return true;
 }
 
-void CVertexMgr::DrawBatch(IDirect3DDevice9* device, const batch_t& batch, bool from_buffer)
+void CVertexMgr::DrawBatch(IDirect3DDevice9* device, const batch_t& batch, bool from_buffer, std::uint32_t count)
 {
     device->SetFVF(batch.fvf);
     const HRESULT hr = device->SetTexture(0, batch.texture ? batch.texture->texture : nullptr);
     if (FAILED(hr)) log_printf("%s: %s", "D3D_SetTexture", hresult_text(hr));
     device->SetRenderState(D3DRS_ZENABLE, batch.zEnable);
-    const UINT triangles = batch.count / 2;
     if (!from_buffer) {
-        batch_drawer->draw(device, batch.count, triangles, QuadIndexTable(), frameVertices.data() + batch.offset,
+        batch_drawer->draw(device, batch.count, batch.count / 2, QuadIndexTable(), frameVertices.data() + batch.offset,
                            batch.stride);
         return;
     }
     device->SetStreamSource(0, vertexBuffer, 0, batch.stride);
-    device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, INT(batch.offset / batch.stride), 0, batch.count, 0, triangles);
+    device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, INT(batch.offset / batch.stride), 0, count, 0, count / 2);
+}
+
+std::size_t CVertexMgr::RunEnd(std::size_t first, std::uint32_t& count) const
+{
+    const batch_t& a = batches[first];
+    count = a.count;
+    std::size_t end = first + 1;
+    for (; end < batches.size(); ++end) {
+        const batch_t& b = batches[end];
+        if (b.count == 0 || b.texture != a.texture || b.fvf != a.fvf || b.stride != a.stride ||
+            b.zEnable != a.zEnable || b.offset != a.offset + count * a.stride ||
+            count + b.count > std::uint32_t(run_quads * billboard_quad_vertices))
+            break;
+        count += b.count;
+    }
+    return end;
 }
 
 bool CVertexMgr::Draw()
@@ -389,7 +426,10 @@ bool CVertexMgr::Draw()
     constexpr bounds_t unbounded{-everywhere, -everywhere, everywhere, everywhere};
 
     const std::uint32_t n = slotCount;
+    for (std::uint32_t i = 0; i < slot_prefetch_distance; ++i)
+        prefetch_slot(slots, i, n);
     for (std::uint32_t i = 0; i < n; ++i) {
+        prefetch_slot(slots, i + slot_prefetch_distance, n);
         CBillboard* b = slots[i];
         if (!b || b->age < 0 || !(b->drawGroups & EffectDrawMask)) continue;
         if (!(b->flags & CBillboard::flag_animated)) {
@@ -423,8 +463,19 @@ bool CVertexMgr::Draw()
     GroupByBatch();
     if (device && !frameVertices.empty()) {
         const bool from_buffer = !batch_draw_hooked && Upload(device);
-        for (const batch_t& batch : batches)
-            if (batch.count) DrawBatch(device, batch, from_buffer);
+        for (std::size_t k = 0; k < batches.size();) {
+            const batch_t& batch = batches[k];
+            if (!batch.count) {
+                ++k;
+                continue;
+            }
+            // From the buffer, batches of the same states that follow one another are one draw:
+            // the device draws its triangles in order, as it would the batches one by one.
+            std::uint32_t count = batch.count;
+            const std::size_t end = from_buffer ? RunEnd(k, count) : k + 1;
+            DrawBatch(device, batch, from_buffer, count);
+            k = end;
+        }
         // As after a draw from user memory: the next one finds no stream or indices of ours.
         if (from_buffer) {
             device->SetStreamSource(0, nullptr, 0, 0);

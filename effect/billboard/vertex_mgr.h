@@ -2,7 +2,8 @@
 // The billboard manager of one layer: an effect that holds every billboard of its layer in a
 // slot array, ages and animates them, and draws them in batches of up to 256 quads. A frame's
 // vertices of the whole layer go into the manager's own vertex buffer in one upload, and each
-// batch is drawn from it with the quad index table. Batches keep slot order wherever quads
+// batch is drawn from it with the quad index table (batches of the same states that follow one
+// another in one draw). Batches keep slot order wherever quads
 // touch the same pixels, unless the blending adds whatever the order (the glows). A manager
 // lives from the first billboard of its layer until its last one ends; deleting it (the effect
 // table does, or the effect reset) deletes the billboards it holds and clears its entry in the
@@ -18,6 +19,8 @@ struct D3DTexture;
 constexpr int batch_quads = 256;
 constexpr int batch_vertices = batch_quads * billboard_quad_vertices;
 constexpr int batch_vertex_bytes = 32;
+// The most quads a manager draws from its vertex buffer at once: its index buffer's quads.
+constexpr int run_quads = 4096;
 
 class CVertexMgr : public CEffect {
 public:
@@ -77,7 +80,12 @@ private:
     void GroupByBatch();
     // Uploads the frame's vertices into the vertex buffer; false when there is none to draw from.
     bool Upload(IDirect3DDevice9* device);
-    void DrawBatch(IDirect3DDevice9* device, const batch_t& batch, bool from_buffer);
+    // Draws `count` vertices from the batch's first one: the batch itself through the drawer,
+    // or from the vertex buffer the batch and those of its run after it.
+    void DrawBatch(IDirect3DDevice9* device, const batch_t& batch, bool from_buffer, std::uint32_t count);
+    // The end of the run of batches from `first` that share its states and follow it in the
+    // frame's vertices, up to `run_quads` quads; `count` gets the run's vertices.
+    std::size_t RunEnd(std::size_t first, std::uint32_t& count) const;
 
     // The frame's vertices as built and by batch, its quads and batches; all keep their room
     // from frame to frame.

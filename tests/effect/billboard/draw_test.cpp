@@ -371,13 +371,18 @@ TEST_F(billboard_batches, DrawingFromTheLayersBufferShowsWhatDrawingFromUserMemo
         DrawEffectLayer(3, 0xFFFFFFFFu);
         return pixels();
     };
-    // A growing layer remakes its buffer; a shrinking one draws a part of it.
-    for (const int count : {3, 300, 5}) {
-        SCOPED_TRACE(std::to_string(count) + " billboards");
+    // A growing layer remakes its buffer; a shrinking one draws a part of it; full batches of
+    // one state (700 quads of one texture) are drawn from it as one run.
+    struct layer_case_t {
+        int count;
+        bool one_state;
+    };
+    for (const layer_case_t c : {layer_case_t{3, false}, {300, false}, {5, false}, {700, true}}) {
+        SCOPED_TRACE(std::to_string(c.count) + " billboards");
         ResetEffects();
-        for (int i = 0; i < count; ++i) {
-            CBillboard* b = add(textures[(i / 3) % 2], float(i % 9) - 4 + float(i) * 0.01f);
-            b->zEnable = i % 4 == 0;
+        for (int i = 0; i < c.count; ++i) {
+            CBillboard* b = add(textures[c.one_state ? 0 : (i / 3) % 2], float(i % 9) - 4 + float(i) * 0.01f);
+            b->zEnable = !c.one_state && i % 4 == 0;
         }
         const D3DXVECTOR3 up(0, 1, 0);
         AddBillboard(new CPrimitive(5.0, desc(D3DXVECTOR3(1, 1, 0), 0.5f, 0.5f), 3, 0, &up));
