@@ -18,11 +18,13 @@
 #include "interface/move/vertical_move.h"
 #include "interface/screen/screen_effects.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <optional>
 #include <sstream>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 
 namespace halvex::Interface {
@@ -489,8 +491,15 @@ node_ptr implement_facade_t::the_world(std::function<void(std::shared_ptr<void> 
 driver::predicate_t implement_facade_t::is_actors(std::vector<std::int32_t> unit_ids) const
 {
     std::erase(unit_ids, 0);
-    return [own = interface_t::is_actors(unit_ids), commands = is_actors_t(unit_ids)](const driver::node_t& node) {
-        return commands(node) || own(node);
+    // The implement's commands, then the facade's own ones (as `interface_t::is_actors` takes
+    // them), over one list of the units: a join makes this for every action it plays.
+    return [commands = is_actors_t(std::move(unit_ids))](const driver::node_t& node) {
+        if (commands(node)) return true;
+        if (typeid(node) != typeid(facade_node_t)) return false;
+        const auto& ids = commands.unit_ids;
+        const auto& units = static_cast<const facade_node_t&>(node).units;
+        return std::any_of(units.begin(), units.end(),
+                           [&](std::int32_t id) { return std::binary_search(ids.begin(), ids.end(), id); });
     };
 }
 

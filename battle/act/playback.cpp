@@ -154,10 +154,10 @@ driver::node_ptr play_context_t::action_node(unit_id_t unit, const std::deque<su
             for (const subject_t& subject : subjects)
                 ids.push_back(view_id(subject.unit_id));
             if (force_primary != 0) {
-                node = iface->primary_lane().join_leaves_if(iface->is_actors(ids));
+                node = iface->primary_lane().join_leaves_if(iface->is_actors(std::move(ids)));
             } else {
                 const driver::node_ptr joined = iface->secondary_lane().join_leaves_if(iface->is_actors(ids));
-                node = push_watch(*iface, iface->primary_lane(), joined, ids);
+                node = push_watch(*iface, iface->primary_lane(), joined, std::move(ids));
             }
         }
     }

@@ -94,6 +94,24 @@ TEST_F(facade_test, TheInstalledFacadeIsTheImplementsAndPlaysItsWorkInPushOrder)
     EXPECT_EQ(log.size(), 4u) << "a played node does not play again";
 }
 
+TEST_F(facade_test, AnActorsJoinTakesTheFacadesOwnCommandsOfTheUnitsBut0)
+{
+    const driver::predicate_t accepts = facade->is_actors({9, 0, 4});
+    struct case_t {
+        const char* name;
+        std::vector<std::int32_t> units;
+        bool accepted;
+    };
+    for (const case_t& c : {case_t{"one of the units", {4}, true}, case_t{"another unit", {5}, false},
+                            case_t{"one among others", {1, 9}, true},
+                            case_t{"unit 0, left out of the join", {0}, false}, case_t{"no unit", {}, false}}) {
+        SCOPED_TRACE(c.name);
+        facade_node_t node;
+        node.units = c.units;
+        EXPECT_EQ(accepts(node), c.accepted);
+    }
+}
+
 TEST_F(facade_test, PopUpsAndTheExclamationStartWhenPlayed)
 {
     const auto count = [this] {
