@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace halvex::info {
@@ -38,6 +39,13 @@ struct move_tracker_t {
     };
     std::uint32_t generation = 0;
     std::vector<entry_t> entries;
+    // The entry of each unit by its address, so that only the units set since `read`
+    // (unit::area_changes()) are compared; empty when a unit has two entries, and then every
+    // entry is.
+    std::vector<std::pair<const unit::unit_t*, std::size_t>> entry_of;
+    std::uint64_t read = 0;
+    // The floor size the cells were counted on: a new size renumbers every cell.
+    std::uint32_t width = 0, height = 0;
 };
 
 // Ordered by unit id, so that the moves are presented in the same order on every run.
@@ -182,8 +190,8 @@ void run_passive_use(act::order_list_t& list, unit::unit_t& player, std::int32_t
 // Moves a unit's area for the guard's lifetime.
 class position_guard_t {
 public:
-    position_guard_t(unit::unit_t& unit, const area_t& area) : unit_(unit), saved_(unit.area_) { unit.area_ = area; }
-    ~position_guard_t() { unit_.area_ = saved_; }
+    position_guard_t(unit::unit_t& unit, const area_t& area) : unit_(unit), saved_(unit.area_) { unit.set_area(area); }
+    ~position_guard_t() { unit_.set_area(saved_); }
     position_guard_t(const position_guard_t&) = delete;
     position_guard_t& operator=(const position_guard_t&) = delete;
 
