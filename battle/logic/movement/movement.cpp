@@ -241,6 +241,9 @@ std::uint32_t unit_map_generation(const unit_map_t& units)
 void refresh_move_tracker(move_tracker_t& tracker, const unit_map_t& units)
 {
     changed_units.clear();
+    if (tracker.map == &units && tracker.map_node_changes == unit::unit_map_node_changes) return;
+    tracker.map = &units;
+    tracker.map_node_changes = unit::unit_map_node_changes;
     const std::uint32_t generation = unit_map_generation(units);
     if (tracker.generation == generation) return;
     tracker.generation = generation;

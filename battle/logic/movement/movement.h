@@ -38,6 +38,10 @@ struct move_tracker_t {
         const unit::unit_t* at = nullptr;
     };
     std::uint32_t generation = 0;
+    // The map the entries were taken from and unit::unit_map_node_changes then: while neither
+    // changed, the map holds the same units.
+    const unit_map_t* map = nullptr;
+    std::uint64_t map_node_changes = 0;
     std::vector<entry_t> entries;
     // The entry of each unit by its address, so that only the units set since `read`
     // (unit::area_changes()) are compared; empty when a unit has two entries, and then every
@@ -68,7 +72,8 @@ std::int32_t unit_cell_index(const unit::unit_t& unit);
 std::uint32_t unit_map_generation(const unit_map_t& units);
 
 // Empties the list of newly registered units; rebuilds the entries when the map's units
-// changed since the tracker was made or last rebuilt.
+// changed since the tracker was made or last rebuilt (the map is only looked at again after
+// a unit map made or freed a node).
 void refresh_move_tracker(move_tracker_t& tracker, const unit_map_t& units);
 move_tracker_t make_move_tracker(const unit_map_t& units);
 // The units whose cell changed since the tracker's entries were taken (a unit that moved
