@@ -46,13 +46,13 @@ base_add_unit_actor_t::standing_t::standing_t(logic_unit_t& unit, const base_add
     : unit_(unit), area_(unit.area_), dir_(unit.dir)
 {
     const std::int32_t size = unit.area_[2] - unit.area_[0];
-    unit.area_ = {recorded.x, recorded.y, recorded.x + size, recorded.y + size};
+    unit.set_area({recorded.x, recorded.y, recorded.x + size, recorded.y + size});
     unit.dir = recorded.dir;
 }
 
 base_add_unit_actor_t::standing_t::~standing_t()
 {
-    unit_.area_ = area_;
+    unit_.set_area(area_);
     unit_.dir = dir_;
 }
 

@@ -82,8 +82,8 @@ cell_point_t point_of_cell(std::int32_t cell)
 // Moves a unit's rectangle for a trial and puts it back, also when an exception passes.
 class trial_position_t {
 public:
-    trial_position_t(unit::unit_t& unit, const area_t& at) : unit_(unit), kept_(unit.area_) { unit_.area_ = at; }
-    ~trial_position_t() { unit_.area_ = kept_; }
+    trial_position_t(unit::unit_t& unit, const area_t& at) : unit_(unit), kept_(unit.area_) { unit_.set_area(at); }
+    ~trial_position_t() { unit_.set_area(kept_); }
     trial_position_t(const trial_position_t&) = delete;
     trial_position_t& operator=(const trial_position_t&) = delete;
 

@@ -281,7 +281,7 @@ bool main_node_t::run_multi_step(inputter::state_t& state)
         const std::int32_t dx = cell[0] - r[0], dz = cell[1] - r[1];
         // A unit placed where it stands keeps its facing.
         if (dx != 0 || dz != 0) u.dir = stratum::angle_to_dir(stratum::point_angle(dx, dz));
-        u.area_ = {cell[0], cell[1], cell[0] + (r[2] - r[0]), cell[1] + (r[3] - r[1])};
+        u.set_area({cell[0], cell[1], cell[0] + (r[2] - r[0]), cell[1] + (r[3] - r[1])});
         secondary.push(iface->set_facing(id, std::uint32_t(u.dir), false, false));
         secondary.push(iface->place_actor(id, {cell[0], cell[1]}));
     }

@@ -65,13 +65,13 @@ public:
     ~set_aside_t()
     {
         for (auto& [u, area] : moved_)
-            u->area_ = area;
+            u->set_area(area);
     }
     void move(const std::shared_ptr<unit::unit_t>& u)
     {
         moved_.push_back({u, u->area_});
         const std::int32_t w = u->area_[2] - u->area_[0], h = u->area_[3] - u->area_[1];
-        u->area_ = {away, away, away + w, away + h};
+        u->set_area({away, away, away + w, away + h});
     }
 
 private:

@@ -276,7 +276,7 @@ template <class Unit> unit_list_t units_of(system_t& system)
     unit_list_t out;
     out.reserve(system.units.size());
     for (const auto& [key, u] : system.units)
-        if (u && dynamic_cast<Unit*>(u.get())) out.push_back(u);
+        if (u && (u->kinds() & Unit::kind)) out.push_back(u);
     return out;
 }
 
@@ -347,7 +347,7 @@ std::vector<unit_ref_t> build_actors(turn_context_t& context, std::int32_t group
             unit::unit_t& b = *system.bogey;
             b.reset_caches();
             const auto& origin = context.player->area_;
-            b.area_ = {origin[0], origin[1], origin[0] + b.size, origin[1] + b.size};
+            b.set_area({origin[0], origin[1], origin[0] + b.size, origin[1] + b.size});
             b.dir = context.player->dir;
             if (is_eligible_actor(criteria, b)) list.push_back(system.bogey);
         }

@@ -21,6 +21,7 @@
 #include "battle/system/per_battle.h"
 #include "battle/system/population.h"
 #include "battle/unit/classes.h"
+#include "battle/unit/unit_map.h"
 #include "battle/unit/world.h"
 #include "core/core.h"
 #include "core/has_adv.h"
@@ -362,7 +363,7 @@ public:
     bool first_placement;
     bool mp_restored;
     std::array<std::uint8_t, 2> run_state{0, 0};
-    std::map<std::int32_t, std::shared_ptr<unit::unit_t>> units;
+    unit::unit_map_t units;
     lower_index_t lowers;
     turn_counters_t turns;
     std::int32_t player_start_cell = -1;

@@ -273,6 +273,7 @@ void enemy_status_codec::read(const hvdl_node_t& root, enemy_status_value_t& v)
 
 enemy_unit_t::enemy_unit_t(const enemy_spawn_args_t& args) : npc_unit_t(args)
 {
+    kinds_ |= kind;
     if (args.fresh) {
         scramble_seeds();
         status_.reset();

@@ -83,6 +83,7 @@ using enemy_status_t = data::lazily_decoded<enemy_status_value_t, enemy_status_c
 
 class enemy_unit_t : public npc_unit_t {
 public:
+    static constexpr std::uint8_t kind = enemy_class;
     explicit enemy_unit_t(const enemy_spawn_args_t& args);
 
     int level() const override;

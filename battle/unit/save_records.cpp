@@ -197,7 +197,7 @@ std::shared_ptr<lower_t> restore_floor_object(world_t* world, std::int32_t& coun
     return make_lower(lower_spawn_args_t(world, counter, info, cell));
 }
 
-void relink_unit(unit_t& unit, const id_maps_t& maps, const std::map<std::int32_t, std::shared_ptr<unit_t>>& units)
+void relink_unit(unit_t& unit, const id_maps_t& maps, const unit_map_t& units)
 {
     if (unit.hug) {
         const auto live = [&](std::int32_t saved) -> std::shared_ptr<unit_t> {

@@ -3,6 +3,7 @@
 // from them. A record's members are read leniently: a missing or ill-typed member takes its
 // default and a record is never refused for it; every array read stays within its size.
 #include "battle/unit/lower.h"
+#include "battle/unit/unit_map.h"
 #include "hvlib/hvdl/string.h"
 #include "hvlib/hvdl/writer.h"
 
@@ -45,6 +46,6 @@ void make_unit_logic(const hvdl_node_t& record, spawn_args_t& args);
 
 // Turns a restored unit's carry link from saved ids into live units; a link whose other unit
 // was not restored is dropped. Then the unit's own relink slot runs.
-void relink_unit(unit_t& unit, const id_maps_t& maps, const std::map<std::int32_t, std::shared_ptr<unit_t>>& units);
+void relink_unit(unit_t& unit, const id_maps_t& maps, const unit_map_t& units);
 
 } // namespace halvex::battle::unit

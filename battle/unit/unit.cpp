@@ -18,6 +18,24 @@ std::int32_t take_unit_id(std::int32_t& counter)
 }
 
 namespace {
+// Past this many sets unread the list goes: nobody is tracking moves (a tracker reads after
+// every actor), and one who does walks all its units once.
+constexpr std::size_t unread_area_changes_limit = 4096;
+} // namespace
+
+area_changes_t& area_changes()
+{
+    static area_changes_t changes;
+    return changes;
+}
+
+void area_changes_t::note(const unit_t& unit)
+{
+    if (units_.size() >= unread_area_changes_limit) drop();
+    units_.push_back(&unit);
+}
+
+namespace {
 std::uint32_t rotl(std::uint32_t v, unsigned n)
 {
     n &= 31u;
@@ -98,9 +116,9 @@ void object_t::add_reactions(reactions_t& list, int kind, int arg) const
 }
 
 unit_t::unit_t(const spawn_args_t& args)
-    : object_t(args),
-      size(race_view_t::footprint(args.info)), area_{args.cell.x, args.cell.z, args.cell.x + size, args.cell.z + size},
-      dir(args.dir), flags(args.flags), log(args.log), ai(args.ai), pc(args.pc), hug(args.hug), general(args.general)
+    : object_t(args), size(race_view_t::footprint(args.info)),
+      area_(rect_t{args.cell.x, args.cell.z, args.cell.x + size, args.cell.z + size}), dir(args.dir), flags(args.flags),
+      log(args.log), ai(args.ai), pc(args.pc), hug(args.hug), general(args.general)
 {
     seeds[0] = args.seed_lo;
     seeds[1] = args.seed_hi;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace halvex::info {
@@ -29,6 +30,60 @@ using reactions_t = std::vector<reaction_t>;
 
 // {left x, top z, right, bottom}, right and bottom excluded.
 using rect_t = std::array<std::int32_t, 4>;
+
+class unit_t;
+
+// A unit's cells. Read like the rectangle; written only through unit_t::set_area, so that the
+// move tracker learns which units were set.
+class unit_area_t {
+public:
+    unit_area_t() = default;
+    explicit unit_area_t(const rect_t& rect) : rect_(rect) {}
+    unit_area_t(const unit_area_t&) = default;
+    unit_area_t& operator=(const unit_area_t&) = delete;
+    operator const rect_t&() const { return rect_; }
+    const rect_t& rect() const { return rect_; }
+    std::int32_t operator[](std::size_t i) const { return rect_[i]; }
+    friend bool operator==(const unit_area_t& a, const rect_t& b) { return a.rect_ == b; }
+    friend bool operator==(const unit_area_t& a, const unit_area_t& b) { return a.rect_ == b.rect_; }
+
+private:
+    friend class unit_t;
+    rect_t rect_{};
+};
+
+// The units whose area was set, in the order of the sets, for the move tracker
+// (battle/logic/movement): a tracker that read up to end() looks only at the units set since.
+// The list is dropped once read, or when it grows long unread; a tracker that fell behind the
+// dropped part walks all its units again.
+class area_changes_t {
+public:
+    std::uint64_t first() const { return first_; }
+    std::uint64_t end() const { return first_ + units_.size(); }
+    // The units set from `from` (at least first()) on; they may be gone, so only compare them.
+    std::span<const unit_t* const> since(std::uint64_t from) const
+    {
+        return std::span<const unit_t* const>(units_).subspan(std::size_t(from - first_));
+    }
+    void note(const unit_t& unit);
+    void drop()
+    {
+        first_ = end();
+        units_.clear();
+    }
+
+private:
+    std::uint64_t first_ = 0;
+    std::vector<const unit_t*> units_;
+};
+area_changes_t& area_changes();
+
+// The unit classes a unit is, as bits of unit_t::kinds() (each class names its bit `kind`): the
+// turn's phases list the units of one class on every step, without a type test.
+enum unit_class_bits : std::uint8_t {
+    valet_class = 1,
+    enemy_class = 2,
+};
 
 // The (dx, dz) step of directions 0..7 (0 north, 2 east, 4 south, 6 west).
 cell_t direction_step(int dir);
@@ -153,7 +208,14 @@ public:
     reactions_t reactions(int kind, int arg) const override;
     void add_reactions(reactions_t& list, int kind, int arg) const override;
     bool accepts(int kind) const override;
-    rect_t area() const override { return area_; }
+    rect_t area() const final { return area_; }
+    // Moves the unit; noted in area_changes().
+    void set_area(const rect_t& area)
+    {
+        area_.rect_ = area;
+        area_changes().note(*this);
+    }
+    std::uint8_t kinds() const { return kinds_; }
 
     // Slot operations, in slot order.
     virtual int level() const = 0;
@@ -255,7 +317,7 @@ public:
 
     std::uint32_t seeds[2] = {0, 0}; // low word first
     std::int32_t size = 1;
-    rect_t area_{};
+    unit_area_t area_{};
     std::int32_t dir = 0;
     std::int32_t flags = 0;
     // The unit's controller: a non-player unit's ai_t, the player's pc_t, else a plain log_t,
@@ -279,6 +341,8 @@ public:
 
 protected:
     explicit unit_t(const spawn_args_t& args);
+    // Each class of unit_class_bits adds its bit in its constructor.
+    std::uint8_t kinds_ = 0;
     // The player adds its session bonus on top of the passive bonus.
     unit_stats_t unit_passive_bonus(const unit_stats_t& base) const;
     // Counts one level of a nested build for as long as it lives.

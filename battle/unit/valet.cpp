@@ -30,6 +30,7 @@ valet_unit_t::valet_unit_t(const valet_spawn_args_t& args)
     : npc_unit_t(args), valet_id(race_view_t::id(args.info)), member_value(args.member_value),
       chain_key(args.chain_key), out(args.out), kind_flag(args.info ? args.info->valet_info_flag() != 0 : 0)
 {
+    kinds_ |= kind;
     ++valet_change_counter;
     data::party_value_t& party = data::party_record()->edit();
     const bool existed = party.units.contains(valet_id);

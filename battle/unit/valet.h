@@ -7,6 +7,7 @@ namespace halvex::battle::unit {
 
 class valet_unit_t : public npc_unit_t, public has_unit_chain_t {
 public:
+    static constexpr std::uint8_t kind = valet_class;
     explicit valet_unit_t(const valet_spawn_args_t& args);
     ~valet_unit_t() override;
 

@@ -128,7 +128,7 @@ void gather_in_player_room(bench_battle::scene_t& scene)
         if (next == free.size()) break;
         if (e->area_[2] - e->area_[0] != 1 || e->area_[3] - e->area_[1] != 1) continue;
         const auto [x, z] = free[next++];
-        e->area_ = {x, z, x + 1, z + 1};
+        e->set_area({x, z, x + 1, z + 1});
     }
     for (auto& s : scene.saved)
         s.area = s.unit->area_;

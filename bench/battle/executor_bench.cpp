@@ -57,7 +57,7 @@ struct scene_t {
         battle = make_battle_system(true, false);
         player = unit::make_player(
             unit::spawn_args_t(battle.get(), counter, info_table_find(player_kind), {10, 10}, 2, 1, seed));
-        player->area_ = {10, 10, 11, 11};
+        player->set_area({10, 10, 11, 11});
         battle->units[player->id] = player;
         // Twenty enemies on the rings around the player, the first one ahead of it.
         for (int i = 0; i < ring_targets; ++i) {
@@ -65,7 +65,7 @@ struct scene_t {
             unit::enemy_spawn_args_t args(battle.get(), counter, info_table_find(quiet_enemy), cell, 6, 0x0100, seed);
             args.level = 1;
             auto e = unit::make_enemy(args);
-            e->area_ = {cell.x, cell.z, cell.x + 1, cell.z + 1};
+            e->set_area({cell.x, cell.z, cell.x + 1, cell.z + 1});
             battle->units[e->id] = e;
             enemies.push_back(e);
         }

@@ -40,7 +40,7 @@ scene_t passage_scene(int pile)
     s.player = s.battle->get_player_unit();
     const halvex::info::unitinf_t* kind = info_table_find(quiet_enemy);
     if (!s.player || !kind) return {};
-    s.player->area_ = {2, passage_row, 3, passage_row + 1};
+    s.player->set_area({2, passage_row, 3, passage_row + 1});
     s.player->dir = 2;
     const std::uint32_t seeds[4] = {1, 2, 3, 4};
     for (int i = 0; i <= pile; ++i) {
@@ -48,7 +48,7 @@ scene_t passage_scene(int pile)
         unit::enemy_spawn_args_t args(s.battle.get(), s.battle->unit_id_counter, kind, cell, 6, 0x0100, seeds);
         args.level = 1;
         auto e = unit::make_enemy(args);
-        e->area_ = {cell.x, cell.z, cell.x + 1, cell.z + 1};
+        e->set_area({cell.x, cell.z, cell.x + 1, cell.z + 1});
         s.battle->units[e->id] = e;
         s.units.push_back(e);
         s.start.push_back(e->area_);
@@ -83,7 +83,7 @@ void time_knock(benchmark::State& state, int pile)
     row.set(36, 3);
     for (auto _ : state) {
         for (std::size_t i = 0; i < s.units.size(); ++i) {
-            s.units[i]->area_ = s.start[i];
+            s.units[i]->set_area(s.start[i]);
             s.units[i]->set_hp(s.units[i]->max_hp(), false, s.units[i]->max_hp());
         }
         knock(s, row);

@@ -183,8 +183,8 @@ struct move_scene_t {
     void step()
     {
         const std::int32_t dx = forth ? 1 : -1;
-        walker->area_[0] += dx;
-        walker->area_[2] += dx;
+        const unit::rect_t a = walker->area();
+        walker->set_area({a[0] + dx, a[1], a[2] + dx, a[3]});
         forth = !forth;
     }
     scene_t scene;

@@ -79,7 +79,7 @@ struct scene_t {
     void restore()
     {
         for (const auto& s : saved) {
-            s.unit->area_ = s.area;
+            s.unit->set_area(s.area);
             s.unit->dir = s.dir;
         }
         heal();

@@ -139,7 +139,7 @@ void BM_VisibilityWalkingTheRowPerStep(benchmark::State& state)
     const unit::rect_t start = s.player->area_;
     std::int32_t x = 2, dx = 1;
     for (auto _ : state) {
-        s.player->area_ = {x, 12, x + 1, 13};
+        s.player->set_area({x, 12, x + 1, 13});
         const std::int32_t room = floor.area_at_index(stratum::cell_index({x, 12}));
         if (room >= 0)
             by_room(s, room);
@@ -149,7 +149,7 @@ void BM_VisibilityWalkingTheRowPerStep(benchmark::State& state)
         if (x + dx < 2 || x + dx > 61) dx = -dx;
         x += dx;
     }
-    s.player->area_ = start;
+    s.player->set_area(start);
     state.SetItemsProcessed(state.iterations() * (unit_count + object_count));
     btl_release();
 }

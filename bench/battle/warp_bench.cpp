@@ -47,7 +47,7 @@ party_t party_on_ten_rooms()
         const auto cell = logic::first_free_cell({player->area_[0], player->area_[1]}, 4, args).cell;
         auto v = unit::make_valet(
             unit::valet_spawn_args_t(p.battle.get(), p.battle->unit_id_counter, valet_info, cell, 4, 0x0002, seeds));
-        v->area_ = {cell.x, cell.z, cell.x + 1, cell.z + 1};
+        v->set_area({cell.x, cell.z, cell.x + 1, cell.z + 1});
         p.battle->units[v->id] = v;
         p.battle->party().link_into_chain(v);
         p.members.push_back(v);
@@ -88,7 +88,7 @@ void BM_PartyWarpOfFive(benchmark::State& state)
     std::int64_t landed = 0;
     for (auto _ : state) {
         for (std::size_t i = 0; i < p.members.size(); ++i)
-            p.members[i]->area_ = p.start[i];
+            p.members[i]->set_area(p.start[i]);
         landed += warp_party(p, row);
     }
     state.counters["cells"] = double(p.battle->cells().floor_cells().size());

@@ -154,7 +154,7 @@ void step_hug(unit::unit_t& unit, const condition_ids_t& before, const condition
         if (!released.carried) return;
         if (released.carrier) {
             unit::unit_t& p = *released.carried;
-            p.area_ = {released.cell.x, released.cell.z, released.cell.x + p.size, released.cell.z + p.size};
+            p.set_area({released.cell.x, released.cell.z, released.cell.x + p.size, released.cell.z + p.size});
         }
         sink.on_hug(*released.carried, true);
     } else if (!held_before && held_after) {

@@ -116,7 +116,7 @@ void follow_hug(unit::unit_t& unit, const moved_t& moved)
     }
     const unit::rect_t old = partner->area();
     if (old[0] == x && old[1] == z) return;
-    partner->area_ = {x, z, x + partner->size, z + partner->size};
+    partner->set_area({x, z, x + partner->size, z + partner->size});
     if (moved) moved(*partner, old);
 }
 

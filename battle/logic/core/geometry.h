@@ -2,6 +2,8 @@
 // Small routines the battle logic shares: plane geometry in single precision, the strict
 // rectangle overlap, a uniform integer between two
 // bounds from the battle's shared generator and three tests of skill records.
+#include "battle/unit/unit_map.h"
+
 #include <array>
 #include <cstdint>
 #include <map>
@@ -9,9 +11,6 @@
 
 namespace halvex::info {
 struct skillinf_t;
-}
-namespace halvex::battle::unit {
-class unit_t;
 }
 
 namespace halvex::battle::logic {
@@ -31,7 +30,7 @@ polar_t polar_form(float x, float y);
 // Left, top, right, bottom; right and bottom exclusive.
 using area_t = std::array<std::int32_t, 4>;
 // A battle's units by id, as the battle system holds them.
-using unit_map_t = std::map<std::int32_t, std::shared_ptr<unit::unit_t>>;
+using unit_map_t = unit::unit_map_t;
 // Whether the rectangles overlap strictly: touching along an edge is no overlap.
 bool rect_overlaps(const area_t& a, const area_t& b);
 

@@ -108,7 +108,7 @@ void gather(system_t& system, const party_units_t& members, combine_cell_t& cell
         if (member == members.front()) continue;
         const std::int32_t d = direction_between(target, *member);
         const unit::rect_t own = member->area_;
-        member->area_ = {INT_MIN, INT_MIN, INT_MIN + member->size, INT_MIN + member->size};
+        member->set_area({INT_MIN, INT_MIN, INT_MIN + member->size, INT_MIN + member->size});
         const stratum::grid_offset_t step = stratum::dir_offset(std::uint32_t(d));
         place_args_t args;
         args.system = &system;
@@ -118,13 +118,13 @@ void gather(system_t& system, const party_units_t& members, combine_cell_t& cell
             best_neighbour_cell({home[0] + 2 * step.dx, home[1] + 2 * step.dz}, d, args, 0, std::nullopt);
         if (!found.found) {
             // The partner stays; the presentation sets it back down where it stood.
-            member->area_ = own;
+            member->set_area(own);
             cell.x = own[0];
             cell.y = own[1];
             cell.dir = member->dir;
             continue;
         }
-        member->area_ = {found.cell.x, found.cell.z, found.cell.x + member->size, found.cell.z + member->size};
+        member->set_area({found.cell.x, found.cell.z, found.cell.x + member->size, found.cell.z + member->size});
         member->dir = d;
         cell.x = found.cell.x;
         cell.y = found.cell.z;

@@ -34,7 +34,7 @@ placement_t placement_at(std::uint32_t cell, std::int32_t dir)
 
 void stand_at(unit::unit_t& u, std::int32_t x, std::int32_t y, std::int32_t dir)
 {
-    u.area_ = {x, y, x + u.size, y + u.size};
+    u.set_area({x, y, x + u.size, y + u.size});
     u.dir = dir;
 }
 

@@ -403,7 +403,7 @@ std::int32_t knockback_evaluate(unit::unit_t& user, unit::unit_t& target, const 
     push_units(target, user, effect, sets, {});
     const std::int32_t verdict = knock_verdict(*system, sets);
     for (const auto& [u, origin] : sets.origins)
-        u->area_ = origin;
+        u->set_area(origin);
     return verdict;
 }
 

@@ -214,7 +214,7 @@ void follow_player(battle::system_t& system, const unit::unit_t& player)
     if (!system.bogey) return;
     const area_t p = player.area();
     const std::int32_t size = system.bogey->size;
-    system.bogey->area_ = {p[0], p[1], p[0] + size, p[1] + size};
+    system.bogey->set_area({p[0], p[1], p[0] + size, p[1] + size});
 }
 
 } // namespace
@@ -241,13 +241,29 @@ std::uint32_t unit_map_generation(const unit_map_t& units)
 void refresh_move_tracker(move_tracker_t& tracker, const unit_map_t& units)
 {
     changed_units.clear();
+    if (tracker.map == &units && tracker.map_node_changes == unit::unit_map_node_changes) return;
+    tracker.map = &units;
+    tracker.map_node_changes = unit::unit_map_node_changes;
     const std::uint32_t generation = unit_map_generation(units);
     if (tracker.generation == generation) return;
     tracker.generation = generation;
     tracker.entries.clear();
     tracker.entries.reserve(units.size());
+    tracker.entry_of.clear();
+    tracker.entry_of.reserve(units.size());
     for (const auto& [id, u] : units)
-        if (u) tracker.entries.push_back({u, unit_cell_index(*u), u.get()});
+        if (u) {
+            tracker.entry_of.emplace_back(u.get(), tracker.entries.size());
+            tracker.entries.push_back({u, unit_cell_index(*u), u.get()});
+        }
+    std::sort(tracker.entry_of.begin(), tracker.entry_of.end());
+    const auto same_unit = [](const auto& a, const auto& b) { return a.first == b.first; };
+    if (std::adjacent_find(tracker.entry_of.begin(), tracker.entry_of.end(), same_unit) != tracker.entry_of.end())
+        tracker.entry_of.clear();
+    // The entries hold the cells as they are now.
+    tracker.read = unit::area_changes().end();
+    tracker.width = stratum::dimensions.width;
+    tracker.height = stratum::dimensions.height;
 }
 
 move_tracker_t make_move_tracker(const unit_map_t& units)
@@ -260,13 +276,31 @@ move_tracker_t make_move_tracker(const unit_map_t& units)
 unit_moves_t collect_unit_moves(move_tracker_t& tracker)
 {
     unit_moves_t moves;
-    for (move_tracker_t::entry_t& e : tracker.entries) {
-        if (e.unit.expired()) continue;
+    const auto compare = [&moves](move_tracker_t::entry_t& e) {
+        if (e.unit.expired()) return;
         const std::int32_t c = unit_cell_index(*e.at);
-        if (c == e.cell) continue;
+        if (c == e.cell) return;
         moves.cells[e.unit.lock()] = e.cell;
         e.cell = c;
+    };
+    unit::area_changes_t& changes = unit::area_changes();
+    const bool all = tracker.read < changes.first() || (tracker.entry_of.empty() && !tracker.entries.empty()) ||
+                     tracker.width != stratum::dimensions.width || tracker.height != stratum::dimensions.height;
+    if (all) {
+        for (move_tracker_t::entry_t& e : tracker.entries)
+            compare(e);
+    } else {
+        // A unit set since that has no entry joined after the entries were taken, or is gone.
+        for (const unit::unit_t* set : changes.since(tracker.read)) {
+            const auto it = std::lower_bound(tracker.entry_of.begin(), tracker.entry_of.end(), set,
+                                             [](const auto& entry, const unit::unit_t* u) { return entry.first < u; });
+            if (it != tracker.entry_of.end() && it->first == set) compare(tracker.entries[it->second]);
+        }
     }
+    changes.drop();
+    tracker.read = changes.end();
+    tracker.width = stratum::dimensions.width;
+    tracker.height = stratum::dimensions.height;
     for (const auto& weak : changed_units)
         if (const auto u = weak.lock()) {
             moves.cells.try_emplace(u, unit_cell_index(*u));

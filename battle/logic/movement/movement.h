@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace halvex::info {
@@ -37,7 +38,18 @@ struct move_tracker_t {
         const unit::unit_t* at = nullptr;
     };
     std::uint32_t generation = 0;
+    // The map the entries were taken from and unit::unit_map_node_changes then: while neither
+    // changed, the map holds the same units.
+    const unit_map_t* map = nullptr;
+    std::uint64_t map_node_changes = 0;
     std::vector<entry_t> entries;
+    // The entry of each unit by its address, so that only the units set since `read`
+    // (unit::area_changes()) are compared; empty when a unit has two entries, and then every
+    // entry is.
+    std::vector<std::pair<const unit::unit_t*, std::size_t>> entry_of;
+    std::uint64_t read = 0;
+    // The floor size the cells were counted on: a new size renumbers every cell.
+    std::uint32_t width = 0, height = 0;
 };
 
 // Ordered by unit id, so that the moves are presented in the same order on every run.
@@ -60,7 +72,8 @@ std::int32_t unit_cell_index(const unit::unit_t& unit);
 std::uint32_t unit_map_generation(const unit_map_t& units);
 
 // Empties the list of newly registered units; rebuilds the entries when the map's units
-// changed since the tracker was made or last rebuilt.
+// changed since the tracker was made or last rebuilt (the map is only looked at again after
+// a unit map made or freed a node).
 void refresh_move_tracker(move_tracker_t& tracker, const unit_map_t& units);
 move_tracker_t make_move_tracker(const unit_map_t& units);
 // The units whose cell changed since the tracker's entries were taken (a unit that moved
@@ -182,8 +195,8 @@ void run_passive_use(act::order_list_t& list, unit::unit_t& player, std::int32_t
 // Moves a unit's area for the guard's lifetime.
 class position_guard_t {
 public:
-    position_guard_t(unit::unit_t& unit, const area_t& area) : unit_(unit), saved_(unit.area_) { unit.area_ = area; }
-    ~position_guard_t() { unit_.area_ = saved_; }
+    position_guard_t(unit::unit_t& unit, const area_t& area) : unit_(unit), saved_(unit.area_) { unit.set_area(area); }
+    ~position_guard_t() { unit_.set_area(saved_); }
     position_guard_t(const position_guard_t&) = delete;
     position_guard_t& operator=(const position_guard_t&) = delete;
 

@@ -111,7 +111,7 @@ std::int32_t chebyshev(grid_cell_t a, grid_cell_t b)
 
 void move_unit_to(unit::unit_t& u, grid_cell_t cell)
 {
-    u.area_ = {cell.x, cell.y, cell.x + u.size, cell.y + u.size};
+    u.set_area({cell.x, cell.y, cell.x + u.size, cell.y + u.size});
 }
 
 std::int32_t centre_direction(const area_t& from, const area_t& to)
@@ -201,7 +201,7 @@ bool walk_t::before_compute(const targets_t&)
         const area_t valet_area = valet->area_;
         move_unit_to(*valet, here);
         if (!unit_can_stand_at(u, stand_mode::all, {next.x, next.y})) {
-            valet->area_ = valet_area;
+            valet->set_area(valet_area);
             break;
         }
         move_unit_to(u, next);
@@ -213,7 +213,7 @@ bool walk_t::before_compute(const targets_t&)
     for (auto& [other, area] : remembered) {
         if (farther && other->area_ != area && !other->is_player())
             displaced[std::uint32_t(other->id)] = {other->area_[0], other->area_[1]};
-        other->area_ = area;
+        other->set_area(area);
     }
     if (end == start) return false;
     auto plan = std::make_unique<move_plan_t>();
@@ -294,8 +294,8 @@ swap_plan_t swap_cells(unit::unit_t& user, unit::unit_t& target)
         move_unit_to(target, {tx, ty});
         plan.ok = fits(user, ux, uy);
     }
-    user.area_ = user_area;
-    target.area_ = target_area;
+    user.set_area(user_area);
+    target.set_area(target_area);
     return plan;
 }
 

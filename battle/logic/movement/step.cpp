@@ -153,7 +153,7 @@ std::int32_t step_unit(act::order_list_t& list, unit::unit_t& unit, std::int32_t
     }
 
     unit.dir = d;
-    unit.area_ = moved(unit.area_, d);
+    unit.set_area(moved(unit.area_, d));
 
     bool stopped = false;
     std::int32_t move_mode = mode != 0 ? 1 : 0;

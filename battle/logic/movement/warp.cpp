@@ -53,7 +53,7 @@ unit::cell_t top_left_cell(const unit::unit_t& u)
 
 void place_at(unit::unit_t& u, unit::cell_t cell)
 {
-    u.area_ = {cell.x, cell.z, cell.x + u.size, cell.z + u.size};
+    u.set_area({cell.x, cell.z, cell.x + u.size, cell.z + u.size});
 }
 
 place_args_t args_for(battle::system_t* system, const unit::unit_t& u)
@@ -339,7 +339,7 @@ void warp_lift_unit(lift_map_t& lifted, const std::shared_ptr<unit::unit_t>& uni
 {
     if (!unit || !lifted.emplace(unit, top_left_cell(*unit)).second) return;
     // Off the grid: the area blocks nothing until it is given back.
-    unit->area_ = {-1, -1, unit->size - 1, unit->size - 1};
+    unit->set_area({-1, -1, unit->size - 1, unit->size - 1});
 }
 
 void warp_add_if_alive(std::set<std::shared_ptr<unit::unit_t>>& set, const std::shared_ptr<unit::unit_t>& unit)

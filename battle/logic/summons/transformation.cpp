@@ -43,9 +43,9 @@ public:
         : order(order), old(old), saved(old.area()), n(saved[2] - saved[0]), start_dir((old.dir + 4) % 8),
           system(battle_of(old)), token(std::make_shared<std::int32_t>(0))
     {
-        old.area_ = {0, 0, n, saved[3] - saved[1]};
+        old.set_area({0, 0, n, saved[3] - saved[1]});
     }
-    ~old_unit_placement_t() { old.area_ = saved; }
+    ~old_unit_placement_t() { old.set_area(saved); }
     old_unit_placement_t(const old_unit_placement_t&) = delete;
     old_unit_placement_t& operator=(const old_unit_placement_t&) = delete;
 

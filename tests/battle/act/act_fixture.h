@@ -64,7 +64,7 @@ protected:
                                                       0, halvex::battle::unit::enemy_flag, b->seed.data());
         args.level = 1;
         const auto e = halvex::battle::unit::make_enemy(args);
-        e->area_ = {at.x, at.z, at.x + 1, at.z + 1};
+        e->set_area({at.x, at.z, at.x + 1, at.z + 1});
         e->dir = dir;
         b->units[e->id] = e;
         return e;

@@ -308,7 +308,7 @@ protected:
         add->handle = std::make_shared<int>(0);
         add->hide_token = hide;
         // The unit has moved on since: the actor is still made where it was recorded.
-        foe->area_ = {8, 8, 9, 9};
+        foe->set_area({8, 8, 9, 9});
         foe->dir = 2;
         stage_t stage;
         stage.iface.owner = b.get();

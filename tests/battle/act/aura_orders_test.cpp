@@ -60,7 +60,7 @@ TEST_F(AuraOrdersTest, TheAuraOfPassive79FollowsTheAuraObjectsAndPoisonRainAndRe
     EXPECT_EQ(probe.calls, 3);
 
     // A unit of several cells looks at every object in its area.
-    e->area_ = {3, 3, 5, 5};
+    e->set_area({3, 3, 5, 5});
     object(logic::aura_object_id, {4, 4});
     EXPECT_TRUE(check(*e, probe));
     EXPECT_TRUE(probe.last);

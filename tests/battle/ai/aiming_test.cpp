@@ -166,7 +166,7 @@ protected:
         south_a = party_valet({8, 5});
         south_b = party_valet({8, 6});
     }
-    static void move(const unit_ptr& u, units::cell_t c) { u->area_ = {c.x, c.z, c.x + 1, c.z + 1}; }
+    static void move(const unit_ptr& u, units::cell_t c) { u->set_area({c.x, c.z, c.x + 1, c.z + 1}); }
 
     unit_ptr actor, north_near, north_far, east, south_a, south_b;
 };
@@ -431,7 +431,7 @@ TEST_F(aiming, AValetsOrdinarySkillGoesForEnemiesAndOnABefriendingFloorForBefrie
 TEST_F(aiming, AValetsOwnSideSkillTriesThePlayerThenTheParty)
 {
     auto actor = party_valet({8, 4});
-    player->area_ = {8, 3, 9, 4};
+    player->set_area({8, 3, 9, 4});
     auto member = party_valet({9, 4});
     const struct {
         const char* name;

@@ -139,7 +139,7 @@ TEST_F(EnemyDecider, AnEnemyThatSawThePlayerInItsRoomPursuesFifteenDecisionsAfte
     EXPECT_EQ(ai(*u).alert_turns, 2);
     EXPECT_EQ(u->area(), cell_rect({3, 2}));
 
-    the_player->area_ = cell_rect({27, 2}); // out of sight, and out of reach
+    the_player->set_area(cell_rect({27, 2})); // out of sight, and out of reach
     for (std::int32_t n = 1; n <= 15; ++n) {
         SCOPED_TRACE(testing::Message() << "decision " << n << " after losing sight");
         EXPECT_EQ(decide(*u), -1);
@@ -169,7 +169,7 @@ TEST_F(EnemyDecider, EnemiesOfOneRecordAndSeedChooseAlike)
         }
         return choices;
     };
-    the_player->area_ = cell_rect({17, 8}); // in the rock: nobody is seen
+    the_player->set_area(cell_rect({17, 8})); // in the rock: nobody is seen
     const auto first = walker(enemy_kind, {3, 3});
     ai(*first).random_a.words[0] = 777;
     const auto second = walker(enemy_kind, {3, 3});
@@ -245,7 +245,7 @@ TEST_F(EnemyDecider, ACautiousEnemyKeepsAwayFromAPlainAttackThatReachesIt)
     EXPECT_GT(chebyshev(*cautious, *the_player), 1) << "then it kept away";
 
     // Out of the player's reach it closes in like any enemy.
-    cautious->area_ = cell_rect({10, 4});
+    cautious->set_area(cell_rect({10, 4}));
     EXPECT_EQ(decide(*cautious), -1);
     EXPECT_EQ(chebyshev(*cautious, *the_player), 3);
     battle->units.erase(cautious->id);

@@ -245,7 +245,7 @@ TEST_F(evaluation, TheReachGateHoldsBackOnlyUnitsWithSkillsBeyondThePlainRange)
     {
         SCOPED_TRACE("the player in sight");
         auto u = actor(plain_and_far);
-        player->area_ = {beside.x, beside.z, beside.x + 1, beside.z + 1};
+        player->set_area({beside.x, beside.z, beside.x + 1, beside.z + 1});
         fake_aim_t aim;
         evaluate(aim, *u, *player);
         EXPECT_EQ(aim.aimed_set(), (id_set_t{strike_a, far_strike}));
@@ -591,7 +591,7 @@ TEST_F(evaluation, AValetJoinedToThePlayerLeavesItsAttacksToThePlayer)
     }
     {
         SCOPED_TRACE("the valet joined to the player");
-        player->area_ = {4, 2, 5, 3};
+        player->set_area({4, 2, 5, 3});
         fake_aim_t aim;
         evaluate(aim, *v, *player);
         EXPECT_EQ(aim.aimed_set(), id_set_t{curse});

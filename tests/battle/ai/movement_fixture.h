@@ -80,7 +80,7 @@ protected:
     {
         for (std::uint32_t seed = 1; seed <= 8; ++seed) {
             SCOPED_TRACE(testing::Message() << "generator state " << seed);
-            u.area_ = cell_rect(start);
+            u.set_area(cell_rect(start));
             ai(u).random_a.words[0] = seed;
             ai(u).random_a.words[1] = 0x9E3779B9u;
             body();

@@ -44,7 +44,7 @@ TEST_F(PathStep, TheStepNearestTheGoalIsTakenAndAStayTiesFirst)
     };
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.name);
-        u->area_ = cell_rect({3, 3});
+        u->set_area(cell_rect({3, 3}));
         ai(*u).target_index = 17;
         orders.clear();
         EXPECT_EQ(logic::path_step(orders, *u, 0, c.stay_rule, 0, cell_rect(c.goal)), c.result);
@@ -82,7 +82,7 @@ TEST_F(PathStep, InAPassageOnlyTheFourStraightStepsCount)
         const auto a = u->area();
         EXPECT_TRUE(a == cell_rect({4, 2}) || a == cell_rect({3, 3})) << a[0] << "," << a[1];
 
-        u->area_ = cell_rect({3, 2});
+        u->set_area(cell_rect({3, 2}));
         ASSERT_EQ(logic::approach(orders, *u, {.stay_rule = 1, .direct = true, .target = cell_rect({5, 3})}), 1);
         const auto b = u->area();
         EXPECT_TRUE(b == cell_rect({4, 2}) || b == cell_rect({3, 3})) << b[0] << "," << b[1];
@@ -97,7 +97,7 @@ TEST_F(PathStep, AStepOntoAHarmfulObjectComesLastWhenAvoiding)
     EXPECT_EQ(logic::path_step(orders, *u, 0, 0, 0, cell_rect({8, 3})), 1);
     EXPECT_EQ(u->area(), cell_rect({4, 3})) << "without avoiding, the nearest step";
 
-    u->area_ = cell_rect({3, 3});
+    u->set_area(cell_rect({3, 3}));
     EXPECT_EQ(logic::path_step(orders, *u, 0, 0, 1, cell_rect({8, 3})), 1);
     const auto a = u->area();
     EXPECT_TRUE(a == cell_rect({4, 2}) || a == cell_rect({4, 4})) << a[0] << "," << a[1];
@@ -112,12 +112,12 @@ TEST_F(PathStep, ApproachLeavesTheRoomByTheRoutesExit)
     EXPECT_EQ(u->area(), cell_rect({2, 2}));
 
     // In the passage the route leads along it.
-    u->area_ = cell_rect({5, 2});
+    u->set_area(cell_rect({5, 2}));
     EXPECT_EQ(logic::approach(orders, *u, {.corridor_rule = 1, .target = cell_rect({9, 3})}), 1);
     EXPECT_EQ(u->area(), cell_rect({6, 2}));
 
     // No route to a cell of rock: with the corridor rule nothing is done.
-    u->area_ = cell_rect({5, 2});
+    u->set_area(cell_rect({5, 2}));
     orders.clear();
     EXPECT_EQ(logic::approach(orders, *u, {.corridor_rule = 1, .target = cell_rect({5, 5})}), 0);
     EXPECT_TRUE(orders.empty());
@@ -148,7 +148,7 @@ TEST_F(PathStep, InAPassageATargetInTheWayHoldsTheUnit)
         {.stay_rule = 1, .corridor_rule = 1, .direct = true, .target = hero->area(), .blocked_by_target = &blocked});
     EXPECT_TRUE(blocked) << "the player it can strike stands in the way";
 
-    u->area_ = cell_rect({5, 2});
+    u->set_area(cell_rect({5, 2}));
     logic::approach(orders, *u,
                     {.stay_rule = 1, .direct = true, .target = hero->area(), .blocked_by_target = &blocked});
     EXPECT_FALSE(blocked) << "without the corridor rule the flag stays clear";

@@ -93,7 +93,7 @@ TEST_F(picker_fixture, ExcludedUnitsGiveTheCellsOfTheirSquare)
 {
     auto picky = npc(picky_kind, {2, 2});
     auto of_105 = npc(kind_105, {4, 2});
-    of_105->area_ = {4, 2, 6, 4};
+    of_105->set_area({4, 2, 6, 4});
     auto plain = npc(enemy_kind, {7, 2});
     auto s = skill();
     const target_filter_t filter(candidate(picky, s));

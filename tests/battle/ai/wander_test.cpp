@@ -61,8 +61,8 @@ TEST_F(Wander, RetreatHeadsForAnExitNearerThanThePlayer)
     EXPECT_EQ(u->area(), cell_rect({5, 3}));
 
     // The player between the unit and every exit: nothing to retreat to.
-    u->area_ = cell_rect({3, 3});
-    hero->area_ = cell_rect({3, 3});
+    u->set_area(cell_rect({3, 3}));
+    hero->set_area(cell_rect({3, 3}));
     orders.clear();
     EXPECT_FALSE(logic::retreat_step(orders, *u, 0, 0, hero.get()));
     EXPECT_TRUE(orders.empty());
@@ -102,7 +102,7 @@ TEST_F(Wander, CorridorWalkKeepsAwayFromTheCellsItCameBy)
         EXPECT_EQ(u->area(), cell_rect({8, 3}));
     });
     // At the dead end only the way back is open.
-    u->area_ = cell_rect({8, 3});
+    u->set_area(cell_rect({8, 3}));
     ai(*u).history = {cell_number({7, 3})};
     EXPECT_EQ(logic::corridor_walk(orders, *u, 0), 1);
     EXPECT_EQ(u->area(), cell_rect({7, 3}));

@@ -123,7 +123,7 @@ protected:
     std::shared_ptr<units::unit_t> foe(std::int32_t kind_id, units::cell_t cell = {5, 6})
     {
         auto u = enemy(kind_id, 1, units::enemy_flag, battle.get());
-        u->area_ = {cell.x, cell.z, cell.x + 1, cell.z + 1};
+        u->set_area({cell.x, cell.z, cell.x + 1, cell.z + 1});
         return u;
     }
     attacks::logic::fighter_t& record(const std::shared_ptr<units::unit_t>& u)

@@ -23,7 +23,7 @@ protected:
     }
     std::shared_ptr<units::unit_t> place(std::shared_ptr<units::unit_t> u, units::cell_t cell)
     {
-        u->area_ = {cell.x, cell.z, cell.x + 1, cell.z + 1};
+        u->set_area({cell.x, cell.z, cell.x + 1, cell.z + 1});
         battle->units[u->id] = u;
         return u;
     }

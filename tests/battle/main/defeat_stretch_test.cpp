@@ -253,7 +253,7 @@ TEST_F(upkeep_stretch_test, TenTurnsOfPoisonHungerTrapsASacrificeAndADisguise)
         }
         // Once the bat wears another look, it comes out beside the player.
         if (disguised && !revealed && hider->area()[0] != home.x0 + 1) {
-            hider->area_ = {home.x0 + 1, home.z0, home.x0 + 2, home.z0 + 1};
+            hider->set_area({home.x0 + 1, home.z0, home.x0 + 2, home.z0 + 1});
             transcript += "the bat comes out beside the player\n";
         }
         const std::int32_t tp_before = tp();

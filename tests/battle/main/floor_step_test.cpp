@@ -285,7 +285,7 @@ TEST_F(floor_step_fixture, TheTurnDriverPopsTheItemsUnderThePlayerAndLeavesATrap
     EXPECT_EQ(pops, 1);
 
     lay_trap(floors::stop_trap, {8, 5});
-    player->area_ = {8, 5, 9, 6};
+    player->set_area({8, 5, 9, 6});
     orders.clear();
     EXPECT_FALSE(node->turn_services().pop_item(*player, orders))
         << "the turn moves on, so that the step meets the trap";
@@ -308,7 +308,7 @@ TEST_F(floor_step_fixture, AnItemPoppedShortensTheTurnAndTheStepsClosePassesTheR
     const halvex::battle::choose_t step_east = [&](halvex::battle::act::order_list_t&,
                                                    std::shared_ptr<halvex::battle::act::action_t>&,
                                                    halvex::battle::flick_weapon_t&) {
-        player->area_ = {8, 5, 9, 6};
+        player->set_area({8, 5, 9, 6});
         return false;
     };
     const std::int32_t count = battle->turns.pc, clock = battle->turns.en;

@@ -48,7 +48,7 @@ protected:
         const auto& floor = *b->floor_holder.floor;
         for (std::int32_t z = 0; z < floor.height; ++z)
             for (std::int32_t x = 0; x < floor.width; ++x) {
-                player->area_ = {x, z, x + 1, z + 1};
+                player->set_area({x, z, x + 1, z + 1});
                 if (logic::unit_can_stand(*player, logic::stand_mode::player, player->area_) &&
                     direction_where(false) != -1 && direction_where(true) != -1)
                     return;

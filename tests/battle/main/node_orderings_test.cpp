@@ -222,7 +222,7 @@ TEST_F(node_orderings_test, SightIsBlindOnAnOpenCell)
     EXPECT_EQ(hb::effective_sight(*in_room), own);
     EXPECT_FALSE(hb::cell_is_open(*in_room));
 
-    in_room->area_ = {3, 1, 4, 2};
+    in_room->set_area({3, 1, 4, 2});
     EXPECT_TRUE(hb::cell_is_open(*in_room));
     const units::sight_t seen = hb::effective_sight(*in_room);
     EXPECT_EQ(seen.range, own.range);

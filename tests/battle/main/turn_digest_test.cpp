@@ -74,7 +74,7 @@ TEST_F(turn_digest_test, TheDigestFollowsTheSavedStateAndTheRunRecord)
 {
     const std::uint64_t before = turn_digest(*battle);
     EXPECT_EQ(turn_digest(*battle), before) << "taking a digest changes nothing";
-    player->area_ = {6, 5, 7, 6};
+    player->set_area({6, 5, 7, 6});
     const std::uint64_t moved = turn_digest(*battle);
     EXPECT_NE(moved, before) << "a unit's cell is saved";
     halvex::data::dungeon_run_record()->edit().seed[4] ^= 1u;

@@ -72,8 +72,8 @@ protected:
     choose_t walk_east()
     {
         return [this](act::order_list_t&, std::shared_ptr<act::action_t>&, flick_weapon_t&) {
-            player->area_[0] += 1;
-            player->area_[2] += 1;
+            const auto a = player->area();
+            player->set_area({a[0] + 1, a[1], a[2] + 1, a[3]});
             return true;
         };
     }
@@ -154,7 +154,7 @@ TEST_F(turn_driver_test, TurnFlagsShapeTheSchedule)
         SCOPED_TRACE(c.name);
         battle->units.clear();
         battle->units[player->id] = player;
-        player->area_ = {5, 5, 6, 6};
+        player->set_area({5, 5, 6, 6});
         logic::begin_player_turn(*battle);
         calls.clear();
         const auto valet = companion({4, 5});
@@ -244,8 +244,8 @@ TEST_F(turn_driver_test, EachActingEnemyTakesItsOwnIterationInSortedOrder)
         calls.push_back({unit.id, mode, pass});
         context.orders->push_back(act::make_log("acts"));
         // The acting enemy steps away: the one left nearest the player goes next.
-        unit.area_[0] += 10;
-        unit.area_[2] += 10;
+        const auto a = unit.area();
+        unit.set_area({a[0] + 10, a[1], a[2] + 10, a[3]});
         return 1;
     };
     // Apart from each other, so only the distance to the player orders them.
@@ -503,7 +503,7 @@ TEST_F(turn_driver_test, AUnitSteppedOverActsAtTheNextBoundary)
     services.on_decide = [&](turn_context_t&, units::unit_t& unit, std::int32_t, std::int32_t, bool, bool last, bool) {
         decisions.push_back({unit.id, last});
         if (&unit != stomper.get() || unit.area_[0] != 12) return 0;
-        unit.area_ = {13, 12, 14, 13};
+        unit.set_area({13, 12, 14, 13});
         return 1;
     };
     turn();
@@ -525,7 +525,7 @@ TEST_F(turn_driver_test, AStepOntoATrapStopsTheTurn)
     services.on_decide = [&](turn_context_t& context, units::unit_t& unit, std::int32_t mode, std::int32_t pass, bool,
                              bool, bool) {
         calls.push_back({unit.id, mode, pass});
-        if (&unit == pusher.get()) player->area_ = {6, 5, 7, 6};
+        if (&unit == pusher.get()) player->set_area({6, 5, 7, 6});
         context.orders->push_back(act::make_log("acts"));
         return 1;
     };
@@ -536,7 +536,7 @@ TEST_F(turn_driver_test, AStepOntoATrapStopsTheTurn)
     } const cases[] = {{"a fresh trap", -1, true}, {"the cell already checked", 6 + 5 * 20, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        player->area_ = {5, 5, 6, 6};
+        player->set_area({5, 5, 6, 6});
         calls.clear();
         logic::begin_player_turn(*battle);
         services.checked_cell = c.checked_cell;

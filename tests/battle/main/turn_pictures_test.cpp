@@ -131,7 +131,7 @@ TEST_F(turn_pictures_test, EnemiesCloseInOnTheWaitingPlayerInFiveTurns)
                                       unit::enemy_flag, b->seed.data());
         args.level = 1;
         const auto e = unit::make_enemy(args);
-        e->area_ = {cell.x, cell.z, cell.x + 1, cell.z + 1};
+        e->set_area({cell.x, cell.z, cell.x + 1, cell.z + 1});
         b->units[e->id] = e;
         enemies.push_back(e);
     }

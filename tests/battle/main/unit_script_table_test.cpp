@@ -123,7 +123,7 @@ TEST_F(unit_script_load_test, ScriptedActionsTurnTowardThePlayerWhereItStands)
     context.player = player;
     decide_by_script(context, *thief, 0, 1, true, true, false);
     EXPECT_EQ(thief->dir, 6) << "the player stands west of it";
-    player->area_ = {8, 4, 9, 5};
+    player->set_area({8, 4, 9, 5});
     decide_by_script(context, *thief, 0, 1, true, true, false);
     EXPECT_EQ(thief->dir, 7) << "the player moved north-west of it";
     decide_by_script(context, *thief, 0, 1, true, true, false);

@@ -55,7 +55,7 @@ TEST_F(UnitActorsTest, LooksScalesAndEffectsOfUnits)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto u = unit::make_enemy(args<unit::enemy_spawn_args_t>(c.info, c.flags));
-        u->area_ = {3, 4, 4, 5};
+        u->set_area({3, 4, 4, 5});
         const auto init = b->actors().unit_actor_init(*u);
         EXPECT_EQ(init->display_class, c.look);
         EXPECT_EQ(init->aura.kind, c.effect);
@@ -137,10 +137,10 @@ TEST_F(UnitActorsTest, ThePlaybackMakesActorsWhereTheUnitsStoodWhenRecorded)
 {
     const unitinf_t pet = race(30);
     const auto v = unit::make_valet(args<unit::valet_spawn_args_t>(&pet, unit::valet_flag));
-    v->area_ = {3, 4, 4, 5};
+    v->set_area({3, 4, 4, 5});
     auto order = std::make_shared<act::add_unit_actor_t>(v);
     order->word = 0;
-    v->area_ = {7, 7, 8, 8};
+    v->set_area({7, 7, 8, 8});
     v->dir = 2;
     act::playback_state_t state;
     b->interface->current_container.clear();

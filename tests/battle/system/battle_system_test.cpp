@@ -21,7 +21,7 @@ std::shared_ptr<unit::player_unit_t> add_player(system_t& b, halvex::battle::uni
 {
     auto p = unit::make_player(
         unit::spawn_args_t(&b, b.unit_id_counter, info_table_find(10), cell, 4, unit::player_flag, b.seed.data()));
-    p->area_ = {cell.x, cell.z, cell.x + 1, cell.z + 1};
+    p->set_area({cell.x, cell.z, cell.x + 1, cell.z + 1});
     b.units[p->id] = p;
     return p;
 }

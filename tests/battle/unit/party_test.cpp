@@ -69,6 +69,20 @@ TEST_F(PartyTest, ValetHpLivesInThePartyEntry)
         << "the conditions live in the party entry";
 }
 
+// The turn's phases list valets and enemies by the class bits: each class answers as a type
+// test would.
+TEST_F(PartyTest, TheClassBitsAnswerAsATypeTest)
+{
+    const std::shared_ptr<unit_t> units[] = {
+        valet(b.get()), enemy(enemy_kind), player(),
+        make_bogey(spawn_args_t(nullptr, counter, kind(enemy_kind), {1, 1}, 0, 0, seed))};
+    for (const auto& u : units) {
+        SCOPED_TRACE(u->label().str());
+        EXPECT_EQ((u->kinds() & valet_unit_t::kind) != 0, dynamic_cast<valet_unit_t*>(u.get()) != nullptr);
+        EXPECT_EQ((u->kinds() & enemy_unit_t::kind) != 0, dynamic_cast<enemy_unit_t*>(u.get()) != nullptr);
+    }
+}
+
 TEST_F(PartyTest, ChainsFollowAdjacency)
 {
     auto p = place_player({5, 5});

@@ -38,7 +38,7 @@ protected:
             n += dynamic_cast<const act::actor_condition_so*>(so.get()) != nullptr;
         return n;
     }
-    void stand(unit_t& u, std::int32_t x, std::int32_t z) { u.area_ = {x, z, x + 1, z + 1}; }
+    void stand(unit_t& u, std::int32_t x, std::int32_t z) { u.set_area({x, z, x + 1, z + 1}); }
 };
 
 TEST_F(condition_actions_test, TheChanceDependsOnDistanceAndNaNLeavesItToResistance)

@@ -170,7 +170,7 @@ TEST_F(ConditionChangeTest, TheHugEndsWithThePartnerOnItsReleaseCell)
     halvex::battle::unit::make_hug(carried, carrier);
     const std::string began = "hug " + std::to_string(carried->id);
     EXPECT_THAT(change(*carrier, {}, {hug}), ElementsAre(began + " began"));
-    carrier->area_ = {10, 10, 11, 11};
+    carrier->set_area({10, 10, 11, 11});
     EXPECT_THAT(change(*carrier, {hug}, {}), ElementsAre(began + " ended", "log L200 [ff8000]Imp[]<trap> t0"));
     EXPECT_FALSE(carrier->hug);
     EXPECT_FALSE(carried->hugged_in_link());
@@ -379,7 +379,7 @@ TEST_F(ConditionSinkTest, AHugInsideAnActionMovesThePartnersRecordsAndClearsTheW
     halvex::battle::unit::make_hug(carried, carrier);
     logic::make_unit_action_suborders_cb(*action, *carrier, {}, {hug}, {});
     EXPECT_EQ(action->warp->flag, 0);
-    carrier->area_ = {12, 12, 13, 13};
+    carrier->set_area({12, 12, 13, 13});
     logic::make_unit_action_suborders_cb(*action, *carrier, {hug}, {}, {});
     const auto ends = of_type<act::end_hug_so>(*action);
     ASSERT_EQ(ends.size(), 1u);

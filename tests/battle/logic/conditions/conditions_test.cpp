@@ -136,8 +136,8 @@ TEST_F(conditions_test, APlayerHoldingARetestedConditionMayRefuseItAgain)
 
 TEST_F(conditions_test, AHugTurnsTheGiverToItsPartnerAndRecordsItsStart)
 {
-    hero->area_ = {5, 5, 6, 6};
-    foe->area_ = {6, 5, 7, 6};
+    hero->set_area({5, 5, 6, 6});
+    foe->set_area({6, 5, 7, 6});
     hero->dir = 0;
     logic::fighter_t target(foe);
     act::subject_t& s = logic::subject_of(*use_act, *foe);

@@ -70,7 +70,7 @@ protected:
     std::shared_ptr<unit_t> foe(std::int32_t kind_id, cell_t cell = {3, 3})
     {
         auto u = enemy(kind_id, 1, 0x0100, battle.get());
-        u->area_ = {cell.x, cell.z, cell.x + u->size, cell.z + u->size};
+        u->set_area({cell.x, cell.z, cell.x + u->size, cell.z + u->size});
         return u;
     }
     std::shared_ptr<act::action_t> act_of(const unit_t& user, const info::skillinf_t& row)
@@ -204,9 +204,9 @@ TEST_F(action_base_test, KindFiveTrapTestIsCachedUntilTheUnitMoves)
     const auto u = foe(enemy_kind, {3, 3});
     logic::fighter_t f(u);
     EXPECT_TRUE(logic::on_kind5_trap(f));
-    u->area_ = {4, 3, 5, 4};
+    u->set_area({4, 3, 5, 4});
     EXPECT_FALSE(logic::on_kind5_trap(f)) << "a trap of another kind";
-    u->area_ = {3, 3, 5, 5};
+    u->set_area({3, 3, 5, 5});
     EXPECT_FALSE(logic::on_kind5_trap(battle.get(), u->area())) << "a unit wider than one cell";
     EXPECT_FALSE(logic::on_kind5_trap(nullptr, {3, 3, 4, 4}));
 }
@@ -215,7 +215,7 @@ TEST_F(action_base_test, UnitsInTheUseAreaLeaveOutTheReferenceCellOrKeepOnlyThos
 {
     battle->lowers.add(make_ltrap(ltrap_spawn_args_t(battle.get(), counter, kind(0x01000005), {4, 3})));
     const auto p = player();
-    p->area_ = {3, 3, 4, 4};
+    p->set_area({3, 3, 4, 4});
     const auto a = act_of(*p, row(plain_head_id));
     a->use_area = {3, 3, 5, 4};
     const auto same = foe(enemy_kind, {3, 3}), trapped = foe(enemy_kind, {4, 3}), outside = foe(enemy_kind, {5, 3});
@@ -224,7 +224,7 @@ TEST_F(action_base_test, UnitsInTheUseAreaLeaveOutTheReferenceCellOrKeepOnlyThos
     logic::units_in_user_area(battle.get(), units, *a, *p, true, out);
     EXPECT_EQ(out, (std::vector<std::shared_ptr<unit_t>>{trapped})) << "all in the area but the reference cell";
     out.clear();
-    trapped->area_ = {4, 3, 5, 4};
+    trapped->set_area({4, 3, 5, 4});
     logic::units_in_user_area(battle.get(), units, *a, *p, false, out);
     EXPECT_EQ(out, (std::vector<std::shared_ptr<unit_t>>{trapped})) << "only the one on the trap";
 }
@@ -264,7 +264,7 @@ TEST_F(action_base_test, HugPartnerIsSeatedOnTheUnitsNearestCell)
         SCOPED_TRACE(c.name);
         const auto carrier = foe(enemy_kind);
         carrier->size = c.size;
-        carrier->area_ = {3, 3, 3 + c.size, 3 + c.size};
+        carrier->set_area({3, 3, 3 + c.size, 3 + c.size});
         const auto carried = foe(enemy_kind, c.partner);
         make_hug(carried, carrier);
         int calls = 0;
@@ -295,7 +295,7 @@ TEST_F(action_base_test, MoveRecorderWritesShownSubjectsElseTheGivenSubjectsMap)
 
     make_hug(unshown, carrier);
     logic::follow_hug(*a, target, *carrier);
-    carrier->area_ = {5, 5, 6, 6};
+    carrier->set_area({5, 5, 6, 6});
     logic::follow_hug(*a, target, *carrier);
     ASSERT_EQ(target.moved_units.size(), 1u);
     const auto& [old, now] = target.moved_units.at(act::unit_id_t(unshown->id));

@@ -115,7 +115,7 @@ TEST_F(fighter_test, TrapAnswerIsKeptUntilTheUnitMoves)
     on_trap = false; // what the floor says now is not asked again while the unit stays
     EXPECT_TRUE(f.on_trap_kind5(test));
     EXPECT_EQ(asked, 1);
-    e->area_ = {4, 4, 5, 5};
+    e->set_area({4, 4, 5, 5});
     EXPECT_FALSE(f.on_trap_kind5(test)) << "a moved unit is asked again";
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(f.value_a, 4);

@@ -25,7 +25,7 @@ TEST_F(hp_effects_sample_test, TheMistletoeDrinksPoisonAndRegeneratesTwiceAsFast
                                   b->seed.data());
     args.level = 1;
     const auto foe = unit::make_enemy(args);
-    foe->area_ = {5, 6, 6, 7};
+    foe->set_area({5, 6, 6, 7});
     b->units[foe->id] = foe;
     foe->set_hp(5.0, false, foe->max_hp());
     foe->add_condition(*halvex::info::find_conditioninf(sample_poison), 3);

@@ -403,7 +403,7 @@ TEST_F(HpEffectsTest, TheRealAttackComputationDealsTheHazardsAndTheSqueezesDamag
 
     list.clear();
     const auto held = foe_of(squeezed);
-    held->area_ = {8, 8, 9, 9};
+    held->set_area({8, 8, 9, 9});
     units::make_hug(held, player_here());
     give(*held, cond_y);
     const double held_hp = held->hp();

@@ -46,7 +46,7 @@ protected:
         logic::fighter_t user(player);
         logic::use_t use(&r);
         auto action = logic::make_logic_effect(act.get(), &user, nullptr, &use, &r, nullptr);
-        const std::map<std::int32_t, std::shared_ptr<unit::unit_t>> before = b->units;
+        const unit::unit_map_t before = b->units;
         EXPECT_TRUE(dynamic_cast<logic::take_bomb_t&>(*action).before_compute({}));
         std::vector<std::shared_ptr<unit::unit_t>> made;
         for (const auto& [id, u] : b->units)

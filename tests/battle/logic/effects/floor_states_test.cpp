@@ -71,7 +71,7 @@ protected:
     std::shared_ptr<units::unit_t> unit_at(std::int32_t kind_id, units::cell_t cell, std::int32_t flags = 0x0100)
     {
         auto u = enemy(kind_id, 1, flags, battle.get());
-        u->area_ = {cell.x, cell.z, cell.x + 1, cell.z + 1};
+        u->set_area({cell.x, cell.z, cell.x + 1, cell.z + 1});
         battle->units[u->id] = u;
         return u;
     }
@@ -285,7 +285,7 @@ TEST_F(floor_states_test, ZoneTargetTest)
         {"a hostile target", *plain, *hostile, false},      {"a player-side user", *valet, *touching, false},
         {"the player beside it", *plain, *hero, true},
     };
-    hero->area_ = {8, 9, 9, 10};
+    hero->set_area({8, 9, 9, 10});
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(logic::zone_target_test(c.user, c.target), c.expected);

@@ -76,7 +76,7 @@ TEST_F(sample_zone_test, TheDrainBiteHealsThePlayerFromItsDamage)
                                   b->seed.data());
     args.level = 1;
     auto foe = unit::make_enemy(args);
-    foe->area_ = {5, 6, 6, 7};
+    foe->set_area({5, 6, 6, 7});
     b->units[foe->id] = foe;
     player->set_hp(10.0, false, player->max_hp());
     const double foe_hp = foe->hp();

@@ -60,7 +60,7 @@ protected:
     // The player at `at` facing east; the battle without a player otherwise keeps its units.
     void stand_player(unit::cell_t at)
     {
-        player->area_ = {at.x, at.z, at.x + 1, at.z + 1};
+        player->set_area({at.x, at.z, at.x + 1, at.z + 1});
         player->dir = 2;
     }
     // The player facing a splitter on the cell east of it, with room behind it for the parts.

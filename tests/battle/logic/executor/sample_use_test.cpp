@@ -33,14 +33,14 @@ protected:
         enter(true);
         const auto vs = valets(1);
         valet = vs[0];
-        valet->area_ = {6, 5, 7, 6};
+        valet->set_area({6, 5, 7, 6});
         valet->dir = 4;
         b->units[valet->id] = valet;
         unit::enemy_spawn_args_t args(b.get(), b->unit_id_counter, info_table_find(101), {5, 6}, 0, unit::enemy_flag,
                                       b->seed.data());
         args.level = 1;
         foe = unit::make_enemy(args);
-        foe->area_ = {5, 6, 6, 7};
+        foe->set_area({5, 6, 6, 7});
         foe->dir = 0;
         b->units[foe->id] = foe;
         battle_event_serial = 1;

@@ -111,7 +111,7 @@ protected:
                                                std::int32_t flags = units::enemy_flag)
     {
         auto u = enemy(kind_id, 1, flags, battle.get());
-        u->area_ = {5, 6, 6, 7};
+        u->set_area({5, 6, 6, 7});
         return u;
     }
     static halvex::data::inventory_t& bag() { return halvex::data::game_records().items.edit(); }

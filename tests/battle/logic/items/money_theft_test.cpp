@@ -73,7 +73,7 @@ protected:
     std::shared_ptr<units::enemy_unit_t> purse_foe(std::int32_t kind_id = enemy_kind)
     {
         auto u = enemy(kind_id, 1, units::enemy_flag, battle.get());
-        u->area_ = {5, 6, 6, 7};
+        u->set_area({5, 6, 6, 7});
         return u;
     }
     static void set_money(std::int32_t v) { halvex::data::set_signed_variable(3, v); }

@@ -178,7 +178,7 @@ TEST_F(movement_actions_test, ASwapWithALargeTargetTradesColumns)
     const auto user = player_at({2, 4});
     const auto big = walker(enemy_kind, {3, 4});
     big->size = 2;
-    big->area_ = {3, 4, 5, 6};
+    big->set_area({3, 4, 5, 6});
 
     const logic::swap_plan_t plan = logic::swap_cells(*user, *big);
     EXPECT_TRUE(plan.ok);
@@ -276,7 +276,7 @@ TEST_F(movement_actions_test, TargetsThatMayNotBeMovedStay)
     const auto missed = walker(enemy_kind, {3, 3});
     EXPECT_TRUE(lines(*run<logic::knockback_t>(*user, {missed}, 21, {1, 1}, 1)->act).empty()) << "not hit";
     const auto rock = walker(inert_kind, {3, 5});
-    user->area_ = {2, 5, 3, 6};
+    user->set_area({2, 5, 3, 6});
     EXPECT_TRUE(lines(*run<logic::knockback_t>(*user, {rock}, 21, {1, 1})->act).empty()) << "immovable";
     EXPECT_EQ(cell_of(*rock), (units::cell_t{3, 5}));
 }

@@ -50,7 +50,7 @@ protected:
     }
     void move_to(units::unit_t& u, units::cell_t cell)
     {
-        u.area_ = {cell.x, cell.z, cell.x + u.area_[2] - u.area_[0], cell.z + u.area_[3] - u.area_[1]};
+        u.set_area({cell.x, cell.z, cell.x + u.area_[2] - u.area_[0], cell.z + u.area_[3] - u.area_[1]});
     }
     void set_encounter_flags(bool f152, bool f153)
     {
@@ -94,6 +94,38 @@ TEST_F(MovementTest, TheTrackerReportsTheUnitsWhoseCellChanged)
     EXPECT_TRUE(logic::collect_unit_moves(tracker).cells.empty());
 }
 
+// A tracker compares only the units set since it last read, unless the list of sets went on
+// without it: then it compares every unit, and finds the same moves.
+TEST_F(MovementTest, EveryTrackerFindsTheMovesHoweverTheSetsWereRead)
+{
+    const auto a = walker(enemy_kind, {2, 2});
+    const auto b = walker(enemy_kind, {4, 4});
+    auto first = logic::make_move_tracker(battle->units);
+    auto second = logic::make_move_tracker(battle->units);
+
+    move_to(*a, {3, 2});
+    EXPECT_EQ(logic::collect_unit_moves(first).cells.size(), 1u);
+    auto moves = logic::collect_unit_moves(second);
+    ASSERT_EQ(moves.cells.size(), 1u) << "the first tracker read the sets before the second";
+    EXPECT_EQ(moves.cells.at(a), 2 + 2 * 20);
+
+    for (int i = 0; i < 3000; ++i) {
+        move_to(*b, {5, 4});
+        move_to(*a, {2, 2});
+        move_to(*b, {4, 4});
+    }
+    moves = logic::collect_unit_moves(first);
+    ASSERT_EQ(moves.cells.size(), 1u) << "more sets than are kept unread";
+    EXPECT_EQ(moves.cells.at(a), 3 + 2 * 20);
+
+    // A floor of another size numbers every cell anew.
+    const halvex::stratum::dimensions_t kept = halvex::stratum::dimensions;
+    halvex::stratum::set_dimensions(kept.width + 1, kept.height);
+    moves = logic::collect_unit_moves(first);
+    halvex::stratum::set_dimensions(kept.width, kept.height);
+    EXPECT_EQ(moves.cells.size(), 2u);
+}
+
 TEST_F(MovementTest, NewlyRegisteredUnitsAreReportedAndTheTrackedCellWins)
 {
     const auto a = walker(enemy_kind, {2, 2});
@@ -134,7 +166,7 @@ TEST_F(MovementTest, ChoosingAFacingTurnsAtMostThreeEighths)
         const auto hero = player_at({5, 5}, 0);
         const auto target = walker(enemy_kind, c.target);
         target->size = c.size;
-        target->area_ = {c.target.x, c.target.z, c.target.x + c.size, c.target.z + c.size};
+        target->set_area({c.target.x, c.target.z, c.target.x + c.size, c.target.z + c.size});
         const auto f = logic::choose_facing(*hero, *target, c.skill_id ? skill(c.skill_id) : nullptr, false);
         EXPECT_EQ(f.skill != nullptr, c.chosen);
         EXPECT_EQ(f.dir, c.dir);

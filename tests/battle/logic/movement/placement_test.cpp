@@ -79,7 +79,7 @@ TEST_F(placement_test, ADiagonalNeverCutsTheCornerOfTwoWalls)
     EXPECT_TRUE(logic::unit_can_stand(*enemy, 0, {4, 2, 5, 3})) << "the cell itself is free";
     EXPECT_FALSE(logic::rect_step(*enemy, 1, 0)) << "between (3, 2) and (4, 3)";
     EXPECT_TRUE(logic::rect_step(*enemy, 5, 0)) << "a diagonal with open sides";
-    enemy->area_ = {1, 1, 2, 2};
+    enemy->set_area({1, 1, 2, 2});
     const auto other = walker(enemy_kind, {4, 2});
     EXPECT_FALSE(logic::rect_step(*other, 5, 0)) << "the same corner from the other side";
     EXPECT_TRUE(logic::step_rect_ok({4, 1, 5, 2}, *other, 0, 0)) << "straight steps have no corner";

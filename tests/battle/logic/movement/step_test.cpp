@@ -250,7 +250,7 @@ TEST_F(StepTest, TheWalkStopperIsAskedFirstUntilItFalls)
     ASSERT_EQ(logic::walk_stopper(), first);
 
     // Both are close now; a fresh search would take the lower id.
-    lower_id->area_ = {5, 5, 6, 6};
+    lower_id->set_area({5, 5, 6, 6});
     step_unit(orders, *hero, 0, 0, 2, false);
     EXPECT_TRUE(last_move(orders).flag);
     EXPECT_EQ(logic::walk_stopper(), first);

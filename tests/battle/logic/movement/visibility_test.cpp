@@ -44,7 +44,7 @@ protected:
         unit::set_view_decider(nullptr);
         walk_fixture::TearDown();
     }
-    static void move_to(units::unit_t& u, units::cell_t cell) { u.area_ = {cell.x, cell.z, cell.x + 1, cell.z + 1}; }
+    static void move_to(units::unit_t& u, units::cell_t cell) { u.set_area({cell.x, cell.z, cell.x + 1, cell.z + 1}); }
     static void set_exclamation(bool on) { halvex::app::shell_settings().BtlExclamation = on ? 1 : 0; }
     static void set_reveal(bool on)
     {

@@ -271,8 +271,8 @@ TEST_F(warp_test, TheLineNamesWhoWarpedAndHow)
     };
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.name);
-        player->area_ = {2, 2, 3, 3};
-        e->area_ = {2, 5, 3, 6};
+        player->set_area({2, 2, 3, 3});
+        e->set_area({2, 5, 3, 6});
         const auto r = warp_run(*c.user, {c.target}, logic::warp_t::trap_mode, c.variant, c.flags);
         std::vector<std::string> lines;
         for (const auto& so : r->act->suborders)
@@ -371,7 +371,7 @@ TEST_F(warpable_test, WhenAWarpIsAllowed)
         {"within reach of the four living valets", [] {}, true},
         {"the player stands 5 cells away",
          [&] {
-             player->area_ = {9, 4, 10, 5};
+             player->set_area({9, 4, 10, 5});
          },
          false},
         {"a valet went down, so 4 cells is too far",
@@ -380,7 +380,7 @@ TEST_F(warpable_test, WhenAWarpIsAllowed)
                  v->set_hp(0.0, false, v->max_hp());
                  return true;
              });
-             player->area_ = {8, 4, 9, 5};
+             player->set_area({8, 4, 9, 5});
          },
          false},
         {"no player placement noted", [&] { state->player_set = false; }, false},
@@ -390,7 +390,7 @@ TEST_F(warpable_test, WhenAWarpIsAllowed)
     };
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.name);
-        player->area_ = {6, 4, 7, 5};
+        player->set_area({6, 4, 7, 5});
         state->player_set = true;
         state->player_cell = std::uint32_t(halvex::stratum::cell_index({10, 2}));
         logic::ai_of(*follower)->party_mark_a = 0;
@@ -476,7 +476,7 @@ TEST_F(warpable_test, AWarpedUnitInAHugGoesBackBesideItsPartner)
     // Held: back onto the cell its hug record keeps, with its old facing.
     units::end_hug(*follower);
     units::end_hug(*held);
-    follower->area_ = {4, 4, 5, 5};
+    follower->set_area({4, 4, 5, 5});
     follower->dir = 6;
     const auto holder = walker(holder_kind, {5, 4});
     units::start_hug(holder, follower);

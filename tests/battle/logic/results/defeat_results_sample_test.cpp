@@ -19,7 +19,7 @@ protected:
                                       unit::enemy_flag, b->seed.data());
         args.level = 1;
         auto made = unit::make_enemy(args);
-        made->area_ = {5, 6, 6, 7};
+        made->set_area({5, 6, 6, 7});
         b->units[made->id] = made;
         return made;
     }

@@ -66,7 +66,7 @@ protected:
     std::shared_ptr<enemy_unit_t> placed(std::int32_t kind_id, std::int32_t flags = enemy_flag)
     {
         auto u = enemy(kind_id, 1, flags, battle.get());
-        u->area_ = {5, 6, 6, 7};
+        u->set_area({5, 6, 6, 7});
         battle->units[u->id] = u;
         return u;
     }

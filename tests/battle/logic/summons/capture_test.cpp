@@ -91,7 +91,7 @@ protected:
     std::shared_ptr<units::unit_t> met(std::int32_t kind_id, std::int32_t flags = units::enemy_flag)
     {
         auto u = enemy(kind_id, 1, flags, battle.get());
-        u->area_ = {5, 6, 6, 7};
+        u->set_area({5, 6, 6, 7});
         battle->units[u->id] = u;
         return u;
     }

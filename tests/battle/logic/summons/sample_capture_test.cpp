@@ -31,7 +31,7 @@ protected:
                                       b->seed.data());
         args.level = 1;
         auto foe = unit::make_enemy(args);
-        foe->area_ = {5, 6, 6, 7};
+        foe->set_area({5, 6, 6, 7});
         foe->dir = 0;
         b->units[foe->id] = foe;
         return foe;

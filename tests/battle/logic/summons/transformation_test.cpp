@@ -53,7 +53,7 @@ protected:
     std::shared_ptr<units::unit_t> hit_unit(std::int32_t kind_id, units::cell_t cell, double hp, std::int32_t size = 1)
     {
         auto u = walker(kind_id, cell, 2);
-        u->area_ = {cell.x, cell.z, cell.x + size, cell.z + size};
+        u->set_area({cell.x, cell.z, cell.x + size, cell.z + size});
         u->set_hp(hp, false, 100.0);
         u->add_condition(condition(walks::confused), 3);
         row = info::skillinf_t{};

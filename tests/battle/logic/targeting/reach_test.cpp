@@ -198,7 +198,7 @@ TEST_F(reach, LineCheckInPassages)
     EXPECT_FALSE(target_in_cells({10, 5, 11, 6}, *actor, true, cells)) << "the cell between is closed";
     EXPECT_TRUE(target_in_cells({10, 5, 11, 6}, *actor, false, cells)) << "without the line check";
     EXPECT_FALSE(target_in_cells({10, 6, 11, 7}, *actor, false, cells)) << "no cell of the target is reached";
-    actor->area_ = {1, 1, 2, 2};
+    actor->set_area({1, 1, 2, 2});
     close(2, 2);
     EXPECT_TRUE(target_in_cells({3, 3, 4, 4}, *actor, true, {{3, 3}})) << "in a room the line is not checked";
 }

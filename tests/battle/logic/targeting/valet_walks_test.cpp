@@ -141,7 +141,7 @@ TEST_F(ValetWalksTest, TheVisibilityRefreshDecidesForEveryHiderAndDropsTheGone)
 
     // Forced, a hidden unit the player left shows again.
     battle->turns.en = 3;
-    near->area_ = {15, 7, 16, 8};
+    near->set_area({15, 7, 16, 8});
     orders.clear();
     logic::refresh_all_visibility(*battle, orders, nullptr);
     ASSERT_EQ(orders.size(), 1u);
@@ -175,7 +175,7 @@ TEST_F(ValetWalksTest, ATrapPlacedWithATokenShowsWhenTheActionReleasesIt)
 TEST_F(ValetWalksTest, ACollisionRecordTakesTheUnitsOwnFieldsAndTheSwitchNegated)
 {
     const auto knocked = walker(enemy_kind, {4, 4});
-    knocked->area_ = {6, 4, 7, 5};
+    knocked->set_area({6, 4, 7, 5});
     const auto link = std::make_shared<halvex::battle::act::pileup_t>(*knocked, 6, knocked->area(), knocked->area(), 0);
     for (const bool first : {false, true}) {
         SCOPED_TRACE(first);

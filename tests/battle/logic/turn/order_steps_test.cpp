@@ -99,7 +99,7 @@ TEST_F(order_steps_test, MoveAndStayNoteTheirCommandAndNeverCountAsActing)
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.name);
         orders.clear();
-        player->area_ = {5, 5, 6, 6};
+        player->set_area({5, 5, 6, 6});
         pc().command_id = 0;
         pc().command_arg = find_skillinf_by_key(plain_use);
         pc().command_flag = true;

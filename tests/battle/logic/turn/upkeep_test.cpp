@@ -353,7 +353,7 @@ TEST_F(disguise_upkeep_test, ADisguiseIsPutOnUnseenAndDroppedAtAdjacency)
     EXPECT_TRUE(disguised(*e));
     EXPECT_EQ(ai.enemy_mark, 3) << "untouched, it does nothing else";
 
-    player->area_ = {11, 11, 12, 12};
+    player->set_area({11, 11, 12, 12});
     list.clear();
     logic::emit_on_enemy(*e, list, nullptr, 1);
     EXPECT_FALSE(disguised(*e));
@@ -388,9 +388,9 @@ TEST_F(disguise_upkeep_test, NoDisguiseInSightOfThePartyUnderAnObjectOrWithACond
     battle->party().add_to_chain(place(valet(battle.get(), {2, 17}), {2, 17}));
     act::order_list_t list;
     EXPECT_FALSE(logic::step_disguise(*e, list, nullptr)) << "a valet sees it";
-    e->area_ = {17, 17, 18, 18};
+    e->set_area({17, 17, 18, 18});
     ASSERT_TRUE(logic::step_disguise(*e, list, nullptr)) << "out of everybody's sight";
-    e->area_ = {3, 18, 4, 19};
+    e->set_area({3, 18, 4, 19});
     EXPECT_FALSE(logic::step_disguise(*e, list, nullptr)) << "the valet stands next to it";
     EXPECT_FALSE(disguised(*e));
 }
