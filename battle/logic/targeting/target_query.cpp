@@ -198,7 +198,7 @@ private:
             reach_ = memo_->reach;
             return record;
         }
-        reach_ = reach_search(sorted_range_offsets(record, line, direction_), record, floor_, &unit_, rect,
+        reach_ = reach_search(kept_sorted_offsets(record, line, direction_), record, floor_, &unit_, rect,
                               is_carried(unit_), true);
         if (out_.any_direction && memo_) memo_->reach = reach_, memo_->reach_found = true;
         return record;
