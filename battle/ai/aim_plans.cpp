@@ -9,6 +9,7 @@
 #include "battle/logic/core/unit_sides.h"
 #include "battle/logic/passives/passive_predicates.h"
 #include "battle/system/cell_search.h"
+#include "battle/system/system.h"
 #include "battle/unit/npc.h"
 
 #include <algorithm>
@@ -153,6 +154,10 @@ bool candidate_aim_t::make_plans()
     reaim = false;
     hug_partner.reset();
     if (add_hug_plan()) return true;
+    if (!context_.roster_filled) {
+        context_.roster.fill(battle_of(context_.unit));
+        context_.roster_filled = true;
+    }
     bool stop = false;
     for (const std::int32_t d : context_.directions) {
         add_direction_plan(d, stop);
@@ -178,9 +183,9 @@ bool candidate_aim_t::add_hug_plan()
 void candidate_aim_t::add_direction_plan(std::int32_t d, bool& stop)
 {
     unit::unit_t& unit = context_.unit;
-    const skill_targets_t found =
-        skill_targets_for_ai(skill_, random_source_t(aiming_area_id(skill_)), unit, d, keep_empty_, context_.any_side);
-    group_list_t groups = found.groups;
+    skill_targets_t found = skill_targets_for_ai(skill_, random_source_t(aiming_area_id(skill_)), unit, d, keep_empty_,
+                                                 context_.any_side, nullptr, &context_.roster, &reach_memo_);
+    group_list_t groups = std::move(found.groups);
 
     if (context_.blind) cut_to_direction(groups, unit, d);
     if (no_player_ && is_valet(unit)) forget_unit_in_groups(groups, context_.player.id, context_.player.area());
@@ -201,10 +206,12 @@ void candidate_aim_t::add_direction_plan(std::int32_t d, bool& stop)
                 g.cells.clear();
             }
     if (!context_.special) {
-        if (skill_has_ai_repair_23(candidate_))
+        if (!group_tests_)
+            group_tests_ = group_tests_t{skill_has_ai_repair_23(candidate_), skill_condition_set(candidate_)};
+        if (group_tests_->repair_23)
             forget_units_in_groups(groups,
                                    rects_of(groups, [](const unit::unit_t& u) { return u.hp() >= u.max_hp(); }));
-        if (const condition_set_t set = skill_condition_set(candidate_); set.resist && !set.conditions.empty())
+        if (const condition_set_t& set = group_tests_->conditions; set.resist && !set.conditions.empty())
             forget_units_in_groups(groups,
                                    rects_of(groups, [&](const unit::unit_t& u) { return resists_all(set, u); }));
         if (flag_116_) drop_units_by_passive(groups, unit, 116, skill_.id(), false);

@@ -220,6 +220,8 @@ void candidate_aim_t::choose_target(direction_plan_t& plan)
 std::int32_t candidate_aim_t::run()
 {
     if (plans.empty()) return 0;
+    // The use and its chain may move units or fell them.
+    context_.roster_filled = false;
     unit::unit_t& unit = context_.unit;
     direction_plan_t& plan = plans.front();
     if (reaim) {

@@ -6,6 +6,7 @@
 #include "battle/ai/target_pickers.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace halvex::battle::logic {
@@ -56,6 +57,14 @@ private:
     bool effect_ = false; // the scores found an effect
     std::int32_t nearest_direction_ = -1;
     aim_candidate_t candidate_;
+    // The skill's group tests, the same in every direction: made for the first that needs them.
+    struct group_tests_t {
+        bool repair_23 = false;
+        condition_set_t conditions;
+    };
+    std::optional<group_tests_t> group_tests_;
+    // The target queries' findings alike in every direction.
+    reach_memo_t reach_memo_;
     target_filter_t filter_;
     target_picker_t picker_;
 };

@@ -295,7 +295,9 @@ std::int32_t evaluate_candidates_with(const aim_stage_t& aim, act::order_list_t&
                            {},
                            ai->random_c,
                            ai->random_d,
-                           {}};
+                           {},
+                           {},
+                           false};
     const bool befriended = is_befriended(unit);
 
     const unit::skill_list_t& skills = unit.skill_list();

@@ -7,6 +7,7 @@
 #include "battle/act/order.h"
 #include "battle/ai/plans.h"
 #include "battle/logic/targeting/reach.h"
+#include "battle/logic/targeting/target_query.h"
 
 #include <cstdint>
 #include <functional>
@@ -49,6 +50,10 @@ struct evaluation_context_t {
     xorshift64_t order_random; // copy of the AI record's order generator
     xorshift64_t use_random;   // copy of the AI record's use generator
     effect_caches_t caches;    // per skill row, for the whole evaluation
+    // The battle's living units for the candidates' plans: no unit moves or falls until a
+    // candidate runs, which leaves the roster to be filled again.
+    unit_roster_t roster;
+    bool roster_filled = false;
 };
 
 // The evaluation: the executor's result of the action taken, or 0 when no skill was used.

@@ -322,6 +322,7 @@ rangeinf_t::offsets_t& line_set(const rangeinf_t& record)
             for (offset_list_t& l : lists)
                 keep_line(l);
         line->all.clear();
+        line->sorted.clear();
         keep_line(line->b);
         if (line->b.empty()) line->b.push_back(no_offset_marker);
     }
@@ -473,6 +474,18 @@ offset_list_t sorted_range_offsets(const rangeinf_t* record, bool line, std::int
     return out;
 }
 
+const offset_list_t& kept_sorted_offsets(const rangeinf_t* record, bool line, std::int32_t direction)
+{
+    static const offset_list_t none;
+    if (!record || !record->offsets || direction > 8) return none;
+    rangeinf_t::offsets_t& set = line ? line_set(*record) : *record->offsets;
+    // Without direction lists every facing up to 8 gets the one list.
+    if (set.directions && (direction < 0 || direction > 7)) return none;
+    std::optional<offset_list_t>& kept = set.sorted[record->turn_key()][set.directions ? std::size_t(direction) : 8];
+    if (!kept) kept = sorted_range_offsets(record, line, direction);
+    return *kept;
+}
+
 const offset_list_t& all_direction_offsets(const rangeinf_t* record, bool line)
 {
     static const offset_list_t none;
@@ -492,7 +505,7 @@ const offset_list_t& all_direction_offsets(const rangeinf_t* record, bool line)
 
 offset_list_t range_id_offsets(std::int32_t range_id, bool line, std::int32_t direction)
 {
-    return sorted_range_offsets(plain_lookup(range_id, 1), line, direction);
+    return kept_sorted_offsets(plain_lookup(range_id, 1), line, direction);
 }
 
 } // namespace halvex::battle::logic

@@ -54,6 +54,9 @@ struct rangeinf_t {
         std::map<turn_key_t, std::array<offset_list_t, 8>> turned;
         // The all-direction union of a set with direction lists, per turn key and line flag.
         std::map<std::pair<turn_key_t, bool>, offset_list_t> all;
+        // The sorted lists of `kept_sorted_offsets` per turn key: one per facing of a set with
+        // direction lists, the last for a set without.
+        std::map<turn_key_t, std::array<std::optional<offset_list_t>, 9>> sorted;
     };
 
     std::int32_t id = 0;
@@ -102,6 +105,8 @@ const rangeinf_t* range_offsets(const range_request_t& request, std::int32_t vol
 void range_offsets_by_direction(const rangeinf_t* record, offset_list_t& out, bool line, std::int32_t direction);
 // The same, sorted by y then x without duplicates.
 offset_list_t sorted_range_offsets(const rangeinf_t* record, bool line, std::int32_t direction);
+// The same, kept by the record until its table is dropped: for a caller asking often.
+const offset_list_t& kept_sorted_offsets(const rangeinf_t* record, bool line, std::int32_t direction);
 // The union over the eight facings, sorted by y then x; empty for a null record. The record
 // keeps the list until its table is dropped.
 const offset_list_t& all_direction_offsets(const rangeinf_t* record, bool line);

@@ -341,7 +341,7 @@ cell_list_t reach_cells_for(const range_request_t& request, const unit::unit_t& 
 {
     const area_t rect = unit.area();
     const rangeinf_t* record = range_offsets(request, rect[2] - rect[0]);
-    return reach_search(sorted_range_offsets(record, line, direction), record, floor_of(unit), &unit, rect,
+    return reach_search(kept_sorted_offsets(record, line, direction), record, floor_of(unit), &unit, rect,
                         is_carried(unit), add_carrier);
 }
 
@@ -517,7 +517,7 @@ bool can_target_in_cells(const unit::unit_t& actor, const unit::unit_t& target, 
 bool can_target_with_record(const unit::unit_t& actor, const unit::unit_t& target, std::int32_t mode, bool line_check,
                             bool line_flag, const rangeinf_t* record)
 {
-    const cell_list_t cells = reach_search(sorted_range_offsets(record, line_flag, actor.dir), record, floor_of(actor),
+    const cell_list_t cells = reach_search(kept_sorted_offsets(record, line_flag, actor.dir), record, floor_of(actor),
                                            &actor, actor.area(), is_carried(actor), true);
     return can_target_in_cells(actor, target, mode, line_check, cells);
 }

@@ -90,14 +90,23 @@ public:
     query_t(const info::skillinf_t& skill, const unit::unit_t& unit, std::int32_t direction, target_options_t options)
         : skill_(skill), line_check_(options.line_check), unit_(unit), direction_(direction),
           keep_empty_(options.keep_empty), indiscriminate_(options.indiscriminate), preview_(options.preview),
-          system_(battle_of(unit)), floor_(floor_of(unit)), centre_(centre_of(unit.area()))
+          system_(battle_of(unit)), floor_(floor_of(unit)), centre_(centre_of(unit.area())), roster_(options.roster),
+          memo_(options.memo)
     {
         aim_ = unit.area();
     }
 
     skill_targets_t run(const range_request_t& given, random_source_t area_source, const marked_cell_map_t* marked)
     {
-        request_ = make_request(given);
+        if (memo_ && memo_->request_made) {
+            request_ = memo_->request;
+        } else {
+            request_ = make_request(given);
+            if (memo_) {
+                memo_->request = request_;
+                memo_->request_made = true;
+            }
+        }
         const rangeinf_t* record = find_reach(marked);
         if (record) aim_by_option(*record, area_source.id);
         std::int32_t area_id = area_source.id;
@@ -106,7 +115,7 @@ public:
             unit_.has_passive_if(passive_area_override, passive::area_override(skill_.id(), area_id, area_line));
         if (!reserved_area(area_id, area_source)) spread_groups(area_id, area_line);
         if (out_.groups.empty() && keep_empty_) out_.groups.push_back({aim_, rect_cells(aim_), {}});
-        out_.reach = reach_;
+        out_.reach = std::move(reach_);
         return std::move(out_);
     }
 
@@ -173,12 +182,25 @@ private:
         }
         out_.any_direction = false;
         const area_t rect = unit_.area();
-        const rangeinf_t* record = range_offsets(request_, rect[2] - rect[0]);
+        const rangeinf_t* record = nullptr;
+        bool line = false;
+        if (memo_ && memo_->record_found) {
+            record = memo_->record, line = memo_->line;
+        } else {
+            record = range_offsets(request_, rect[2] - rect[0]);
+            if (record) line = !request_.no_line && line_flag_of(unit_, &skill_);
+            if (memo_) memo_->record = record, memo_->line = line, memo_->record_found = true;
+        }
         if (!record) return nullptr;
         out_.any_direction = record->offsets && !record->offsets->directions;
-        const bool line = !request_.no_line && line_flag_of(unit_, &skill_);
-        reach_ = reach_search(sorted_range_offsets(record, line, direction_), record, floor_, &unit_, rect,
+        // Without direction lists the offsets, and so the reach, are the same in every direction.
+        if (out_.any_direction && memo_ && memo_->reach_found) {
+            reach_ = memo_->reach;
+            return record;
+        }
+        reach_ = reach_search(kept_sorted_offsets(record, line, direction_), record, floor_, &unit_, rect,
                               is_carried(unit_), true);
+        if (out_.any_direction && memo_) memo_->reach = reach_, memo_->reach_found = true;
         return record;
     }
 
@@ -277,7 +299,15 @@ private:
     unit_list_t units_in_cells(const cell_list_t& cells, bool force) const
     {
         unit_list_t out;
-        if (!system_) return out;
+        units_in_cells_into(out, cells, force);
+        return out;
+    }
+
+    // The same into `out`, emptied first, whose memory is kept.
+    void units_in_cells_into(unit_list_t& out, const cell_list_t& cells, bool force) const
+    {
+        out.clear();
+        if (!system_) return;
         const std::int32_t own_mode = skill_side_mode(skill_);
         const std::int32_t mode = (force || indiscriminate_) && own_mode != 0 ? 3 : own_mode;
         const bool skip_self = indiscriminate_ && own_mode == 2;
@@ -289,16 +319,26 @@ private:
             x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
             z0 = std::min(z0, c.z), z1 = std::max(z1, c.z);
         }
-        for (const auto& [id, u] : system_->units) {
-            (void)id;
-            if (!u) continue;
-            const area_t a = u->area();
+        for (const unit_roster_t::entry_t& l : living_units()) {
+            const area_t& a = l.area;
             if (a[0] > x1 || a[2] <= x0 || a[1] > z1 || a[3] <= z0) continue;
-            if ((skip_self && u.get() == &unit_) || !u->has_hp()) continue;
-            if (target_side_ok(unit_, *u, mode) && target_in_cells(u->area(), unit_, line_check_, cells))
-                out.push_back(u);
+            const unit_ptr& u = *l.unit;
+            if (skip_self && u.get() == &unit_) continue;
+            if (target_side_ok(unit_, *u, mode) && target_in_cells(a, unit_, line_check_, cells)) out.push_back(u);
         }
-        return out;
+    }
+
+    // The roster the caller gave, else the query's own, listed on its first unit test: a query
+    // neither moves units nor changes their hit points, and an area use asks once for every
+    // cell of its reach.
+    const std::vector<unit_roster_t::entry_t>& living_units() const
+    {
+        if (roster_) return roster_->entries;
+        if (!own_listed_) {
+            own_listed_ = true;
+            own_roster_.fill(system_);
+        }
+        return own_roster_.entries;
     }
 
     area_t choose_aim_rect() const
@@ -406,6 +446,15 @@ private:
     cell_list_t spread(const query_point_t& c, const offset_list_t& area, const offset_list_t& extra) const
     {
         cell_list_t cells;
+        spread_into(cells, c, area, extra);
+        return cells;
+    }
+
+    // The same into `cells`, emptied first, whose memory is kept.
+    void spread_into(cell_list_t& cells, const query_point_t& c, const offset_list_t& area,
+                     const offset_list_t& extra) const
+    {
+        cells.clear();
         query_point_t p;
         for (const stratum::grid_offset_t& o : area)
             if (offset_point(c, o, p)) cells.push_back(p);
@@ -414,7 +463,6 @@ private:
             if (offset_point(origin, o, p)) cells.push_back(p);
         if (is_carried(unit_)) add_carrier_cell(cells, unit_);
         sort_cells(cells);
-        return cells;
     }
 
     // Step 6.
@@ -465,17 +513,21 @@ private:
             }
             return;
         }
-        const cell_list_t candidates = aimed_ ? rect_cells(aim_) : reach_;
+        const cell_list_t aim_cells = aimed_ ? rect_cells(aim_) : cell_list_t{};
+        const cell_list_t& candidates = aimed_ ? aim_cells : reach_;
         bool added = false;
+        // Kept over the candidates: only a group taken moves them away.
+        cell_list_t group_cells;
+        unit_list_t group_units;
         for (const query_point_t& c : candidates) {
             if (unset(c)) continue;
-            cell_list_t cells = spread(c, area, extra);
-            unit_list_t units = units_in_cells(cells, false);
-            if (units.empty()) continue;
-            const bool on_centre =
-                std::any_of(units.begin(), units.end(), [&](const unit_ptr& u) { return rect_holds(u->area(), c); });
+            spread_into(group_cells, c, area, extra);
+            units_in_cells_into(group_units, group_cells, false);
+            if (group_units.empty()) continue;
+            const bool on_centre = std::any_of(group_units.begin(), group_units.end(),
+                                               [&](const unit_ptr& u) { return rect_holds(u->area(), c); });
             if (keep_empty_ || request_.id == target_id::each_unit || on_centre) {
-                out_.groups.push_back({cell_rect(c), std::move(cells), std::move(units)});
+                out_.groups.push_back({cell_rect(c), std::move(group_cells), std::move(group_units)});
                 added = true;
             }
         }
@@ -563,9 +615,24 @@ private:
     area_t aim_{};
     bool aimed_ = false;
     skill_targets_t out_;
+    const unit_roster_t* roster_;
+    reach_memo_t* memo_;
+    mutable unit_roster_t own_roster_;
+    mutable bool own_listed_ = false;
 };
 
 } // namespace
+
+void unit_roster_t::fill(const battle::system_t* system)
+{
+    entries.clear();
+    if (!system) return;
+    entries.reserve(system->units.size());
+    for (const auto& [id, u] : system->units) {
+        (void)id;
+        if (u && u->has_hp()) entries.push_back({&u, u->area()});
+    }
+}
 
 bool skill_line_check(const info::skillinf_t& skill)
 {
@@ -581,12 +648,16 @@ skill_targets_t skill_targets(const info::skillinf_t& skill, const range_request
 
 skill_targets_t skill_targets_for_ai(const info::skillinf_t& skill, random_source_t area_source,
                                      const unit::unit_t& unit, std::int32_t direction, bool keep_empty,
-                                     bool indiscriminate, const marked_cell_map_t* marked)
+                                     bool indiscriminate, const marked_cell_map_t* marked, const unit_roster_t* roster,
+                                     reach_memo_t* memo)
 {
-    return skill_targets(
-        skill, {}, unit, direction,
-        {.line_check = skill_line_check(skill), .keep_empty = keep_empty, .indiscriminate = indiscriminate},
-        area_source, marked);
+    return skill_targets(skill, {}, unit, direction,
+                         {.line_check = skill_line_check(skill),
+                          .keep_empty = keep_empty,
+                          .indiscriminate = indiscriminate,
+                          .roster = roster,
+                          .memo = memo},
+                         area_source, marked);
 }
 
 skill_targets_t skill_targets_preview(const info::skillinf_t& skill, const unit::unit_t& unit, std::int32_t direction,

@@ -51,12 +51,42 @@ struct skill_targets_t {
 // The session's marked cells: key to cell number x + width × y.
 using marked_cell_map_t = std::map<std::int32_t, std::int32_t>;
 
+// The living units of a battle's unit map, in the map's order, with their rectangles: what the
+// query tests against its cells. A caller asking many queries while no unit moves or falls
+// fills one once and passes it in the options.
+struct unit_roster_t {
+    struct entry_t {
+        const std::shared_ptr<unit::unit_t>* unit; // the map's own entry
+        area_t area;
+    };
+    std::vector<entry_t> entries;
+    // Emptied first, its memory kept; stays empty without a battle.
+    void fill(const battle::system_t* system);
+};
+
+// What the query of one skill by one user with one request finds alike in every direction: the
+// request made, its range record and line flag, and the reach of a record that does not turn
+// with the facing. Kept by a caller asking in several directions while no unit moves.
+struct reach_memo_t {
+    bool request_made = false;
+    range_request_t request;
+    bool record_found = false;
+    const rangeinf_t* record = nullptr;
+    bool line = false;
+    bool reach_found = false;
+    cell_list_t reach;
+};
+
 // How the query is asked: what the executor, the menus and the AI differ in.
 struct target_options_t {
     bool line_check = false;     // a unit counts only when the line to it is open
     bool keep_empty = false;     // aims without a unit on them stay groups
     bool indiscriminate = false; // either side is a target (the use's own side mode aside)
     bool preview = false;        // the menus' look ahead, not a use
+    // Filled from the user's battle as it stands; null: the query lists the units itself.
+    const unit_roster_t* roster = nullptr;
+    // Filled by the first query of a run of directions and read by the others; null: none.
+    reach_memo_t* memo = nullptr;
 };
 
 // The whole query. A request with range id 0 is made from the record and the unit's passives
@@ -67,7 +97,8 @@ skill_targets_t skill_targets(const info::skillinf_t& skill, const range_request
 // The evaluator's form: the record's own request and line check, no preview.
 skill_targets_t skill_targets_for_ai(const info::skillinf_t& skill, random_source_t area_source,
                                      const unit::unit_t& unit, std::int32_t direction, bool keep_empty,
-                                     bool indiscriminate, const marked_cell_map_t* marked = nullptr);
+                                     bool indiscriminate, const marked_cell_map_t* marked = nullptr,
+                                     const unit_roster_t* roster = nullptr, reach_memo_t* memo = nullptr);
 // The menus' form: keeps empty hits, shows the whole candidate area of the random area ids.
 skill_targets_t skill_targets_preview(const info::skillinf_t& skill, const unit::unit_t& unit, std::int32_t direction,
                                       const marked_cell_map_t* marked = nullptr);
