@@ -267,6 +267,7 @@ void set_program_folder(const std::wstring& folder)
     std::lock_guard lock(path_mutex);
     program_folder_override = strip_trailing_separator(folder);
     program_folder_revision_count.fetch_add(1, std::memory_order_release);
+    platform::forget_folder_listings();
 }
 
 std::uint64_t program_folder_revision()

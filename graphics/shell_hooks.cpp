@@ -46,6 +46,55 @@ D3DApplication* create_on_display()
     return D3DApplication::Create(app::main_window, settings);
 }
 
+// A render target texture and its top level's surface, or nulls.
+struct target_t {
+    IDirect3DTexture9* texture = nullptr;
+    IDirect3DSurface9* surface = nullptr;
+    target_t(const target_t&) = delete;
+    target_t& operator=(const target_t&) = delete;
+    target_t(IDirect3DDevice9* d, UINT width, UINT height, D3DFORMAT format)
+    {
+        if (SUCCEEDED(d->CreateTexture(width, height, 1, D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT, &texture,
+                                       nullptr)) &&
+            FAILED(texture->GetSurfaceLevel(0, &surface)))
+            surface = nullptr;
+    }
+    ~target_t()
+    {
+        if (surface) surface->Release();
+        if (texture) texture->Release();
+    }
+};
+
+// The driver builds its code for making a texture's smaller levels, and for a scaled copy
+// between targets, the first time it meets each kind: built here once, with textures that show
+// nowhere, so that the first frame loading pictures, and the first save's thumbnail, do not
+// build it on a counted frame. It builds apart for each side of a picture being a power of two
+// or not; the thumbnail is copied as TakeSaveSnapshot copies it.
+void warm_up_driver(IDirect3DDevice9* d)
+{
+    if (!d) return;
+    constexpr UINT sizes[][2] = {{8, 8}, {8, 6}, {6, 8}, {6, 6}};
+    for (const auto& size : sizes) {
+        IDirect3DTexture9* t = nullptr;
+        if (FAILED(d->CreateTexture(size[0], size[1], 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr))) continue;
+        t->GenerateMipSubLevels();
+        t->Release();
+    }
+    // The back buffer is read, not written: nothing drawn is lost.
+    IDirect3DSurface9* back = nullptr;
+    if (FAILED(d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back))) return;
+    D3DSURFACE_DESC desc{};
+    back->GetDesc(&desc);
+    const auto copy_into = [&](D3DFORMAT format) {
+        const target_t thumbnail(d, 32, 18, format);
+        if (thumbnail.surface) d->StretchRect(back, nullptr, thumbnail.surface, nullptr, D3DTEXF_NONE);
+        return thumbnail.surface != nullptr;
+    };
+    if (!copy_into(D3DFMT_X1R5G5B5)) copy_into(desc.Format);
+    back->Release();
+}
+
 bool create_device()
 {
     install_window_lookup();
@@ -57,6 +106,7 @@ bool create_device()
     if (!app) return false;
     log_printf("D3DApplication::Create: %ux%u %s", app->back_buffer_width, app->back_buffer_height,
                app->window ? "window" : "offscreen");
+    warm_up_driver(app->device);
     // Off screen nothing waits for a display: frames run as fast as they can.
     const bool vsync = app->window && app->present_params.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE;
     app::application().set_vsync(vsync, platform::window::refresh_rate(app->window),

@@ -3,8 +3,9 @@
 // from the end of the frame before to the end of its present. A floor change is the frames from
 // the end of one floor to its successor's tenth frame; its cost is the longest of them, on the
 // main thread's CPU clock and on the wall clock (goal: at most 50 ms on the main thread). The
-// first floor's (the program's start included) is reported apart. Each floor's longest frame is
-// printed with its end on the monotonic clock (`perf record -k CLOCK_MONOTONIC`, then
+// first floor's is reported apart, and so is the start-up before the first frame, which the first
+// floor's figure leaves out (nothing shows yet while the program starts). Each floor's longest
+// frame is printed with its end on the monotonic clock (`perf record -k CLOCK_MONOTONIC`, then
 // `perf report --time` over that frame profiles it alone).
 #include "app/hooks.h"
 #include "app/main/subsystems.h"
@@ -40,6 +41,7 @@ struct frame_t {
 struct changes_t {
     int code = -1;
     int floors = 0;
+    double startup_cpu_ms = 0, startup_wall_ms = 0;
     double first_cpu_ms = 0, first_wall_ms = 0;
     static constexpr int most = 64;
     int changes = 0;
@@ -52,14 +54,31 @@ changes_t run_floors(unsigned frames)
     static double cpu_mark, wall_mark;
     static const void* last_node;
     static int floor;
+    static bool started;
+    static double startup_cpu, startup_wall;
     timed.clear();
     timed.reserve(frames * 3);
     cpu_mark = clock_ms(CLOCK_THREAD_CPUTIME_ID);
     wall_mark = clock_ms(CLOCK_MONOTONIC);
     last_node = nullptr;
     floor = 0;
+    started = false;
     bench::reset_shell();
     halvex::app::register_subsystems();
+    // The first frame's start ends the start-up.
+    halvex::app::add_frame_hook(
+        halvex::app::frame_slot::device_check,
+        [](const halvex::app::frame_args_t&) {
+            if (started) return true;
+            started = true;
+            const double cpu = clock_ms(CLOCK_THREAD_CPUTIME_ID), wall = clock_ms(CLOCK_MONOTONIC);
+            startup_cpu = cpu - cpu_mark;
+            startup_wall = wall - wall_mark;
+            cpu_mark = cpu;
+            wall_mark = wall;
+            return true;
+        },
+        -(1 << 30));
     halvex::app::add_frame_hook(
         halvex::app::frame_slot::after_present,
         [](const halvex::app::frame_args_t&) {
@@ -81,6 +100,10 @@ changes_t run_floors(unsigned frames)
     changes_t out;
     out.code = halvex::app::run_program(int(std::size(argv)), argv);
     out.floors = floor;
+    out.startup_cpu_ms = startup_cpu;
+    out.startup_wall_ms = startup_wall;
+    std::printf("start-up: %.1f ms on the main thread, %.1f ms wall, before the first frame\n", startup_cpu,
+                startup_wall);
     // A floor's record is negative on the frames after it ended, before the next one began.
     constexpr int frames_into_floor = 10;
     std::size_t i = 0;
@@ -134,6 +157,8 @@ void BM_FloorChange(benchmark::State& state)
     }
     const std::vector<double> cpu(c.cpu_ms, c.cpu_ms + c.changes), wall(c.wall_ms, c.wall_ms + c.changes);
     state.counters["changes"] = c.changes;
+    state.counters["startup_cpu_ms"] = c.startup_cpu_ms;
+    state.counters["startup_wall_ms"] = c.startup_wall_ms;
     state.counters["first_cpu_ms"] = c.first_cpu_ms;
     state.counters["first_wall_ms"] = c.first_wall_ms;
     state.counters["median_cpu_ms"] = median(cpu);

@@ -1,6 +1,6 @@
 #include "platform/win32/file.h"
 
-#include "base/name.h"
+#include "platform/win32/folder_listing.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -47,22 +47,6 @@ HANDLE handle_of(int fd)
     return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(fd) + 1);
 }
 
-// Finds an entry of the folder whose name matches under the name rule (names on the disk are UTF-8).
-bool find_without_case(const std::string& folder, const std::string& name, std::string& found)
-{
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return false;
-    bool ok = false;
-    while (dirent* e = readdir(dir)) {
-        if (halvex::names::equal_utf8(e->d_name, name)) {
-            found = e->d_name;
-            ok = true;
-            break;
-        }
-    }
-    closedir(dir);
-    return ok;
-}
 } // namespace
 
 DWORD GetLastError()
@@ -198,7 +182,7 @@ std::string native_path(const std::wstring& path)
         if (part.empty()) continue;
         std::string candidate = resolved.empty() || resolved.back() == '/' ? resolved + part : resolved + "/" + part;
         std::string found;
-        if (!missing && ::stat(candidate.c_str(), &st) != 0 && find_without_case(resolved, part, found))
+        if (!missing && ::stat(candidate.c_str(), &st) != 0 && find_in_folder_without_case(resolved, part, found))
             candidate = resolved.empty() || resolved.back() == '/' ? resolved + found : resolved + "/" + found;
         else if (::stat(candidate.c_str(), &st) != 0)
             missing = true;

@@ -80,6 +80,8 @@ DWORD GetModuleFileNameW(HMODULE module, wchar_t* out, DWORD size);
 namespace platform {
 // The POSIX path for a program path ("\" → "/", case-insensitive component lookup).
 std::string native_path(const std::wstring& path);
+// Drops the folder listings the case-blind lookup keeps (a new program folder).
+void forget_folder_listings();
 // UTF-32 ⇄ UTF-8 for names handed to the OS.
 std::string utf8_from_wide(const std::wstring& text);
 std::wstring wide_from_utf8(const std::string& text);

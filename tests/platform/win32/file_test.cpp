@@ -3,7 +3,11 @@
 #include "testing/name_pairs.h"
 #include "testing/temp_env.h"
 
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 TEST(Win32File, PathsResolveComponentsWithoutCase)
 {
@@ -32,6 +36,39 @@ TEST(Win32File, TheCaseBlindLookupFollowsTheNameRule)
         const std::wstring asked = platform::wide_from_utf8(dir + "/" + utf8(p.b));
         EXPECT_EQ(platform::native_path(asked) == dir + "/" + utf8(p.a), p.same) << platform::native_path(asked);
     }
+}
+
+// The kept listing of a folder serves until the folder changes: an entry made afterwards, in
+// whatever case, is found, and one removed is no longer handed out.
+TEST(Win32File, TheCaseBlindLookupSeesAFolderChangeAfterItsListingWasKept)
+{
+    const std::string dir = testing_env::make_temp_dir("kept");
+    const std::string folder = dir + "/Field";
+    testing_env::write_file_bytes(folder + "/Cave.x", "x");
+    // A folder changed a while ago, so that its listing is kept.
+    int age = 60;
+    const auto settle = [&] {
+        const timespec times[2] = {{time(nullptr) - age, 0}, {time(nullptr) - age, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
+        age += 10;
+    };
+    const std::wstring base = platform::wide_from_utf8(dir) + L"\\FIELD\\";
+    const auto lookup = [&](const wchar_t* name) { return platform::native_path(base + name); };
+    settle();
+    EXPECT_EQ(lookup(L"cave.X"), folder + "/Cave.x");
+    EXPECT_EQ(lookup(L"cave_env.txt"), folder + "/cave_env.txt") << "a miss keeps the name as asked";
+
+    testing_env::write_file_bytes(folder + "/Cave_Env.TXT", "ambient 0");
+    EXPECT_EQ(lookup(L"cave_env.txt"), folder + "/Cave_Env.TXT") << "a folder changed just now";
+    settle();
+    EXPECT_EQ(lookup(L"CAVE_ENV.txt"), folder + "/Cave_Env.TXT") << "a settled folder listed again";
+
+    ASSERT_EQ(std::remove((folder + "/Cave_Env.TXT").c_str()), 0);
+    settle();
+    EXPECT_EQ(lookup(L"cave_env.txt"), folder + "/cave_env.txt") << "the removed entry is gone";
+    EXPECT_EQ(lookup(L"CAVE.x"), folder + "/Cave.x");
+    platform::forget_folder_listings();
+    EXPECT_EQ(lookup(L"CAVE.x"), folder + "/Cave.x") << "listed afresh";
 }
 
 TEST(Win32File, Utf8RoundTripAndInvalidBytes)
