@@ -59,6 +59,25 @@ std::shared_ptr<D3DFont> guide_font(double scale, BYTE bold)
     return font;
 }
 
+// The guide's fonts at the device's scale, made once the device stands and kept for the run:
+// their glyph sheets (the face opened, the sheet's texture) are then at hand for every panel,
+// and the first panel no longer makes them on a counted frame. Each panel still has fonts of
+// its own, whose colour it sets.
+std::shared_ptr<D3DFont> held_guide_fonts[2];
+
+void hold_guide_fonts()
+{
+    const double s = script::canvas_scale();
+    held_guide_fonts[0] = guide_font(s, 1);
+    held_guide_fonts[1] = guide_font(s, 0);
+}
+
+void release_held_guide_fonts()
+{
+    for (auto& font : held_guide_fonts)
+        font.reset();
+}
+
 D3DCOLOR with_alpha(D3DCOLOR colour, double alpha)
 {
     return (D3DCOLOR(std::trunc((colour >> 24) * alpha)) << 24) | (colour & 0x00FFFFFFu);
@@ -318,6 +337,11 @@ void install_operation_guide()
     static const int exit_hook =
         app::add_exit_hook(app::exit_step::safety_quit_clear, [] { operation_guides().clear(); });
     (void)exit_hook;
+    app::add_startup_hook(app::startup_step::menu_frames, [] {
+        hold_guide_fonts();
+        return true;
+    });
+    app::add_exit_hook(app::exit_step::safety_quit_clear, release_held_guide_fonts);
     static guide_panels_t panels;
     set_operation_guide_panels(&panels);
     script::set_scene_guide_panels(&panels);
