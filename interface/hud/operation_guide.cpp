@@ -334,9 +334,7 @@ void install_operation_guide()
 {
     // Panels left in the list hold fonts and lines: they go at the first exit step, while the
     // graphics still stand.
-    static const int exit_hook =
-        app::add_exit_hook(app::exit_step::safety_quit_clear, [] { operation_guides().clear(); });
-    (void)exit_hook;
+    app::add_exit_hook(app::exit_step::safety_quit_clear, [] { operation_guides().clear(); });
     app::add_startup_hook(app::startup_step::menu_frames, [] {
         hold_guide_fonts();
         return true;

@@ -1,5 +1,6 @@
 // The operation guide's layout, its fades on the real-time clock, the key texts of its cells,
 // the pad name rewrites and the manual window's confirm and cancel.
+#include "app/hooks.h"
 #include "app/settings.h"
 #include "base/path.h"
 #include "base/text.h"
@@ -373,6 +374,20 @@ TEST_F(ManualWindow, PadButtonTwoCancels)
     offer_input();
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(sounds, std::vector<std::string>{"se002"});
+}
+
+// A second run in the same process installs its hooks anew: its exit still lets go of the panels
+// left open, before the graphics go.
+TEST_F(OperationGuide, EveryRunsExitClosesThePanelsLeftOpen)
+{
+    for (int run = 0; run < 2; ++run) {
+        app::clear_startup_hooks();
+        install_operation_guide();
+        operation_guides().push_back(nullptr);
+        app::run_exit();
+        EXPECT_TRUE(operation_guides().empty()) << "run " << run;
+    }
+    app::clear_startup_hooks();
 }
 
 } // namespace
