@@ -334,12 +334,14 @@ void install_operation_guide()
 {
     // Panels left in the list hold fonts and lines: they go at the first exit step, while the
     // graphics still stand.
-    app::add_exit_hook(app::exit_step::safety_quit_clear, [] { operation_guides().clear(); });
     app::add_startup_hook(app::startup_step::menu_frames, [] {
         hold_guide_fonts();
         return true;
     });
-    app::add_exit_hook(app::exit_step::safety_quit_clear, release_held_guide_fonts);
+    app::add_exit_hook(app::exit_step::safety_quit_clear, [] {
+        operation_guides().clear();
+        release_held_guide_fonts();
+    });
     static guide_panels_t panels;
     set_operation_guide_panels(&panels);
     script::set_scene_guide_panels(&panels);
