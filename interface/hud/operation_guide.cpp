@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace halvex::Interface {
@@ -77,6 +78,12 @@ void release_held_guide_fonts()
     for (auto& font : held_guide_fonts)
         font.reset();
 }
+
+// A device object let go at the end of its scope.
+struct com_release_t {
+    template <typename T> void operator()(T* object) const { object->Release(); }
+};
+template <typename T> using held_t = std::unique_ptr<T, com_release_t>;
 
 D3DCOLOR with_alpha(D3DCOLOR colour, double alpha)
 {
@@ -330,12 +337,45 @@ std::shared_ptr<manual_t> make_manual(core::core_t& core, std::function<void()> 
     return make_pre_shared<manual_t>(core, std::move(on_end));
 }
 
+void warm_up_operation_guide()
+{
+    IDirect3DDevice9* device = scope_device();
+    if (!device) return;
+    IDirect3DSurface9* raw_target = nullptr;
+    if (FAILED(device->GetRenderTarget(0, &raw_target))) return;
+    const held_t<IDirect3DSurface9> shown_target(raw_target);
+    D3DSURFACE_DESC desc{};
+    shown_target->GetDesc(&desc);
+    IDirect3DTexture9* raw_texture = nullptr;
+    if (FAILED(device->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, desc.Format, D3DPOOL_DEFAULT, &raw_texture,
+                                     nullptr)))
+        return;
+    const held_t<IDirect3DTexture9> texture(raw_texture);
+    IDirect3DSurface9* raw_surface = nullptr;
+    if (FAILED(texture->GetSurfaceLevel(0, &raw_surface))) return;
+    const held_t<IDirect3DSurface9> hidden_target(raw_surface);
+    D3DVIEWPORT9 viewport{};
+    device->GetViewport(&viewport);
+    RECT scissor{};
+    device->GetScissorRect(&scissor);
+    if (SUCCEEDED(device->SetRenderTarget(0, hidden_target.get()))) {
+        manual_draw_t(std::numeric_limits<float>::quiet_NaN(), 0.0).draw();
+        device->SetRenderTarget(0, shown_target.get());
+    }
+    device->SetViewport(&viewport);
+    device->SetScissorRect(&scissor);
+}
+
 void install_operation_guide()
 {
     // Panels left in the list hold fonts and lines: they go at the first exit step, while the
     // graphics still stand.
     app::add_startup_hook(app::startup_step::menu_frames, [] {
         hold_guide_fonts();
+        return true;
+    });
+    app::add_startup_hook(app::startup_step::script_engine, [] {
+        warm_up_operation_guide();
         return true;
     });
     app::add_exit_hook(app::exit_step::safety_quit_clear, [] {

@@ -121,7 +121,15 @@ public:
 };
 std::shared_ptr<manual_t> make_manual(core::core_t& core, std::function<void()> on_end);
 
-// Puts the guide behind the battle's script functions and into the scenario scene's draw.
+// The driver builds its code for the panel's quads, lines and text when it first draws them
+// (for each program and blend it meets), and a font's sheet takes each glyph as a text first
+// shows it: one panel drawn at the start, once the keys are bound, into a small target that
+// shows nowhere, leaves none of that to the first floor's panel. The device's target, viewport
+// and scissor rectangle are as they were.
+void warm_up_operation_guide();
+
+// Puts the guide behind the battle's script functions and into the scenario scene's draw, and
+// warms it up at the start.
 void install_operation_guide();
 
 } // namespace halvex::Interface

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace halvex::Interface {
 namespace {
@@ -64,6 +65,37 @@ TEST_F(OperationGuideGolden, TheGuideOverAPageOfTheScenario)
     set_operation_guide(false, unset_placement, 0.0);
     frame();
     EXPECT_TRUE(operation_guides().empty()) << "hidden without a fade, it goes at the next draw";
+}
+
+// The warm-up draws its panel where nothing shows: the picture, the target, the viewport and the
+// scissor rectangle stay, and no panel is left in the list.
+TEST_F(OperationGuideGolden, TheWarmUpLeavesThePictureAndTheDeviceAsTheyWere)
+{
+    show_page();
+    IDirect3DDevice9* device = app->device;
+    const D3DVIEWPORT9 viewport{10, 20, 300, 200, 0.0f, 1.0f};
+    const RECT scissor{5, 6, 70, 80};
+    device->SetViewport(&viewport);
+    device->SetScissorRect(&scissor);
+    IDirect3DSurface9* before = nullptr;
+    ASSERT_TRUE(SUCCEEDED(device->GetRenderTarget(0, &before)));
+    const auto shown = picture();
+    warm_up_operation_guide();
+    EXPECT_EQ(picture(), shown);
+    IDirect3DSurface9* after = nullptr;
+    ASSERT_TRUE(SUCCEEDED(device->GetRenderTarget(0, &after)));
+    EXPECT_EQ(after, before);
+    after->Release();
+    before->Release();
+    D3DVIEWPORT9 v{};
+    device->GetViewport(&v);
+    EXPECT_EQ(std::tuple(v.X, v.Y, v.Width, v.Height),
+              std::tuple(viewport.X, viewport.Y, viewport.Width, viewport.Height));
+    RECT r{};
+    device->GetScissorRect(&r);
+    EXPECT_EQ(std::tuple(r.left, r.top, r.right, r.bottom),
+              std::tuple(scissor.left, scissor.top, scissor.right, scissor.bottom));
+    EXPECT_TRUE(operation_guides().empty());
 }
 
 TEST_F(OperationGuideGolden, TheManualWindow)
