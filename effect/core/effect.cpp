@@ -81,25 +81,16 @@ int AppendEffect(CEffect* effect)
 
 namespace {
 
-// One effect's step; inlined into the frame's loop, which runs it for every entry.
-inline bool update_one(CEffect* e)
+// The update proper, from the effect's clock `t` before it and the step `d`. It leaves
+// `EffectVolume` at the effect's own: the caller puts it back once it is done.
+inline bool run_update(CEffect* e, std::uint32_t groups, double t, double d)
 {
-    double d = (e->updateGroups & EffectUpdateMask) ? EffectFrameDt : 0.0;
-    if (e->time < 0.0) {
-        e->time += d;
-        if (e->time < 0.0) return true;
-        d = e->time;
-        e->time = 0.0;
-    }
-    if (!(e->flags & CEffect::flag_updated)) d = 0.0;
-
-    const int saved_volume = EffectVolume;
     EffectVolume = e->volume;
-    if (e->updateGroups & halvex::core::effect_group_actors) EffectCreationGroupFlag = 1;
+    if (groups & halvex::core::effect_group_actors) EffectCreationGroupFlag = 1;
 
-    e->time += d;
+    e->time = t + d;
     const bool r = e->Update(d);
-    if (r) {
+    if (r) [[likely]] {
         e->flags |= CEffect::flag_updated;
     } else if (e->flags & CEffect::flag_kept) {
         e->UnregisterEffect();
@@ -109,15 +100,45 @@ inline bool update_one(CEffect* e)
     }
 
     EffectCreationGroupFlag = 0;
-    EffectVolume = saved_volume;
     return r;
+}
+
+// The step of an effect whose start delay runs: its clock runs by the frame's dt and, once it
+// crosses zero, the update gets what went past it.
+[[gnu::noinline]] bool step_delayed(CEffect* e, std::uint32_t groups)
+{
+    const double t = e->time + ((groups & EffectUpdateMask) ? EffectFrameDt : 0.0);
+    if (t < 0.0) {
+        e->time = t;
+        return true;
+    }
+    return run_update(e, groups, 0.0, (e->flags & CEffect::flag_updated) ? t : 0.0);
+}
+
+// One effect's step; inlined into the frame's loop, which runs it for every entry. The common
+// effect (started, updated before, in the groups that advance) runs straight through to its
+// update: the other cases branch out of line.
+inline bool step_one(CEffect* e)
+{
+    const std::uint32_t groups = e->updateGroups;
+    const double t = e->time;
+    if (t < 0.0) [[unlikely]]
+        return step_delayed(e, groups);
+    double d = EffectFrameDt;
+    if (!(groups & EffectUpdateMask) || !(e->flags & CEffect::flag_updated)) [[unlikely]]
+        d = 0.0;
+    return run_update(e, groups, t, d);
 }
 
 } // namespace
 
 bool UpdateEffect(CEffect* e)
 {
-    return e ? update_one(e) : false;
+    if (!e) return false;
+    const int saved_volume = EffectVolume;
+    const bool r = step_one(e);
+    EffectVolume = saved_volume;
+    return r;
 }
 
 void DrawEffect(CEffect* e)
@@ -152,10 +173,14 @@ bool UpdateEffects(double dt)
 
     EffectFrameDt = dt;
     auto& table = GetEffectTable();
-    // Appends during the loop may move the array: read the entry anew on every step.
+    // Appends during the loop may move the array: read the entry anew on every step. Every
+    // step leaves the volume at its effect's own; between steps nothing reads it, so it is put
+    // back once, before the table closes up and the sounds tick.
+    const int saved_volume = EffectVolume;
     const std::uint32_t count = table.count();
     for (std::uint32_t i = 0; i < count; ++i)
-        if (CEffect* e = table.entries[i]) update_one(e);
+        if (CEffect* e = table.entries[i]) step_one(e);
+    EffectVolume = saved_volume;
     CompactEffectTable(table);
     if (dt != 0.0) TickEffectSoundGuard(dt);
     EffectFrameDt = 0.0;

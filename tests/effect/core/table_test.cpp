@@ -192,6 +192,55 @@ TEST_F(EffectTableTest, EffectsMadeDuringAnUpdateTakeItsVolumeAndItsGroup)
     }
 }
 
+TEST_F(EffectTableTest, EveryUpdateSeesItsOwnVolumeAndTheCallersComesBackAfterTheFrame)
+{
+    // Volumes 40, 70 (whose update turns the volume down and ends, its deletion seeing what the
+    // update left), a delayed 20 between them and 100 last; the caller's volume is 55.
+    std::vector<int> seen;
+    int seen_at_deletion = -1;
+    struct ending_t final : probe_t {
+        using probe_t::probe_t;
+        int* at_deletion = nullptr;
+        ~ending_t() override { *at_deletion = EffectVolume; }
+    };
+    const auto make = [&](const char* name, int volume, double time) {
+        EffectVolume = volume;
+        auto* p = new probe_t(log, name, 3, time);
+        p->on_update = [&](probe_t&) { seen.push_back(EffectVolume); };
+        return p;
+    };
+    make("a", 40, 0.0);
+    EffectVolume = 70;
+    auto* b = new ending_t(log, "b");
+    b->at_deletion = &seen_at_deletion;
+    b->end_on_update = 2;
+    b->on_update = [&](probe_t&) {
+        seen.push_back(EffectVolume);
+        EffectVolume = 5;
+    };
+    make("c", 20, -10.0);
+    make("d", 100, 0.0);
+
+    EffectVolume = 55;
+    UpdateEffects(0.1);
+    EXPECT_EQ(seen, (std::vector<int>{40, 70, 100}));
+    EXPECT_EQ(EffectVolume, 55);
+    seen.clear();
+    UpdateEffects(0.1);
+    EXPECT_EQ(seen, (std::vector<int>{40, 70, 100})) << "the next update is not left at 5";
+    EXPECT_TRUE(log["b"].deleted);
+    EXPECT_EQ(seen_at_deletion, 5);
+    EXPECT_EQ(EffectVolume, 55);
+    EXPECT_TRUE(log["c"].dts.empty()) << "still waiting";
+
+    seen.clear();
+    auto* single = make("e", 30, 0.0);
+    EffectVolume = 55;
+    EXPECT_TRUE(UpdateEffect(single));
+    EXPECT_EQ(seen, std::vector<int>{30});
+    EXPECT_EQ(EffectVolume, 55) << "a single update puts the volume back too";
+}
+
 TEST_F(EffectTableTest, AnUpdateReachesEffectsPlacedInFreedEntriesAheadButNotAppendedOnes)
 {
     for (bool free_entry_ahead : {true, false}) {
