@@ -158,6 +158,9 @@ bool candidate_aim_t::make_plans()
         context_.roster.fill(battle_of(context_.unit));
         context_.roster_filled = true;
     }
+    may_find_units_ =
+        ai_targets_may_exist(skill_, random_source_t(aiming_area_id(skill_)), context_.unit, context_.directions,
+                             keep_empty_, context_.any_side, &context_.roster, &reach_memo_);
     bool stop = false;
     for (const std::int32_t d : context_.directions) {
         add_direction_plan(d, stop);
@@ -183,8 +186,12 @@ bool candidate_aim_t::add_hug_plan()
 void candidate_aim_t::add_direction_plan(std::int32_t d, bool& stop)
 {
     unit::unit_t& unit = context_.unit;
-    skill_targets_t found = skill_targets_for_ai(skill_, random_source_t(aiming_area_id(skill_)), unit, d, keep_empty_,
-                                                 context_.any_side, nullptr, &context_.roster, &reach_memo_);
+    // A query that surely finds no unit answers a group without units, which makes no plan:
+    // it is left out, the steps below (and their draws) still taken.
+    skill_targets_t found;
+    if (may_find_units_)
+        found = skill_targets_for_ai(skill_, random_source_t(aiming_area_id(skill_)), unit, d, keep_empty_,
+                                     context_.any_side, nullptr, &context_.roster, &reach_memo_);
     group_list_t groups = std::move(found.groups);
 
     if (context_.blind) cut_to_direction(groups, unit, d);

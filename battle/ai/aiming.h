@@ -65,6 +65,8 @@ private:
     std::optional<group_tests_t> group_tests_;
     // The target queries' findings alike in every direction.
     reach_memo_t reach_memo_;
+    // False while no direction's target query could find a unit: the queries are left out.
+    bool may_find_units_ = true;
     target_filter_t filter_;
     target_picker_t picker_;
 };

@@ -98,15 +98,7 @@ public:
 
     skill_targets_t run(const range_request_t& given, random_source_t area_source, const marked_cell_map_t* marked)
     {
-        if (memo_ && memo_->request_made) {
-            request_ = memo_->request;
-        } else {
-            request_ = make_request(given);
-            if (memo_) {
-                memo_->request = request_;
-                memo_->request_made = true;
-            }
-        }
+        take_request(given);
         const rangeinf_t* record = find_reach(marked);
         if (record) aim_by_option(*record, area_source.id);
         std::int32_t area_id = area_source.id;
@@ -119,7 +111,84 @@ public:
         return std::move(out_);
     }
 
+    // False only where the query surely finds no unit in any of the directions: reaches of the
+    // record's offsets whose bounds hold no unit it could take, each gathered into the one group
+    // of the whole floor's area id. The query then answers that group with its reach cells and
+    // no unit.
+    bool may_find_units(const range_request_t& given, random_source_t area_source,
+                        const std::vector<std::int32_t>& directions)
+    {
+        if (keep_empty_ || preview_ || area_source.id != target_id::whole_floor || is_carried(unit_)) return true;
+        if (unit_.has_passive(passive_area_override)) return true;
+        take_request(given);
+        if (reserved_reach(request_.id)) return true;
+        bool line = false;
+        const rangeinf_t* record = range_record(line);
+        if (!record) return true;
+        const area_t rect = unit_.area();
+        if (unset({rect[0], rect[1]})) return true;
+        // The bounds of the offsets over the directions asked.
+        std::int64_t x0 = std::numeric_limits<std::int64_t>::max(), z0 = x0;
+        std::int64_t x1 = std::numeric_limits<std::int64_t>::min(), z1 = x1;
+        for (const std::int32_t d : directions)
+            for (const stratum::grid_offset_t& o : kept_sorted_offsets(record, line, d)) {
+                if (o.dx == unset_coordinate || o.dz == unset_coordinate) continue;
+                x0 = std::min<std::int64_t>(x0, o.dx), x1 = std::max<std::int64_t>(x1, o.dx);
+                z0 = std::min<std::int64_t>(z0, o.dz), z1 = std::max<std::int64_t>(z1, o.dz);
+            }
+        if (x0 > x1) return false; // no offset: no reach cell
+        x0 += rect[0], x1 += rect[0], z0 += rect[1], z1 += rect[1];
+        const std::int32_t mode = find_mode(false);
+        for (const unit_roster_t::entry_t& l : living_units()) {
+            const area_t& a = l.area;
+            if (a[0] > x1 || a[2] <= x0 || a[1] > z1 || a[3] <= z0) continue;
+            if (target_side_ok(unit_, **l.unit, mode)) return true;
+        }
+        return false;
+    }
+
 private:
+    void take_request(const range_request_t& given)
+    {
+        if (memo_ && memo_->request_made) {
+            request_ = memo_->request;
+        } else {
+            request_ = make_request(given);
+            if (memo_) {
+                memo_->request = request_;
+                memo_->request_made = true;
+            }
+        }
+    }
+
+    // The ranges whose reach is no search of the record's offsets.
+    static bool reserved_reach(std::int32_t id)
+    {
+        switch (id) {
+        case target_id::whole_floor:
+        case target_id::floor_but_self:
+        case target_id::valets:
+        case target_id::player_and_valets:
+        case target_id::marked_cells:
+        case target_id::living_valets: return true;
+        default: return false;
+        }
+    }
+
+    // The request's range record for the user's width, and its line flag.
+    const rangeinf_t* range_record(bool& line)
+    {
+        if (memo_ && memo_->record_found) {
+            line = memo_->line;
+            return memo_->record;
+        }
+        const area_t rect = unit_.area();
+        const rangeinf_t* record = range_offsets(request_, rect[2] - rect[0]);
+        line = record && !request_.no_line && line_flag_of(unit_, &skill_);
+        if (memo_) memo_->record = record, memo_->line = line, memo_->record_found = true;
+        return record;
+    }
+
     range_request_t make_request(const range_request_t& given) const
     {
         if (given.id != 0) return given;
@@ -182,15 +251,8 @@ private:
         }
         out_.any_direction = false;
         const area_t rect = unit_.area();
-        const rangeinf_t* record = nullptr;
         bool line = false;
-        if (memo_ && memo_->record_found) {
-            record = memo_->record, line = memo_->line;
-        } else {
-            record = range_offsets(request_, rect[2] - rect[0]);
-            if (record) line = !request_.no_line && line_flag_of(unit_, &skill_);
-            if (memo_) memo_->record = record, memo_->line = line, memo_->record_found = true;
-        }
+        const rangeinf_t* record = range_record(line);
         if (!record) return nullptr;
         out_.any_direction = record->offsets && !record->offsets->directions;
         // Without direction lists the offsets, and so the reach, are the same in every direction.
@@ -308,9 +370,8 @@ private:
     {
         out.clear();
         if (!system_) return;
-        const std::int32_t own_mode = skill_side_mode(skill_);
-        const std::int32_t mode = (force || indiscriminate_) && own_mode != 0 ? 3 : own_mode;
-        const bool skip_self = indiscriminate_ && own_mode == 2;
+        const std::int32_t mode = find_mode(force);
+        const bool skip_self = indiscriminate_ && skill_side_mode(skill_) == 2;
         // A unit outside the cells' bounds stands in none of them: it is passed over before the
         // dearer tests.
         std::int32_t x0 = std::numeric_limits<std::int32_t>::max(), z0 = x0;
@@ -326,6 +387,13 @@ private:
             if (skip_self && u.get() == &unit_) continue;
             if (target_side_ok(unit_, *u, mode) && target_in_cells(a, unit_, line_check_, cells)) out.push_back(u);
         }
+    }
+
+    // The side mode the unit tests take.
+    std::int32_t find_mode(bool force) const
+    {
+        const std::int32_t own_mode = skill_side_mode(skill_);
+        return (force || indiscriminate_) && own_mode != 0 ? 3 : own_mode;
     }
 
     // The roster the caller gave, else the query's own, listed on its first unit test: a query
@@ -658,6 +726,20 @@ skill_targets_t skill_targets_for_ai(const info::skillinf_t& skill, random_sourc
                           .roster = roster,
                           .memo = memo},
                          area_source, marked);
+}
+
+bool ai_targets_may_exist(const info::skillinf_t& skill, random_source_t area_source, const unit::unit_t& unit,
+                          const std::vector<std::int32_t>& directions, bool keep_empty, bool indiscriminate,
+                          const unit_roster_t* roster, reach_memo_t* memo)
+{
+    if (directions.empty()) return false;
+    return query_t(skill, unit, directions.front(),
+                   {.line_check = skill_line_check(skill),
+                    .keep_empty = keep_empty,
+                    .indiscriminate = indiscriminate,
+                    .roster = roster,
+                    .memo = memo})
+        .may_find_units({}, area_source, directions);
 }
 
 skill_targets_t skill_targets_preview(const info::skillinf_t& skill, const unit::unit_t& unit, std::int32_t direction,

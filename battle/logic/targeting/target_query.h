@@ -99,6 +99,12 @@ skill_targets_t skill_targets_for_ai(const info::skillinf_t& skill, random_sourc
                                      const unit::unit_t& unit, std::int32_t direction, bool keep_empty,
                                      bool indiscriminate, const marked_cell_map_t* marked = nullptr,
                                      const unit_roster_t* roster = nullptr, reach_memo_t* memo = nullptr);
+// False only where `skill_targets_for_ai` with the same arguments (no marked cells) surely
+// finds no unit in any of the directions: each would answer one group of its reach cells
+// without units. Asks no more than the bounds of the reaches; true where it cannot tell.
+bool ai_targets_may_exist(const info::skillinf_t& skill, random_source_t area_source, const unit::unit_t& unit,
+                          const std::vector<std::int32_t>& directions, bool keep_empty, bool indiscriminate,
+                          const unit_roster_t* roster = nullptr, reach_memo_t* memo = nullptr);
 // The menus' form: keeps empty hits, shows the whole candidate area of the random area ids.
 skill_targets_t skill_targets_preview(const info::skillinf_t& skill, const unit::unit_t& unit, std::int32_t direction,
                                       const marked_cell_map_t* marked = nullptr);

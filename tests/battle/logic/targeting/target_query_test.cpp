@@ -14,6 +14,7 @@
 
 namespace {
 
+using halvex::battle::logic::ai_targets_may_exist;
 using halvex::battle::logic::area_t;
 using halvex::battle::logic::attack_range_request;
 using halvex::battle::logic::cell_list_t;
@@ -24,6 +25,7 @@ using halvex::battle::logic::random_source_t;
 using halvex::battle::logic::range_id_offsets;
 using halvex::battle::logic::range_request_t;
 using halvex::battle::logic::skill_line_check;
+using halvex::battle::logic::skill_targets_for_ai;
 using halvex::battle::logic::skill_targets_preview;
 using halvex::battle::logic::skill_targets_t;
 using halvex::battle::logic::sort_cells;
@@ -293,6 +295,47 @@ TEST_F(target_query, EmptyReachesKeepTheirFallbackGroup)
     ASSERT_EQ(floor.groups.size(), 1u);
     EXPECT_TRUE(floor.groups[0].cells.empty()) << "the whole-floor group of an empty reach has no cells";
     EXPECT_TRUE(run(skill(around, ids::each_unit), player, false).groups.empty());
+}
+
+// The bound the AI asks before its queries: it may say "none" only where no direction's query
+// finds a unit, and says "maybe" wherever it cannot tell from the reach's bounds.
+TEST_F(target_query, TheAiBoundSaysNoneOnlyWhereNoQueryFindsAUnit)
+{
+    populate();
+    const unit_ptr far_foe = foe(enemy_kind, {10, 4}), beside_far = foe(enemy_kind, {11, 4});
+    const std::vector<std::int32_t> every{0, 1, 2, 3, 4, 5, 6, 7}, north{0};
+    struct case_t {
+        const char* name;
+        std::int32_t range, area;
+        unit_ptr user;
+        bool keep_empty;
+        const std::vector<std::int32_t>& directions;
+        bool may_find;
+    };
+    const case_t cases[] = {
+        {"the player beside the enemies", around, ids::whole_floor, player, false, every, true},
+        {"an enemy beside the player", ahead, ids::whole_floor, east_foe, false, every, true},
+        {"an enemy with only its own side near", around, ids::whole_floor, far_foe, false, every, false},
+        {"an enemy far from everyone facing one way", ahead, ids::whole_floor, beside_far, false, north, false},
+        {"aims kept without units", around, ids::whole_floor, far_foe, true, every, true},
+        {"an area other than the whole reach", around, ids::each_unit, far_foe, false, every, true},
+        {"a reserved range", ids::whole_floor, ids::whole_floor, far_foe, false, every, true},
+        {"a range the table does not know", 0x22109999, ids::whole_floor, far_foe, false, every, true},
+        {"no direction", around, ids::whole_floor, player, false, {}, false},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        const halvex::info::skillinf_t s = skill(c.range, c.area);
+        const random_source_t source(c.area);
+        EXPECT_EQ(ai_targets_may_exist(s, source, *c.user, c.directions, c.keep_empty, false), c.may_find);
+        if (c.may_find) continue;
+        for (const std::int32_t d : c.directions)
+            for (const auto& g : skill_targets_for_ai(s, source, *c.user, d, c.keep_empty, false).groups)
+                EXPECT_TRUE(g.units.empty()) << "direction " << d;
+    }
+    // Both sides count for a use on either side.
+    EXPECT_TRUE(ai_targets_may_exist(skill(around, ids::whole_floor), random_source_t(ids::whole_floor), *far_foe,
+                                     every, false, true));
 }
 
 TEST_F(target_query, ARayStopsBeforeTheFirstClosedCell)
