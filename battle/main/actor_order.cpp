@@ -5,6 +5,7 @@
 #include "battle/main/bounded_sort.h"
 #include "battle/unit/unit.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -239,6 +240,289 @@ void sort_enemies(std::vector<unit_ref_t>& list, const order_floor_t& floor)
 {
     enemy_order_less less(floor);
     sort_by_facts(list, less);
+}
+
+order_floor_t full_order_floor(const order_view_t& view)
+{
+    order_floor_t floor;
+    if (view.units) {
+        floor.ordered_units.reserve(view.units->size());
+        for (const auto& [key, u] : *view.units)
+            floor.ordered_units.push_back(u);
+    }
+    floor.player = view.player;
+    floor.room_of = view.room_of;
+    return floor;
+}
+
+namespace {
+
+using area_t = std::array<std::int32_t, 4>;
+
+std::int64_t corner_distance(const area_t& a, const area_t& b)
+{
+    const std::int64_t dx = std::int64_t(a[0]) - b[0];
+    const std::int64_t dz = std::int64_t(a[1]) - b[1];
+    return dx * dx + dz * dz;
+}
+
+bool same_area(const area_t& a, const area_t& b)
+{
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3];
+}
+
+bool same_owner(const unit_ref_t& a, const unit_ref_t& b)
+{
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
+} // namespace
+
+void kept_enemy_order_t::sort(std::vector<unit_ref_t>& list, const order_view_t& view)
+{
+    last_kept_ = false;
+    if (!sort_kept(list, view)) rebuild(list, view);
+}
+
+void kept_enemy_order_t::full_sort(std::vector<unit_ref_t>& list, const order_view_t& view)
+{
+    order_valid_ = false;
+    sort_enemies(list, full_order_floor(view));
+}
+
+void kept_enemy_order_t::take_facts(entry_t& e, const order_view_t& view) const
+{
+    const unit::unit_t& u = *e.unit;
+    e.area = u.area_.rect();
+    e.flags = u.flags;
+    e.order_class = order_class_of(u);
+    e.dir = u.dir;
+    e.room = view.room_of ? view.room_of(e.area[0], e.area[1]) : -1;
+    e.player_distance = view.player ? unit_squared_distance(u, *view.player) : 0;
+}
+
+std::int64_t kept_enemy_order_t::nearest_of(const entry_t& e) const
+{
+    std::int64_t best = INT_MAX;
+    for (const floor_unit_t& f : floor_)
+        if (f.live && f.unit != e.unit) best = std::min(best, corner_distance(e.area, f.area));
+    return best;
+}
+
+// Whether the ordering may answer for the pair by their touching, which no key can stand for.
+bool kept_enemy_order_t::special_pair(const entry_t& a, const entry_t& b) const
+{
+    const area_t &p = a.area, &q = b.area;
+    if (!(p[0] <= q[2] && q[0] <= p[2] && p[1] <= q[3] && q[1] <= p[3])) return false;
+    if (a.order_class != b.order_class) return false;
+    if ((a.flags & 0xFF00) && (b.flags & 0xFF00) && ((a.flags ^ b.flags) & 0x100)) return false;
+    if (player_room_ != -1 && a.room == player_room_ && b.room == player_room_) return true;
+    return a.room == -1 && b.room == -1 && a.dir == b.dir && a.dir % 2 == 0 && a.dir >= 0 && a.dir < 8;
+}
+
+// The ordering over a list without special pairs whose enemies are all hostile or none: a key,
+// and the list order between equal keys (the sort is stable).
+bool kept_enemy_order_t::key_less(std::uint32_t ia, std::uint32_t ib) const
+{
+    const entry_t &a = entries_[ia], &b = entries_[ib];
+    if ((a.flags & 0xFF00) && ((a.flags ^ b.flags) & 0x100)) return (a.flags & 0x100) != 0;
+    if (a.order_class != b.order_class) return a.order_class < b.order_class;
+    if (a.order_class == 1) {
+        if (a.player_distance != b.player_distance) return a.player_distance < b.player_distance;
+        if (a.nearest != b.nearest) return a.nearest < b.nearest;
+    }
+    return ia < ib;
+}
+
+bool kept_enemy_order_t::order_from_keys(std::vector<unit_ref_t>& list, bool place_moved)
+{
+    if (special_pairs_ != 0 || (hostile_ != 0 && hostile_ != list.size())) return false;
+    if (place_moved && order_valid_) {
+        std::erase_if(order_, [&](std::uint32_t i) { return entries_[i].gone || entries_[i].moved; });
+        for (std::uint32_t i = 0; i < entries_.size(); ++i)
+            if (!entries_[i].gone && entries_[i].moved)
+                order_.insert(std::lower_bound(order_.begin(), order_.end(), i,
+                                               [&](std::uint32_t a, std::uint32_t b) { return key_less(a, b); }),
+                              i);
+    } else {
+        order_.clear();
+        for (std::uint32_t i = 0; i < entries_.size(); ++i)
+            if (!entries_[i].gone) order_.push_back(i);
+        std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) { return key_less(a, b); });
+    }
+    order_valid_ = true;
+    thread_local std::vector<unit_ref_t> sorted;
+    sorted.clear();
+    for (const std::uint32_t i : order_)
+        sorted.push_back(std::move(list[entries_[i].slot]));
+    list.swap(sorted);
+    sorted.clear();
+    return true;
+}
+
+void kept_enemy_order_t::rebuild(std::vector<unit_ref_t>& list, const order_view_t& view)
+{
+    kept_ = false;
+    entries_.clear();
+    floor_.clear();
+    if (!view.units) {
+        full_sort(list, view);
+        return;
+    }
+    units_ = view.units;
+    map_node_changes_ = unit::unit_map_node_changes;
+    floor_id_ = view.floor;
+    player_ = view.player.get();
+    player_area_ = player_ ? player_->area_.rect() : area_t{};
+    player_room_ = view.player && view.room_of ? view.room_of(player_area_[0], player_area_[1]) : -1;
+    floor_.reserve(view.units->size());
+    for (const auto& [key, u] : *view.units)
+        floor_.push_back(u ? floor_unit_t{u.get(), u->area_.rect(), u->has_hp()} : floor_unit_t{});
+    entries_.reserve(list.size());
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        const auto u = list[k].lock();
+        if (!u) {
+            // A dead reference: only the full sort places it.
+            entries_.clear();
+            full_sort(list, view);
+            return;
+        }
+        entry_t& e = entries_.emplace_back();
+        e.ref = list[k];
+        e.unit = u.get();
+        e.slot = static_cast<std::uint32_t>(k);
+        take_facts(e, view);
+        if (e.order_class == 1) e.nearest = nearest_of(e);
+    }
+    // The touching pairs, swept along x: a pair touches only if the right one starts at most at
+    // the left one's right edge.
+    touched_.clear();
+    for (std::uint32_t i = 0; i < entries_.size(); ++i)
+        touched_.push_back(i);
+    std::sort(touched_.begin(), touched_.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return entries_[a].area[0] != entries_[b].area[0] ? entries_[a].area[0] < entries_[b].area[0] : a < b;
+    });
+    special_pairs_ = 0;
+    for (std::size_t i = 0; i < touched_.size(); ++i) {
+        const entry_t& a = entries_[touched_[i]];
+        for (std::size_t j = i + 1; j < touched_.size() && entries_[touched_[j]].area[0] <= a.area[2]; ++j)
+            special_pairs_ += special_pair(a, entries_[touched_[j]]) ? 1 : 0;
+    }
+    touched_.clear();
+    hostile_ = class_one_ = 0;
+    for (const entry_t& e : entries_) {
+        hostile_ += (e.flags & 0xFF00) != 0 ? 1 : 0;
+        class_one_ += e.order_class == 1 ? 1 : 0;
+    }
+    floor_stale_ = false;
+    kept_ = true;
+    if (!order_from_keys(list, false)) full_sort(list, view);
+}
+
+bool kept_enemy_order_t::sort_kept(std::vector<unit_ref_t>& list, const order_view_t& view)
+{
+    if (!kept_ || view.units != units_ || view.floor != floor_id_ || view.player.get() != player_) return false;
+    if (player_ && !same_area(player_->area_.rect(), player_area_)) return false;
+    // The floor's units: the same ones (no unit map made or freed a node since, as the move
+    // tracker reads it), but for the cells and HP noted here.
+    if (unit::unit_map_node_changes != map_node_changes_) return false;
+    floor_changes_.clear();
+    // Only the nearest-unit distances of class 1 read them: without such an enemy the kept cells
+    // go stale, and a sort that finds one again sorts afresh.
+    if (class_one_ == 0) floor_stale_ = true;
+    for (floor_unit_t& f : floor_) {
+        if (floor_stale_ || !f.unit) continue;
+        const area_t& area = f.unit->area_.rect();
+        const bool live = f.unit->has_hp();
+        if (!same_area(area, f.area) || live != f.live) {
+            floor_changes_.push_back({f.unit, f.area, area, f.live, live});
+            f.area = area;
+            f.live = live;
+        }
+    }
+    // The list: the kept one in the same order, less the enemies that acted.
+    touched_.clear();
+    std::size_t e = 0;
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        if (list[k].expired()) return false;
+        while (e < entries_.size() && (entries_[e].gone || !same_owner(entries_[e].ref, list[k]))) {
+            if (!entries_[e].gone) touched_.push_back(static_cast<std::uint32_t>(e));
+            ++e;
+        }
+        if (e == entries_.size()) return false;
+        entries_[e++].slot = static_cast<std::uint32_t>(k);
+    }
+    for (; e < entries_.size(); ++e)
+        if (!entries_[e].gone) touched_.push_back(static_cast<std::uint32_t>(e));
+    const std::size_t leaving = touched_.size();
+    for (std::uint32_t i : touched_)
+        entries_[i].touched = true;
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+        entry_t& x = entries_[i];
+        if (x.gone || x.touched) continue;
+        const unit::unit_t& u = *x.unit;
+        if (!same_area(u.area_.rect(), x.area) || u.flags != x.flags || u.dir != x.dir ||
+            order_class_of(u) != x.order_class) {
+            x.touched = true;
+            touched_.push_back(i);
+        }
+    }
+    // Every pair with a touched enemy counted once, before and after its facts are taken again.
+    const auto count_pairs = [&]() {
+        std::int64_t n = 0;
+        for (const std::uint32_t v : touched_) {
+            if (entries_[v].gone) continue;
+            for (std::uint32_t w = 0; w < entries_.size(); ++w)
+                if (w != v && !entries_[w].gone && !(entries_[w].touched && w < v))
+                    n += special_pair(entries_[v], entries_[w]) ? 1 : 0;
+        }
+        return n;
+    };
+    // Without special pairs before, none had a touched enemy.
+    if (special_pairs_ != 0) special_pairs_ -= count_pairs();
+    for (std::size_t t = 0; t < touched_.size(); ++t) {
+        entry_t& x = entries_[touched_[t]];
+        hostile_ -= (x.flags & 0xFF00) != 0 ? 1 : 0;
+        class_one_ -= x.order_class == 1 ? 1 : 0;
+        if (t < leaving) {
+            x.gone = true;
+            continue;
+        }
+        take_facts(x, view);
+        hostile_ += (x.flags & 0xFF00) != 0 ? 1 : 0;
+        class_one_ += x.order_class == 1 ? 1 : 0;
+        x.moved = true;
+        if (x.order_class == 1 && !floor_stale_) x.nearest = nearest_of(x);
+    }
+    if (class_one_ != 0 && floor_stale_) return false;
+    // The leaving ones are gone now and no longer counted as touched.
+    for (std::size_t t = 0; t < leaving; ++t)
+        entries_[touched_[t]].touched = false;
+    special_pairs_ += count_pairs();
+    // The nearest-unit distances the changed cells and HP touch.
+    if (!floor_changes_.empty()) {
+        for (entry_t& x : entries_) {
+            if (x.gone || x.touched || x.order_class != 1) continue;
+            std::int64_t nearest = x.nearest;
+            bool again = false;
+            for (const floor_change_t& c : floor_changes_) {
+                if (c.unit == x.unit) continue;
+                if (c.was_live && corner_distance(x.area, c.old_area) == x.nearest) again = true;
+                if (c.live) nearest = std::min(nearest, corner_distance(x.area, c.new_area));
+            }
+            if (again) nearest = nearest_of(x);
+            if (nearest != x.nearest) {
+                x.nearest = nearest;
+                x.moved = true;
+            }
+        }
+    }
+    const bool keyed = order_from_keys(list, true);
+    for (entry_t& x : entries_)
+        x.touched = x.moved = false;
+    if (!keyed) full_sort(list, view);
+    last_kept_ = keyed;
+    return true;
 }
 
 } // namespace halvex::battle

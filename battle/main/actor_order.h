@@ -3,8 +3,10 @@
 // its candidates again after every action, because positions change. Neither ordering is a
 // strict weak order (two enemies "touch" without a third touching either), so the lists are
 // sorted with `sort_in_range`; ties keep no order beyond that sort's.
+#include "battle/unit/unit_map.h"
 #include "core/driver/kept_memory.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -105,6 +107,86 @@ private:
 // Sort with a fresh ordering (and so an empty cache) each time.
 void sort_companions(std::vector<unit_ref_t>& list, const order_floor_t& floor);
 void sort_enemies(std::vector<unit_ref_t>& list, const order_floor_t& floor);
+
+// What the kept enemy order reads of the floor on every pass: the units themselves, not a
+// copy of their references.
+struct order_view_t {
+    const unit::unit_map_t* units = nullptr;
+    std::shared_ptr<unit::unit_t> player;
+    room_of_t room_of;           // empty: every cell is outside the rooms
+    const void* floor = nullptr; // whose rooms `room_of` reads: another floor sorts afresh
+};
+// The floor of `view` as the enemies' ordering reads it (no registration keys).
+order_floor_t full_order_floor(const order_view_t& view);
+
+// The enemies' order kept from one sort to the next, for the turn driver's sort after every
+// actor: each enemy's facts (cells, room, facing, flags, order class, distances) are kept, and a
+// sort looks at every unit of the floor only to see whose cells or HP changed; it takes again
+// the facts of the enemies that changed (and the nearest-unit distances those changes touch)
+// and moves only those enemies to their new place. That is only sound while the ordering is a
+// strict weak order over the list: no two touching enemies of one class in the player's room or
+// facing alike in a corridor, and every enemy hostile or none. Otherwise, and whenever the list
+// is not the kept one less some enemies (an arrival, a new turn's list), the units of the floor
+// changed, the player moved or another floor is up, it sorts in full with sort_enemies. Either
+// way the order is sort_enemies' own, element for element.
+class kept_enemy_order_t {
+public:
+    // `list` in the order the driver builds it (registration order).
+    void sort(std::vector<unit_ref_t>& list, const order_view_t& view);
+    // Whether the last sort placed again only the enemies that changed (rather than sorting
+    // afresh or in full).
+    bool last_kept() const { return last_kept_; }
+
+private:
+    struct entry_t {
+        unit_ref_t ref;
+        const unit::unit_t* unit = nullptr;
+        std::array<std::int32_t, 4> area{};
+        std::int32_t flags = 0, order_class = 0, dir = 0, room = -1;
+        std::int64_t player_distance = 0;
+        std::int64_t nearest = 0; // class 1: the squared distance to the nearest other live unit
+        std::uint32_t slot = 0;   // its place in the list being sorted
+        bool gone = false;        // acted: no longer in the list
+        bool touched = false;     // leaving or changed in this sort
+        bool moved = false;       // to be placed again
+    };
+    struct floor_unit_t {
+        const unit::unit_t* unit = nullptr;
+        std::array<std::int32_t, 4> area{};
+        bool live = false;
+    };
+    struct floor_change_t {
+        const unit::unit_t* unit = nullptr;
+        std::array<std::int32_t, 4> old_area{}, new_area{};
+        bool was_live = false, live = false;
+    };
+
+    bool sort_kept(std::vector<unit_ref_t>& list, const order_view_t& view);
+    void rebuild(std::vector<unit_ref_t>& list, const order_view_t& view);
+    void take_facts(entry_t& e, const order_view_t& view) const;
+    std::int64_t nearest_of(const entry_t& e) const;
+    bool special_pair(const entry_t& a, const entry_t& b) const;
+    bool key_less(std::uint32_t a, std::uint32_t b) const;
+    // Sorts `list` from the kept facts when the ordering allows; false: it needs the full sort.
+    bool order_from_keys(std::vector<unit_ref_t>& list, bool place_moved);
+    void full_sort(std::vector<unit_ref_t>& list, const order_view_t& view);
+
+    bool kept_ = false, order_valid_ = false, last_kept_ = false;
+    const unit::unit_map_t* units_ = nullptr;
+    const void* floor_id_ = nullptr;
+    const unit::unit_t* player_ = nullptr;
+    std::array<std::int32_t, 4> player_area_{};
+    std::int32_t player_room_ = -1;
+    std::uint64_t map_node_changes_ = 0;
+    std::int64_t special_pairs_ = 0;
+    std::size_t hostile_ = 0, class_one_ = 0; // in the list
+    bool floor_stale_ = false;                // `floor_` not read since some sort
+    std::vector<entry_t> entries_;            // in list order, with the ones that acted
+    std::vector<std::uint32_t> order_;
+    std::vector<floor_unit_t> floor_;
+    std::vector<floor_change_t> floor_changes_;
+    std::vector<std::uint32_t> touched_;
+};
 
 // The info record's order class (0 without a record).
 std::int32_t order_class_of(const unit::unit_t& unit);

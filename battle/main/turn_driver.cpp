@@ -113,9 +113,16 @@ private:
     bool closed_ = false;
 };
 
-// The registration keys only when `with_keys`: the companions' ordering reads them, the
-// enemies' does not.
-order_floor_t order_floor_of(system_t& system, const std::shared_ptr<unit::unit_t>& player, bool with_keys)
+// The room of a cell of the battle's floor; empty without a floor.
+room_of_t room_of_floor(system_t& system)
+{
+    const stratum::floor_t* f = system.floor_holder.floor;
+    if (!f) return {};
+    return [f](std::int32_t x, std::int32_t z) { return f->area_at_index(stratum::cell_index({x, z})); };
+}
+
+// The floor as the companions' ordering reads it, with the registration keys.
+order_floor_t order_floor_of(system_t& system, const std::shared_ptr<unit::unit_t>& player)
 {
     order_floor_t floor;
     floor.ordered_units.reserve(system.units.size());
@@ -123,12 +130,17 @@ order_floor_t order_floor_of(system_t& system, const std::shared_ptr<unit::unit_
     // Unit keys rise with every registration, so key order is registration order.
     for (const auto& [key, u] : system.units) {
         floor.ordered_units.push_back(u);
-        if (with_keys) floor.order_keys.emplace_hint(floor.order_keys.end(), key, order_key_t{seq++, false});
+        floor.order_keys.emplace_hint(floor.order_keys.end(), key, order_key_t{seq++, false});
     }
     floor.player = player;
-    if (const stratum::floor_t* f = system.floor_holder.floor)
-        floor.room_of = [f](std::int32_t x, std::int32_t z) { return f->area_at_index(stratum::cell_index({x, z})); };
+    floor.room_of = room_of_floor(system);
     return floor;
+}
+
+// The floor as the kept enemy order reads it on every pass.
+order_view_t enemy_order_view(system_t& system, const std::shared_ptr<unit::unit_t>& player)
+{
+    return {&system.units, player, room_of_floor(system), system.floor_holder.floor};
 }
 
 // The moves as suborders of the player's action while it exists, else as orders of the turn.
@@ -617,11 +629,10 @@ std::vector<unit_ref_t> ordered_actors(turn_context_t& context, std::int32_t gro
 {
     std::vector<unit_ref_t> actors = build_actors(context, group, no_player_turn);
     if (actors.size() >= 2) {
-        const order_floor_t floor = order_floor_of(*context.system, context.player, group <= 2);
         if (group <= 2)
-            sort_companions(actors, floor);
-        else if (group >= 3)
-            sort_enemies(actors, floor);
+            sort_companions(actors, order_floor_of(*context.system, context.player));
+        else
+            context.enemy_order.sort(actors, enemy_order_view(*context.system, context.player));
     }
     return actors;
 }

@@ -9,6 +9,7 @@
 #include "battle/act/order.h"
 #include "battle/logic/movement/movement.h"
 #include "battle/logic/turn/order_steps.h"
+#include "battle/main/actor_order.h"
 #include "battle/system/system.h"
 
 #include <array>
@@ -72,6 +73,8 @@ struct turn_context_t {
     bool enemy_reacted = false;
     std::int32_t view_refresh = 0; // -1: the player's view must be worked out again
     bool stop = false;             // a trap under the player: the turn ends at once
+    // The enemies' order from the last sort of the turn, taken again after every actor.
+    kept_enemy_order_t enemy_order;
 };
 
 // What the driver asks of the pieces around it: the units' own (own_turn_services_t) unless the

@@ -3,10 +3,12 @@
 //   themselves (rolling their skills, aiming and striking, else pursuing the player), beside
 //   the same turns with every decision answering "nothing"; goal: 30 units at most 1 ms a
 //   turn. The enemies close in for eight turns, then stand where they started again (untimed).
-// - The enemies' actor list sorted again after every actor, as the driver does (a fresh
-//   ordering and so fresh memos each time, the floor's view of the units rebuilt), beside one
-//   sort per pass; over the sample enemies and over the same enemies all of order class 1,
-//   whose ties go by distance to the player and to the nearest other unit.
+// - The enemies' actor list sorted again after every actor, as the driver does: the full sort
+//   (a fresh ordering and so fresh memos each time, the floor's units gathered again) beside
+//   the kept order the driver uses (only what changed placed again; goal: about twice the time
+//   for twice the units), and one sort per pass; over the sample enemies and over the same
+//   enemies all of order class 1, whose ties go by distance to the player and to the nearest
+//   other unit.
 // - The moves after one unit's step: `collect_unit_moves` and `present_unit_moves` (the
 //   turn's presentation, orders dropped) with 60 units and 150 floor objects, beside making the move tracker
 //   again.
@@ -93,19 +95,14 @@ void BM_RunTurnsDecidingNothing(benchmark::State& state)
 BENCHMARK(BM_RunTurnsDecidingNothing)->Arg(30)->Arg(60)->Arg(120)->Unit(benchmark::kMicrosecond);
 
 // The floor as the driver's enemy ordering reads it: every unit in key order, the rooms of the
-// floor (the registration keys are the companions').
-order_floor_t order_floor_of(system_t& b, const std::shared_ptr<unit::unit_t>& player)
+// floor.
+order_view_t order_view_of(system_t& b, const std::shared_ptr<unit::unit_t>& player)
 {
-    order_floor_t floor;
-    floor.ordered_units.reserve(b.units.size());
-    for (const auto& [key, u] : b.units)
-        floor.ordered_units.push_back(u);
-    floor.player = player;
     const halvex::stratum::floor_t* f = b.floor_holder.floor;
-    floor.room_of = [f](std::int32_t x, std::int32_t z) {
+    const room_of_t room_of = [f](std::int32_t x, std::int32_t z) {
         return f->area_at_index(halvex::stratum::cell_index({x, z}));
     };
-    return floor;
+    return {&b.units, player, room_of, f};
 }
 
 // The enemies after four turns of closing in; with `class_one` all of them of order class 1.
@@ -137,23 +134,52 @@ void sort_cases(benchmark::internal::Benchmark* b)
     b->Unit(benchmark::kMicrosecond);
 }
 
-void BM_EnemyOrderResortAfterEveryActor(benchmark::State& state)
+// As the driver does: the enemies yet to act in registration order, sorted, the first of them
+// acting; `sort` takes the list and the floor's view.
+template <class Sort> void resort_after_every_actor(benchmark::State& state, Sort&& sort)
 {
     const int units = int(state.range(0));
     sort_scene_t s(units, state.range(1) != 0);
     if (!s.scene.ready(state, units)) return;
+    const order_view_t view = order_view_of(*s.scene.b, s.scene.player);
+    std::vector<unit_ref_t> pending, list;
     for (auto _ : state) {
-        std::vector<unit_ref_t> left = s.actors;
-        while (!left.empty()) {
-            const order_floor_t floor = order_floor_of(*s.scene.b, s.scene.player);
-            sort_enemies(left, floor);
-            benchmark::DoNotOptimize(left.front());
-            left.erase(left.begin());
+        pending = s.actors;
+        while (!pending.empty()) {
+            list.assign(pending.begin(), pending.end());
+            sort(list, view);
+            benchmark::DoNotOptimize(list.front());
+            const unit_ref_t& first = list.front();
+            std::erase_if(pending,
+                          [&](const unit_ref_t& r) { return !r.owner_before(first) && !first.owner_before(r); });
         }
     }
     state.counters["actors"] = double(s.actors.size());
 }
+
+// The full sort every time, over the floor's units gathered again.
+void BM_EnemyOrderResortAfterEveryActor(benchmark::State& state)
+{
+    resort_after_every_actor(state, [](std::vector<unit_ref_t>& list, const order_view_t& view) {
+        sort_enemies(list, full_order_floor(view));
+    });
+}
 BENCHMARK(BM_EnemyOrderResortAfterEveryActor)->Apply(sort_cases);
+
+// The driver's kept order: each round's first sort sorts afresh (a new list), the others place
+// again only what changed; `kept` the share of the sorts that did.
+void BM_EnemyOrderKeptAfterEveryActor(benchmark::State& state)
+{
+    std::int64_t sorts = 0, kept = 0;
+    kept_enemy_order_t order;
+    resort_after_every_actor(state, [&](std::vector<unit_ref_t>& list, const order_view_t& view) {
+        order.sort(list, view);
+        ++sorts;
+        kept += order.last_kept() ? 1 : 0;
+    });
+    state.counters["kept"] = sorts ? double(kept) / double(sorts) : 0.0;
+}
+BENCHMARK(BM_EnemyOrderKeptAfterEveryActor)->Apply(sort_cases);
 
 void BM_EnemyOrderOneSortPerPass(benchmark::State& state)
 {
@@ -162,8 +188,7 @@ void BM_EnemyOrderOneSortPerPass(benchmark::State& state)
     if (!s.scene.ready(state, units)) return;
     for (auto _ : state) {
         std::vector<unit_ref_t> left = s.actors;
-        const order_floor_t floor = order_floor_of(*s.scene.b, s.scene.player);
-        sort_enemies(left, floor);
+        sort_enemies(left, full_order_floor(order_view_of(*s.scene.b, s.scene.player)));
         benchmark::DoNotOptimize(left.front());
     }
     state.counters["actors"] = double(s.actors.size());

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <numeric>
+#include <random>
+#include <set>
+#include <string>
 
 using namespace halvex::battle;
 
@@ -197,4 +200,86 @@ TEST_F(actor_order_test, ACycleOfEnemiesSortsWithinTheList)
     std::sort(got.begin(), got.end());
     std::sort(want.begin(), want.end());
     EXPECT_EQ(got, want) << "every enemy is still in the list once";
+}
+
+// Turns of a floor with two rooms and corridors between them: after every actor the kept order
+// answers as the full sort over the same list. The first enemy of each list acts: it steps or
+// turns, knocks another unit back or turns it, strikes it down (left on the floor or taken off
+// it) or heals it, changes its flags or calls an arrival; some turns begin with the player's own
+// step. The enemies crowd a corner of
+// the floor, so that many are at one distance from the player and their nearest units decide.
+TEST_F(actor_order_test, KeptEnemyOrderIsTheFullSortAfterEveryActor)
+{
+    const room_of_t room_of = [](std::int32_t x, std::int32_t z) {
+        if (x < 5 && z < 5) return 0;
+        return x >= 8 && z >= 8 ? 1 : -1;
+    };
+    const int rooms_floor = 0;
+    int sorts = 0, kept_sorts = 0;
+    for (std::uint32_t seed = 1; seed <= 24; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        battle->units.clear();
+        std::mt19937 random(seed);
+        const auto pick = [&](int n) { return int(random() % std::uint32_t(n)); };
+        const auto p = hero({3, 3});
+        const auto view = [&] { return order_view_t{&battle->units, p, room_of, &rooms_floor}; };
+        const auto new_foe = [&] {
+            auto u = foe(pick(2) ? mains::class1_kind : mains::class2_kind, {pick(12), pick(12)});
+            u->dir = 2 * pick(2);                // many face alike
+            if (pick(4) == 0) u->flags = 0x0200; // hostile without bit 8
+            return u;
+        };
+        for (int i = 0; i < 16; ++i)
+            new_foe();
+        companion({pick(12), pick(12)});
+
+        kept_enemy_order_t kept;
+        for (int turn = 0; turn < 6; ++turn) {
+            if (turn % 3 == 2) p->set_area({3 + turn % 2, 3, 4 + turn % 2, 4});
+            std::set<std::int32_t> acted;
+            for (int step = 0;; ++step) {
+                std::vector<unit_ref_t> list;
+                for (const auto& [key, u] : battle->units)
+                    if (u && (u->kinds() & units::enemy_class) && !acted.count(u->id)) list.push_back(u);
+                if (list.empty()) break;
+                SCOPED_TRACE("turn " + std::to_string(turn) + ", actor " + std::to_string(step));
+                std::vector<unit_ref_t> full = list;
+                kept.sort(list, view());
+                sort_enemies(full, full_order_floor(view()));
+                ASSERT_EQ(ids(list), ids(full));
+                ++sorts;
+                kept_sorts += kept.last_kept() ? 1 : 0;
+
+                const auto actor = list.front().lock();
+                acted.insert(actor->id);
+                std::vector<std::shared_ptr<units::unit_t>> others;
+                for (const auto& [key, u] : battle->units)
+                    if (u && u != actor && u != p) others.push_back(u);
+                const auto& other = others.empty() ? actor : others[std::size_t(pick(int(others.size())))];
+                const auto step_or_turn = [&](units::unit_t& u) {
+                    const units::cell_t by = units::direction_step(pick(8));
+                    const auto& a = u.area_;
+                    const std::int32_t x = std::clamp(a[0] + by.x, 0, 11), z = std::clamp(a[1] + by.z, 0, 11);
+                    if (pick(4)) u.set_area({x, z, x + 1, z + 1});
+                    u.dir = pick(4) ? 2 * pick(2) : pick(8);
+                };
+                switch (pick(16)) {
+                case 0: other->set_hp(0, false, other->max_hp()); break;
+                case 1: other->set_hp(other->max_hp(), false, other->max_hp()); break;
+                case 2:
+                    if (other != actor) battle->units.erase(other->id);
+                    break;
+                case 3: new_foe(); break;
+                case 4: other->flags ^= 0x0300; break;
+                case 5:
+                case 6:
+                case 7:
+                case 8: step_or_turn(*other); break; // knocked back or turned about
+                default: step_or_turn(*actor);
+                }
+            }
+        }
+    }
+    EXPECT_GT(kept_sorts, sorts / 2) << "the kept order sorted afresh or in full " << sorts - kept_sorts << " times of "
+                                     << sorts;
 }
