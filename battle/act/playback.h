@@ -5,6 +5,7 @@
 // the step bookkeeping of moves and actions, the sync node of the last presented action, a
 // pending camera target and the hold on an actor.
 #include "battle/act/order.h"
+#include "core/driver/kept_memory.h"
 
 #include <cstdint>
 #include <deque>
@@ -75,7 +76,9 @@ struct play_context_t {
     Interface::interface_t* iface;
     playback_state_t* state;
     play_trace_t* trace;
-    std::map<unit_id_t, node_ptr> last_nodes;
+    // In kept memory, as the nodes are: a play context lives for one order list.
+    std::map<unit_id_t, node_ptr, std::less<unit_id_t>, driver::kept_allocator_t<std::pair<const unit_id_t, node_ptr>>>
+        last_nodes;
     driver::node_ptr sync_node, secondary_sync_node;
     bool holding = false;
     unit_id_t last_step_unit = 0;
@@ -83,7 +86,7 @@ struct play_context_t {
     std::int32_t last_step_value = 0;
     std::weak_ptr<driver::node_t> last_action_node;
     unit_id_t force_primary = 0;
-    std::set<unit_id_t> stepped_units;
+    std::set<unit_id_t, std::less<unit_id_t>, driver::kept_allocator_t<unit_id_t>> stepped_units;
     std::int32_t previous_kind = 0;
     stratum::grid_rect_t camera_rect;
     unit_id_t camera_unit = 0;

@@ -83,6 +83,8 @@ public:
     // Kept with the command; let go as it starts when `releases` is set.
     std::shared_ptr<void> token;
     bool releases = false;
+    // What a watch waits on (`done` asks whether it has gone).
+    std::weak_ptr<void> watched;
 
 private:
     double remaining_ = 0.0;

@@ -1,6 +1,7 @@
 // The driver tree behind the facade's commands: the lanes the act playback builds in, the
 // commands of the facade's own and the joins on units.
 #include "battle/system/interface.h"
+#include "core/driver/kept_memory.h"
 
 #include <algorithm>
 #include <typeinfo>
@@ -49,8 +50,11 @@ void facade_node_t::on_drive(double elapsed)
 
 node_ptr interface_t::watch_units(std::weak_ptr<void> watched, std::vector<std::int32_t> units)
 {
-    auto node = std::make_shared<facade_node_t>();
-    node->done = [watched = std::move(watched)] { return watched.expired(); };
+    // In kept memory, asking through the node itself: a weak pointer in the callable would
+    // take a block of the heap for every wait.
+    auto node = driver::make_kept<facade_node_t>();
+    node->watched = std::move(watched);
+    node->done = [self = node.get()] { return self->watched.expired(); };
     node->units = std::move(units);
     return node;
 }

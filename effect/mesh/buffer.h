@@ -108,5 +108,7 @@ std::unique_ptr<MeshBuffers> TakeKeptMeshBuffers(UINT vertex_count, UINT index_c
 // Keeps a set whose buffers both exist for a later mesh, or drops it.
 void KeepMeshBuffers(std::unique_ptr<MeshBuffers> buffers);
 bool MeshBuffersKept();
+// The vertex and index bytes of the sets kept on this thread (at most 32 MiB).
+std::size_t KeptMeshBufferBytes();
 // Turns keeping on or off; off drops what is kept.
 void SetMeshBuffersKept(bool keep);

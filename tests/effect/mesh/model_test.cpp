@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -113,6 +114,34 @@ TEST_F(MeshModel, AnEndedMeshsBuffersServeTheNextOfTheSameGrid)
     ASSERT_TRUE(on_new_device.CreateCylinder(12, 1.0f, 1.0f));
     EXPECT_EQ(on_new_device.buffers->vertices.buffer->device(), app->device)
         << "buffers kept from a device that has gone are never handed out";
+    SetMeshBuffersKept(was_kept);
+}
+
+// A wave of ended meshes past the bytes kept lets go of sets of the grid asked for longest
+// ago: a grid asked for since keeps its set, though it was kept before the wave.
+TEST_F(MeshModel, PastTheLimitTheGridAskedForLongestAgoGivesItsSetsUp)
+{
+    const bool was_kept = MeshBuffersKept();
+    SetMeshBuffersKept(false); // nothing kept from before
+    SetMeshBuffersKept(true);
+    constexpr std::size_t limit = std::size_t(32) << 20;
+    std::vector<std::unique_ptr<C3DModel>> wave(16); // about 2.3 MB each
+    for (auto& grid : wave) {
+        grid = std::make_unique<C3DModel>();
+        ASSERT_TRUE(grid->CreateGrid(255, 255));
+    }
+    auto sphere = std::make_unique<C3DModel>();
+    ASSERT_TRUE(sphere->CreateSphere(6, 4, 0, 1.0f));
+    const IDirect3DVertexBuffer9* vertices = sphere->buffers->vertices.buffer;
+    sphere.reset();
+    wave.clear();
+    EXPECT_LE(KeptMeshBufferBytes(), limit);
+    EXPECT_GT(KeptMeshBufferBytes(), limit - limit / 8) << "the wave's sets were let go one at a time";
+    C3DModel again;
+    ASSERT_TRUE(again.CreateSphere(6, 4, 0, 1.0f));
+    EXPECT_EQ(again.buffers->vertices.buffer, vertices) << "the sphere's set outlived the wave";
+    SetMeshBuffersKept(false);
+    EXPECT_EQ(KeptMeshBufferBytes(), 0u);
     SetMeshBuffersKept(was_kept);
 }
 
