@@ -11,9 +11,8 @@
 #include "battle/unit/unit.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <set>
-#include <tuple>
 #include <unordered_set>
 
 namespace halvex::battle::logic {
@@ -389,26 +388,32 @@ std::vector<stratum::grid_no> cells_to_indices(const cell_list_t& cells)
 
 std::int32_t skill_reach_extent(const std::vector<unit::skill_entry_t>& entries, const unit::unit_t& unit)
 {
-    std::set<std::tuple<std::int32_t, bool, bool>> ranges;
+    // Only the greatest offset counts: each range and line flag is searched once, in no order.
+    struct range_key_t {
+        std::int32_t id;
+        bool line;
+        bool operator==(const range_key_t&) const = default;
+    };
+    std::array<range_key_t, 16> seen;
+    std::size_t seen_count = 0;
+    std::int64_t value = bt_config_get_int(bt_setting::reach_least, 3);
+    const std::int32_t volume = unit.current_race ? std::max(1, unit.current_race->size()) : 1;
     for (const unit::skill_entry_t& e : entries) {
         const info::skillinf_t* skill = find_skillinf_by_key(e.skill_id);
         if (!skill) continue;
-        const bool other_side = skill->flag(skillinf_t::other_side_bit);
-        if (hostile_byte(unit) && !other_side) continue;
+        if (hostile_byte(unit) && !skill->flag(skillinf_t::other_side_bit)) continue;
         const std::int32_t id = skill->range_id();
         if (id != 0x220000F1 && id != 0x220000F2 && id != 0x220000F3 && id != 0x220000F4 && id != 0x220000FB &&
             reserved_range(id))
             return bt_config_get_int(bt_setting::reach_reserved, 10);
-        if (id == own_attack_range) continue;
-        ranges.insert({id, line_flag_of(unit, skill), other_side});
-    }
-    std::int64_t value = bt_config_get_int(bt_setting::reach_least, 3);
-    const std::int32_t volume = unit.current_race ? std::max(1, unit.current_race->size()) : 1;
-    for (const auto& [id, line, bit5] : ranges) {
-        if (reserved_range(id)) continue;
+        if (id == own_attack_range || reserved_range(id)) continue;
+        const range_key_t key{id, line_flag_of(unit, skill)};
+        const auto seen_end = seen.begin() + std::ptrdiff_t(seen_count);
+        if (std::find(seen.begin(), seen_end, key) != seen_end) continue;
+        if (seen_count < seen.size()) seen[seen_count++] = key;
         range_request_t request;
         request.id = id;
-        for (const stratum::grid_offset_t& o : all_direction_offsets(range_offsets(request, volume), line)) {
+        for (const stratum::grid_offset_t& o : all_direction_offsets(range_offsets(request, volume), key.line)) {
             if (o.dx == unset_coordinate || o.dz == unset_coordinate) continue;
             value = std::max<std::int64_t>({value, std::llabs(o.dx), std::llabs(o.dz)});
         }
