@@ -115,11 +115,11 @@ public:
     // record's offsets whose bounds hold no unit it could take, each gathered into the one group
     // of the whole floor's area id. The query then answers that group with its reach cells and
     // no unit.
-    bool may_find_units(const range_request_t& given, random_source_t area_source,
-                        const std::vector<std::int32_t>& directions)
+    bool may_find_units(const range_request_t& given, const std::vector<std::int32_t>& directions)
     {
-        if (keep_empty_ || preview_ || area_source.id != target_id::whole_floor || is_carried(unit_)) return true;
-        if (unit_.has_passive(passive_area_override)) return true;
+        // The caller has answered keep-empty queries, other area ids, carried users and the area
+        // override before building the query.
+        if (preview_) return true;
         take_request(given);
         if (reserved_reach(request_.id)) return true;
         bool line = false;
@@ -733,13 +733,16 @@ bool ai_targets_may_exist(const info::skillinf_t& skill, random_source_t area_so
                           const unit_roster_t* roster, reach_memo_t* memo)
 {
     if (directions.empty()) return false;
+    // The answers that need no query: asked before one is built for the skill.
+    if (keep_empty || area_source.id != target_id::whole_floor || is_carried(unit)) return true;
+    if (unit.has_passive(passive_area_override)) return true;
     return query_t(skill, unit, directions.front(),
                    {.line_check = skill_line_check(skill),
                     .keep_empty = keep_empty,
                     .indiscriminate = indiscriminate,
                     .roster = roster,
                     .memo = memo})
-        .may_find_units({}, area_source, directions);
+        .may_find_units({}, directions);
 }
 
 skill_targets_t skill_targets_preview(const info::skillinf_t& skill, const unit::unit_t& unit, std::int32_t direction,
