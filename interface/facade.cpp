@@ -43,8 +43,8 @@ class log_line_command_t final : public callback_t {
 public:
     log_line_command_t(implement_t* implement, std::uint64_t serial, const std::string& text,
                        std::shared_ptr<void> holder, bool cancel)
-        : callback_t(implement, nullptr), serial_(serial), line_(text), holder_(std::move(holder)), kept_(holder_),
-          cancel_(cancel)
+        : callback_t(implement, nullptr), serial_(serial), line_(line_of(implement, text)), holder_(std::move(holder)),
+          kept_(holder_), cancel_(cancel)
     {
     }
 
@@ -58,6 +58,13 @@ protected:
     }
 
 private:
+    // A text the log already pools is shared from there rather than copied.
+    static basic_string_t<char> line_of(implement_t* implement, const std::string& text)
+    {
+        return implement && implement->cockpit ? implement->cockpit->log.pooled_or_copy(text)
+                                               : basic_string_t<char>(text);
+    }
+
     std::uint64_t serial_;
     basic_string_t<char> line_;
     std::shared_ptr<void> holder_;

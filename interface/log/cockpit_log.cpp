@@ -68,6 +68,12 @@ void cockpit_log_t::add_dynamic_log(std::uint64_t serial, const basic_string_t<c
     log->add_line(pooled, keep);
 }
 
+basic_string_t<char> cockpit_log_t::pooled_or_copy(std::string_view text) const
+{
+    const auto found = text_pool.find(text);
+    return found != text_pool.end() ? *found : basic_string_t<char>(text);
+}
+
 void cockpit_log_t::add_dynamic_log(std::uint64_t serial, std::wstring_view text, const std::weak_ptr<void>& keep)
 {
     add_dynamic_log(serial, basic_string_t<char>(to_multibyte(text)), keep);

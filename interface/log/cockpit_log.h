@@ -37,7 +37,23 @@ public:
     // The history sorted by serial, equal serials in arrival order.
     const std::vector<log_entry_t>& sorted_history();
 
-    std::unordered_set<basic_string_t<char>> text_pool;
+    // The pooled block of `text` when the pool holds it (the line then shares it and copies
+    // nothing), else a copy of its own.
+    basic_string_t<char> pooled_or_copy(std::string_view text) const;
+
+    // Looked up by a plain view too, so that a line already pooled is found without a copy.
+    struct pool_hash_t {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+        std::size_t operator()(const basic_string_t<char>& text) const { return (*this)(text.view()); }
+    };
+    struct pool_equal_t {
+        using is_transparent = void;
+        static std::string_view view(std::string_view text) { return text; }
+        static std::string_view view(const basic_string_t<char>& text) { return text.view(); }
+        template <class A, class B> bool operator()(const A& a, const B& b) const { return view(a) == view(b); }
+    };
+    std::unordered_set<basic_string_t<char>, pool_hash_t, pool_equal_t> text_pool;
     std::vector<log_entry_t> log_history; // arrival order until sorted
     std::uint8_t log_history_dirty = 0;
     std::weak_ptr<dynamic_log_t> dynamic_log;

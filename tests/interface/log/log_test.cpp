@@ -175,6 +175,10 @@ TEST_F(log_fixture, texts_are_trimmed_by_whole_characters)
     ASSERT_EQ(log.log_history.size(), 2u);
     EXPECT_EQ(log.log_history[0].text.c_str(), log.log_history[1].text.c_str()) << "equal lines share one string";
     EXPECT_EQ(log.text_pool.size(), 1u);
+    // A pooled text is handed out as the pool's block; another is a copy that pools nothing.
+    EXPECT_EQ(log.pooled_or_copy("hit").c_str(), log.log_history[0].text.c_str());
+    EXPECT_EQ(log.pooled_or_copy(" hit ").str(), " hit ");
+    EXPECT_EQ(log.text_pool.size(), 1u);
 
     // A wide battle text reaches the log in CP932; its full-width spaces are trimmed there.
     log.add_dynamic_log(3, std::wstring_view(L"\u3000\u65ac\u3063\u305f\u3000"), {});
