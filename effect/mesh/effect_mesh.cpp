@@ -1,6 +1,8 @@
 #include "effect/mesh/effect_mesh.h"
 
+#include "base/file.h"
 #include "base/log.h"
+#include "base/name.h"
 #include "base/path.h"
 #include "effect/mesh/model.h"
 #include "graphics/field/field_map.h"
@@ -11,7 +13,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -39,6 +43,48 @@ void apply_to_every_mesh(EffectMesh& mesh)
     ForEachMeshContainer(object->root, [&](D3DXFRAME* frame, D3DXMESHCONTAINER* container) {
         ApplyEffectMeshAlpha(frame, container, &mesh);
     });
+}
+
+// The material descriptions of the models loaded, by the key of the model's path: null for a
+// model without one. Every private copy of a model takes its description from here rather than
+// asking the folder (a case-blind lookup) and reading the description again. Paths resolve
+// below the program folder, so a new folder reads them anew; a description that does not
+// parse is not kept (the next load logs it again).
+struct kept_descriptions_t {
+    std::mutex lock;
+    std::uint64_t folder_revision = 0;
+    std::map<std::string, std::shared_ptr<CXFileExtend>, std::less<>> by_path;
+};
+
+kept_descriptions_t& kept_descriptions()
+{
+    static kept_descriptions_t kept;
+    return kept;
+}
+
+std::shared_ptr<CXFileExtend> model_description(const std::string& path)
+{
+    kept_descriptions_t& kept = kept_descriptions();
+    std::string key = halvex::names::key(path);
+    const std::uint64_t revision = halvex::paths::program_folder_revision();
+    {
+        std::lock_guard<std::mutex> hold(kept.lock);
+        if (kept.folder_revision != revision) {
+            kept.by_path.clear();
+            kept.folder_revision = revision;
+        }
+        if (const auto found = kept.by_path.find(key); found != kept.by_path.end()) return found->second;
+    }
+    const std::string desc_path = ModelDescriptionPath(path.c_str());
+    std::shared_ptr<CXFileExtend> desc;
+    if (FileExists(desc_path.c_str())) {
+        auto loaded = std::make_shared<CXFileExtend>();
+        if (!loaded->Load(desc_path.c_str())) return nullptr;
+        desc = std::move(loaded);
+    }
+    std::lock_guard<std::mutex> hold(kept.lock);
+    if (kept.folder_revision == revision) kept.by_path.try_emplace(std::move(key), desc);
+    return desc;
 }
 
 } // namespace
@@ -69,7 +115,7 @@ bool LoadEffectMesh(EffectMesh& mesh, const char* name, int kind, bool private_c
     } else {
         map = new CFieldMap();
         map->is_private = private_copy;
-        const std::unique_ptr<CXFileExtend> desc(LoadModelDescription(path.c_str()));
+        const std::shared_ptr<CXFileExtend> desc = model_description(path);
         if (!map->Load(path.c_str(), desc.get())) {
             map->Release();
             return false;
