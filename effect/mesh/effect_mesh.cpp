@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "base/name.h"
 #include "base/path.h"
+#include "effect/core/resource_paths.h"
 #include "effect/mesh/model.h"
 #include "graphics/field/field_map.h"
 #include "graphics/field/xfile_extend.h"
@@ -62,6 +63,14 @@ kept_descriptions_t& kept_descriptions()
     return kept;
 }
 
+// The path a model's name makes for its resource kind, kept by name (effects load on the main
+// thread); null when it makes none.
+const std::string* model_path(int kind, const char* name)
+{
+    static std::map<int, effect_resource_paths_t> by_kind;
+    return by_kind.try_emplace(kind, kind).first->second.find(name);
+}
+
 std::shared_ptr<CXFileExtend> model_description(const std::string& path)
 {
     kept_descriptions_t& kept = kept_descriptions();
@@ -102,13 +111,12 @@ bool LoadEffectMesh(EffectMesh& mesh, const char* name, int kind, bool private_c
         log_printf("LoadEffectMesh: error: no model name");
         return false;
     }
-    const char* built = ResourcePath(resource_path_table, kind, name);
+    const std::string* built = model_path(kind, name);
     if (!built) {
         log_printf("LoadEffectMesh: error: no path of kind %d for \"%s\"", kind, name);
         return false;
     }
-    // The path buffer rotates; keep a copy across the loads below.
-    const std::string path = built;
+    const std::string& path = *built;
     CFieldMap* map = private_copy ? nullptr : CFieldMap::Find(path.c_str());
     if (map && map->model && map->model->object) {
         map->AddRef();
