@@ -1,7 +1,10 @@
 #include "effect/mesh/effect_mesh.h"
 
+#include "base/file.h"
 #include "base/log.h"
+#include "base/name.h"
 #include "base/path.h"
+#include "effect/core/resource_paths.h"
 #include "effect/mesh/model.h"
 #include "graphics/field/field_map.h"
 #include "graphics/field/xfile_extend.h"
@@ -11,7 +14,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -41,6 +46,56 @@ void apply_to_every_mesh(EffectMesh& mesh)
     });
 }
 
+// The material descriptions of the models loaded, by the key of the model's path: null for a
+// model without one. Every private copy of a model takes its description from here rather than
+// asking the folder (a case-blind lookup) and reading the description again. Paths resolve
+// below the program folder, so a new folder reads them anew; a description that does not
+// parse is not kept (the next load logs it again).
+struct kept_descriptions_t {
+    std::mutex lock;
+    std::uint64_t folder_revision = 0;
+    std::map<std::string, std::shared_ptr<CXFileExtend>, std::less<>> by_path;
+};
+
+kept_descriptions_t& kept_descriptions()
+{
+    static kept_descriptions_t kept;
+    return kept;
+}
+
+// The path a model's name makes for its resource kind, kept by name (effects load on the main
+// thread); null when it makes none.
+const std::string* model_path(int kind, const char* name)
+{
+    static std::map<int, effect_resource_paths_t> by_kind;
+    return by_kind.try_emplace(kind, kind).first->second.find(name);
+}
+
+std::shared_ptr<CXFileExtend> model_description(const std::string& path)
+{
+    kept_descriptions_t& kept = kept_descriptions();
+    std::string key = halvex::names::key(path);
+    const std::uint64_t revision = halvex::paths::program_folder_revision();
+    {
+        std::lock_guard<std::mutex> hold(kept.lock);
+        if (kept.folder_revision != revision) {
+            kept.by_path.clear();
+            kept.folder_revision = revision;
+        }
+        if (const auto found = kept.by_path.find(key); found != kept.by_path.end()) return found->second;
+    }
+    const std::string desc_path = ModelDescriptionPath(path.c_str());
+    std::shared_ptr<CXFileExtend> desc;
+    if (FileExists(desc_path.c_str())) {
+        auto loaded = std::make_shared<CXFileExtend>();
+        if (!loaded->Load(desc_path.c_str())) return nullptr;
+        desc = std::move(loaded);
+    }
+    std::lock_guard<std::mutex> hold(kept.lock);
+    if (kept.folder_revision == revision) kept.by_path.try_emplace(std::move(key), desc);
+    return desc;
+}
+
 } // namespace
 
 void EffectMesh::Release()
@@ -56,20 +111,19 @@ bool LoadEffectMesh(EffectMesh& mesh, const char* name, int kind, bool private_c
         log_printf("LoadEffectMesh: error: no model name");
         return false;
     }
-    const char* built = ResourcePath(resource_path_table, kind, name);
+    const std::string* built = model_path(kind, name);
     if (!built) {
         log_printf("LoadEffectMesh: error: no path of kind %d for \"%s\"", kind, name);
         return false;
     }
-    // The path buffer rotates; keep a copy across the loads below.
-    const std::string path = built;
+    const std::string& path = *built;
     CFieldMap* map = private_copy ? nullptr : CFieldMap::Find(path.c_str());
     if (map && map->model && map->model->object) {
         map->AddRef();
     } else {
         map = new CFieldMap();
         map->is_private = private_copy;
-        const std::unique_ptr<CXFileExtend> desc(LoadModelDescription(path.c_str()));
+        const std::shared_ptr<CXFileExtend> desc = model_description(path);
         if (!map->Load(path.c_str(), desc.get())) {
             map->Release();
             return false;

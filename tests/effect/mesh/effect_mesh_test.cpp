@@ -5,6 +5,7 @@
 #include "base/path.h"
 #include "effect/mesh/effect_mesh.h"
 #include "graphics/field/field_map.h"
+#include "graphics/model/mesh_draw.h"
 #include "graphics/model/model.h"
 #include "mesh_fixture.h"
 #include "platform/win32/file.h"
@@ -169,6 +170,46 @@ TEST_F(EffectMeshTest, AFlatModelTakesTheBottomAlphaOfAGradient)
     EXPECT_EQ(alpha_at_height(shared, 0.5f), 255);
     shared.Release();
     plate.Release();
+    halvex::paths::set_program_folder(L"");
+}
+
+TEST_F(EffectMeshTest, PrivateCopiesShareTheDescriptionButNotTheirColours)
+{
+    auto translucent = [](const EffectMesh& slot) {
+        bool all = true;
+        for_each_mesh(slot, [&](platform::d3dx::mesh_container& m) { all = all && MeshIsTranslucent(&m); });
+        return all;
+    };
+    const std::string described = testing_env::make_temp_dir("described_effect_model");
+    testing_env::write_file_bytes(described + "/mesh/effect/plate.x", flat_plate);
+    testing_env::write_file_bytes(described + "/mesh/effect/plate.txt", "material 0\n  blend 5 2\n");
+    halvex::paths::set_program_folder(platform::wide_from_utf8(described));
+    EffectMesh first, second;
+    ASSERT_TRUE(LoadEffectMesh(first, "plate", resource_kind::effect_mesh, true));
+    ASSERT_TRUE(LoadEffectMesh(second, "plate", resource_kind::effect_mesh, true));
+    ASSERT_NE(first.model, second.model);
+    EXPECT_TRUE(translucent(first)) << "the description's blend is applied";
+    EXPECT_TRUE(translucent(second)) << "a later copy keeps the description";
+
+    // Each copy has its own colours and animation state.
+    SetEffectMeshAlpha(first, 0.5f);
+    EXPECT_EQ(alpha_at_height(first, 0.5f), 127);
+    EXPECT_EQ(alpha_at_height(second, 0.5f), 255) << "fading one copy leaves the other";
+    EXPECT_NE(first.model->model->object, second.model->model->object);
+    first.Release();
+    EXPECT_EQ(alpha_at_height(second, 0.5f), 255);
+    SetEffectMeshAlpha(second, 0.25f);
+    EXPECT_EQ(alpha_at_height(second, 0.5f), 63);
+
+    // A new folder whose model has no description reads it anew.
+    const std::string plain = testing_env::make_temp_dir("plain_effect_model");
+    testing_env::write_file_bytes(plain + "/mesh/effect/plate.x", flat_plate);
+    halvex::paths::set_program_folder(platform::wide_from_utf8(plain));
+    EffectMesh third;
+    ASSERT_TRUE(LoadEffectMesh(third, "plate", resource_kind::effect_mesh, true));
+    EXPECT_FALSE(translucent(third)) << "the old folder's description is not kept for the new one";
+    third.Release();
+    second.Release();
     halvex::paths::set_program_folder(L"");
 }
 
