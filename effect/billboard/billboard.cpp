@@ -3,14 +3,13 @@
 #include "base/log.h"
 #include "core/effect_port.h"
 #include "effect/billboard/vertex_mgr.h"
-#include "effect/core/address_sanitizer.h"
 #include "effect/core/camera.h"
+#include "effect/core/kept_memory.h"
 #include "effect/core/state_guard.h"
 #include "effect/core/texture.h"
 #include "graphics/texture/texture.h"
 
 #include <cmath>
-#include <new>
 
 namespace {
 
@@ -116,58 +115,7 @@ CBillboard::CBillboard(double duration_, const BillboardDesc& desc, int layer_)
 {
 }
 
-namespace {
-
-// Sizes in steps of 16 bytes up to 2 KiB; larger kinds go to the heap each time.
-constexpr std::size_t pool_step = 16, pool_sizes = 128;
-// Blocks kept per size at most; past it, ended billboards go back to the heap.
-constexpr std::uint32_t pool_kept_limit = 16384;
-
-// Off under the address sanitizer, whose own heap catches a use after a billboard's end (and
-// whose tests tell billboards apart by their addresses).
-bool pool_on = !under_address_sanitizer;
-
-struct free_block_t {
-    free_block_t* next;
-};
-struct pool_t {
-    free_block_t* blocks[pool_sizes] = {};
-    std::uint32_t counts[pool_sizes] = {};
-};
-thread_local pool_t pool;
-
-std::size_t pool_size_class(std::size_t size)
-{
-    return (size + pool_step - 1) / pool_step;
-}
-
-} // namespace
-
 static_assert(alignof(CBillboard) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "pooled blocks have the heap's alignment");
-
-void* TakeKeptEffectMemory(std::size_t size)
-{
-    const std::size_t k = pool_size_class(size);
-    if (k >= pool_sizes) return ::operator new(size);
-    if (free_block_t* block = pool.blocks[k]) {
-        pool.blocks[k] = block->next;
-        --pool.counts[k];
-        return block;
-    }
-    return ::operator new(k* pool_step);
-}
-
-void KeepEffectMemory(void* memory, std::size_t size) noexcept
-{
-    if (!memory) return;
-    const std::size_t k = pool_size_class(size);
-    if (!pool_on || k >= pool_sizes || pool.counts[k] >= pool_kept_limit) {
-        ::operator delete(memory);
-        return;
-    }
-    pool.blocks[k] = new (memory) free_block_t{pool.blocks[k]};
-    ++pool.counts[k];
-}
 
 void* CBillboard::operator new(std::size_t size)
 {
@@ -177,24 +125,6 @@ void* CBillboard::operator new(std::size_t size)
 void CBillboard::operator delete(void* memory, std::size_t size) noexcept
 {
     KeepEffectMemory(memory, size);
-}
-
-bool BillboardMemoryKept()
-{
-    return pool_on;
-}
-
-void SetBillboardMemoryKept(bool keep)
-{
-    pool_on = keep;
-    if (keep) return;
-    for (std::size_t k = 0; k < pool_sizes; ++k) {
-        while (free_block_t* block = pool.blocks[k]) {
-            pool.blocks[k] = block->next;
-            ::operator delete(block);
-        }
-        pool.counts[k] = 0;
-    }
 }
 
 CBillboard::~CBillboard()

@@ -136,15 +136,6 @@ private:
     std::uint32_t RunChannels(std::uint32_t mask);
 };
 
-// Whether ended billboards' memory is kept for the next ones (on, except under the address
-// sanitizer); turning it off hands what this thread kept back to the heap.
-void SetBillboardMemoryKept(bool keep);
-bool BillboardMemoryKept();
-// The kept memory itself, by size and per thread, for the effects made by the hundred a frame
-// (billboards, bolts): a block of at least `size` bytes, and one handed back at an effect's end.
-void* TakeKeptEffectMemory(std::size_t size);
-void KeepEffectMemory(void* memory, std::size_t size) noexcept;
-
 // Hands the billboard to the manager of its layer (made on first use); answers it, or null
 // for null or a layer outside 0..15 (such a billboard is deleted unless its owner keeps it).
 CBillboard* AddBillboard(CBillboard* billboard);

@@ -1,6 +1,7 @@
 #include "effect/core/effect.h"
 
 #include "effect/core/camera.h"
+#include "effect/core/kept_memory.h"
 #include "effect/core/sound.h"
 #include "effect/core/state_guard.h"
 #include "graphics/device/application.h"
@@ -22,6 +23,26 @@ CEffect::CEffect(int layer_, std::uint32_t update_groups, std::uint32_t draw_gro
 CEffect::~CEffect()
 {
     UnregisterEffect();
+}
+
+void* CEffect::operator new(std::size_t size)
+{
+    return TakeKeptEffectMemory(size);
+}
+
+void CEffect::operator delete(void* memory, std::size_t size) noexcept
+{
+    KeepEffectMemory(memory, size);
+}
+
+void* CEffect::operator new(std::size_t size, std::align_val_t alignment)
+{
+    return ::operator new(size, alignment);
+}
+
+void CEffect::operator delete(void* memory, std::size_t, std::align_val_t alignment) noexcept
+{
+    ::operator delete(memory, alignment);
 }
 
 void CEffect::SetPosition(const D3DXVECTOR3&) {}

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 struct D3DXVECTOR3;
@@ -31,6 +32,12 @@ public:
     virtual ~CEffect();
     CEffect(const CEffect&) = delete;
     CEffect& operator=(const CEffect&) = delete;
+    // Effects are made and ended every frame: an ended one's memory serves the next of its size
+    // (effect/core/kept_memory.h). Kinds aligned past the heap's go to the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, std::align_val_t alignment);
+    static void operator delete(void* memory, std::size_t size, std::align_val_t alignment) noexcept;
 
     virtual void SetPosition(const D3DXVECTOR3& position);
     virtual void SetScale(float scale);

@@ -2,6 +2,7 @@
 // Pictures and models of effects by short name, through the graphics layer's shared caches,
 // with the player's texture size reduction; and the holder that releases what an effect
 // loaded.
+#include "core/driver/kept_memory.h"
 #include "platform/d3d9/d3d9.h"
 
 #include <vector>
@@ -20,8 +21,9 @@ bool LoadObjectMesh(D3DObject** out, const char* name, const char* alias);
 void ReleaseMeshRef(D3DObject** place);
 
 struct EffectResources {
-    std::vector<D3DTexture*> textures;
-    std::vector<D3DObject*> meshes;
+    // In kept memory: the effects that hold them come and go every frame.
+    std::vector<D3DTexture*, halvex::driver::kept_allocator_t<D3DTexture*>> textures;
+    std::vector<D3DObject*, halvex::driver::kept_allocator_t<D3DObject*>> meshes;
 
     EffectResources() = default;
     ~EffectResources() { Release(); }

@@ -4,6 +4,7 @@
 // ribbon narrows (or, with `fadeAlongTrail`, fades) toward its old end, and its texture keeps
 // its aspect along the path and scrolls by `vSpeed` per second. The beam ends when every
 // point has expired and its head billboards have ended.
+#include "core/driver/kept_memory.h"
 #include "effect/core/effect.h"
 #include "effect/lightning/strip.h"
 #include "platform/d3d9/d3dx9math.h"
@@ -39,8 +40,8 @@ public:
     std::uint32_t color;
     // Texture V at each point.
     float v[beam_max_points] = {};
-    // Null where a child has ended.
-    std::vector<CBillboard*> children;
+    // Null where a child has ended. In kept memory: beams come and go every frame.
+    std::vector<CBillboard*, halvex::driver::kept_allocator_t<CBillboard*>> children;
     // One reference, released with the beam.
     D3DTexture* texture = nullptr;
     float uLeft = 0, uRight = 1.0f;

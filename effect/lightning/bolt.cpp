@@ -64,18 +64,6 @@ CEffectThunder::~CEffectThunder()
     if (texture) texture->Release();
 }
 
-static_assert(alignof(CEffectThunder) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "kept blocks have the heap's alignment");
-
-void* CEffectThunder::operator new(std::size_t size)
-{
-    return TakeKeptEffectMemory(size);
-}
-
-void CEffectThunder::operator delete(void* memory, std::size_t size) noexcept
-{
-    KeepEffectMemory(memory, size);
-}
-
 bool CEffectThunder::Rebuild()
 {
     segments = std::clamp(segments, 1, bolt_max_segments);

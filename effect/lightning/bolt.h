@@ -23,9 +23,6 @@ public:
     CEffectThunder(const D3DXVECTOR3* start, const D3DXVECTOR3* control, const D3DXVECTOR3* end, float width,
                    float jitter, float rebuildInterval);
     ~CEffectThunder() override;
-    // Bolts flicker by the dozen a frame round a ball: made in the memory ended effects keep.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* memory, std::size_t size) noexcept;
 
     // Re-shapes at the interval; a plain bolt never ends by itself.
     bool Update(double dt) override;

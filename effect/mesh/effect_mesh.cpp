@@ -147,7 +147,9 @@ void ApplyEffectMeshAlpha(platform::d3dx::frame*, platform::d3dx::mesh_container
     // Keeps the loaded colours (giving the mesh colours when it has none) at their own alpha.
     if (container->base_colors.empty()) D3DMesh::SetVertexColor(container, 0x7FFFFFFF);
 
-    std::vector<platform::d3dx::vec3> posed;
+    // Kept between calls (effects apply on the main thread), so that a fade applied every frame
+    // poses its meshes without an allocation once warm.
+    thread_local std::vector<platform::d3dx::vec3> posed;
     platform::d3dx::skin_positions(*container, posed);
     const std::size_t count = std::min({posed.size(), container->base_colors.size(), container->colors.size()});
     const int axis = mesh->sweepAxis;

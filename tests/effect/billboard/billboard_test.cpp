@@ -1,4 +1,5 @@
 #include "effect/billboard/billboard_fixture.h"
+#include "effect/core/kept_memory.h"
 
 #include <cmath>
 
@@ -257,8 +258,8 @@ TEST_F(billboard_test, AnEndedBillboardsMemoryServesTheNextOneOfItsSize)
 {
     const auto sixteenths = [](std::size_t size) { return (size + 15) / 16; };
     ASSERT_NE(sixteenths(sizeof(CPrimitive)), sixteenths(sizeof(CBillboard)));
-    const bool kept = BillboardMemoryKept();
-    SetBillboardMemoryKept(true);
+    const bool kept = EffectMemoryKept();
+    SetEffectMemoryKept(true);
     const D3DXVECTOR3 up(0, 1, 0);
     auto* first = new CBillboard(1.0, desc(D3DXVECTOR3(0, 0, 0), 1, 1), 3);
     const void* memory = first;
@@ -271,5 +272,5 @@ TEST_F(billboard_test, AnEndedBillboardsMemoryServesTheNextOneOfItsSize)
     EXPECT_EQ(second->current.halfWidth, 2.0f) << "the new one starts from its own descriptor";
     delete primitive;
     delete second;
-    SetBillboardMemoryKept(kept);
+    SetEffectMemoryKept(kept);
 }

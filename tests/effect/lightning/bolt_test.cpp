@@ -2,6 +2,7 @@
 // fades, and which stretch of a run is lit as it goes.
 #include "base/log.h"
 #include "effect/billboard/billboard.h"
+#include "effect/core/kept_memory.h"
 #include "lightning_fixture.h"
 
 #include <cmath>
@@ -141,8 +142,8 @@ TEST_F(Bolts, AVoltShorterThanFiveWidthsIsDrawn)
 // its own arguments.
 TEST_F(Bolts, AnEndedVoltsMemoryServesTheNextOne)
 {
-    const bool kept = BillboardMemoryKept();
-    SetBillboardMemoryKept(true);
+    const bool kept = EffectMemoryKept();
+    SetEffectMemoryKept(true);
     const D3DXVECTOR3 start(-5, 0, 10), control(0, 0, 10), end(5, 0, 10), far_end(9, 0, 10);
     auto* first = new CLightningVolt(&start, &control, &end, 0.5f, 0, 0, 1.0);
     const void* memory = first;
@@ -154,7 +155,7 @@ TEST_F(Bolts, AnEndedVoltsMemoryServesTheNextOne)
     EXPECT_EQ(second->life, 2.0);
     EXPECT_EQ(live<CLightningVolt>().size(), 1u) << "the new volt is registered, the ended one gone";
     delete second;
-    SetBillboardMemoryKept(kept);
+    SetEffectMemoryKept(kept);
 }
 
 TEST_F(Bolts, AVoltFadesOverItsLifeHoldsStillForItsLastFifthAndEnds)

@@ -1,6 +1,7 @@
 // Mesh effects: their channels, their end, their world matrix and the device states of their
 // draw; two of them drawn through the layer passes against golden pictures.
 #include "effect/core/camera.h"
+#include "effect/core/kept_memory.h"
 #include "effect/mesh/effect_model.h"
 #include "golden/golden.h"
 #include "graphics/texture/texture.h"
@@ -69,6 +70,49 @@ TEST_F(MeshEffect, EndsOnTheFrameItsTimeReachesTheDurationWithoutALastChannelRun
         EXPECT_EQ(LiveEffectCount(), c.alive_after ? 1u : 0u);
         if (c.alive_after) EXPECT_FLOAT_EQ(e->position.x, 0.75f) << "the channel did not run at 1.0";
     }
+}
+
+// Mesh effects are spawned by the dozen a frame: an ended one's memory serves the next, which
+// starts as a fresh one does, from its own record and with nothing of the ended one's set.
+TEST_F(MeshEffect, AnEndedMeshEffectsMemoryServesTheNextWhichStartsAfresh)
+{
+    const bool kept = EffectMemoryKept();
+    SetEffectMemoryKept(true);
+    ResetEffects();
+    auto* ended = new CEffectModel(0.5, desc_with_colors(0xFF204080, 0x80204080), 5);
+    ASSERT_TRUE(ended->mesh.CreateCylinder(8, 1.0f, 1.0f));
+    ended->channels.position.Set(&record_position, EaseLinear, D3DXVECTOR3(0, 0, 0));
+    ended->channels.alpha.Set(&fade_out, EaseLinear, 0.0f);
+    ended->endCallback = [](CEffectModel*) { return false; };
+    ended->cullCCW = 1;
+    ended->clipEnable = 1;
+    ended->userValue = 7;
+    ended->time = -0.25;
+    const void* memory = ended;
+    for (int frame = 0; frame < 4 && LiveEffectCount() > 0; ++frame)
+        UpdateEffects(0.25);
+    ASSERT_EQ(LiveEffectCount(), 0u) << "the first effect ended";
+
+    const ModelDesc next_desc = desc_with_colors(0xFF00FF00, 0xFF00FF00);
+    auto* next = new CEffectModel(1.0, next_desc, 3);
+    EXPECT_EQ(static_cast<const void*>(next), memory) << "the next mesh effect in the ended one's memory";
+    EXPECT_EQ(LiveEffectCount(), 1u);
+    EXPECT_EQ(next->layer, 3);
+    EXPECT_EQ(next->time, 0.0);
+    EXPECT_EQ(next->duration, 1.0);
+    EXPECT_EQ(next->topColor, 0xFF00FF00u);
+    EXPECT_EQ(next->mesh.buffers, nullptr) << "no mesh until its creator builds one";
+    EXPECT_EQ(next->mesh.color, 0xFF00FF00u);
+    EXPECT_FALSE(next->channels.position.animated());
+    EXPECT_FALSE(next->channels.alpha.animated());
+    EXPECT_EQ(next->endCallback, nullptr);
+    EXPECT_EQ(next->texture, nullptr);
+    EXPECT_EQ(next->cullCCW, 0);
+    EXPECT_EQ(next->clipEnable, 0);
+    EXPECT_EQ(next->userValue, 0);
+    channel_runs().clear();
+    ResetEffects();
+    SetEffectMemoryKept(kept);
 }
 
 TEST_F(MeshEffect, AnAlphaChannelAloneChangesOnlyTheAlphaBytes)
