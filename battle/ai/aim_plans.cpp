@@ -91,6 +91,21 @@ std::optional<float> self_only_chance(const unit::unit_t& unit, std::int32_t ski
     return least;
 }
 
+// Whether passive 99's chance keeps the skill to its user alone in one direction: a draw from
+// `random` for a chance between 0 and 1.
+bool self_only_drawn(const unit::unit_t& unit, const info::skillinf_t& skill, xorshift64_t& random)
+{
+    const std::optional<float> chance = self_only_chance(unit, skill.id());
+    return chance && xorshift64_chance(random, *chance);
+}
+
+void fill_roster(evaluation_context_t& context)
+{
+    if (context.roster_filled) return;
+    context.roster.fill(battle_of(context.unit));
+    context.roster_filled = true;
+}
+
 void keep_only(group_list_t& groups, const unit::unit_t& unit)
 {
     const area_t own = unit.area();
@@ -148,16 +163,28 @@ std::int32_t aiming_area_id(const info::skillinf_t& skill)
     return id;
 }
 
+bool candidate_aim_t::may_make_plans(evaluation_context_t& context, const info::skillinf_t& skill)
+{
+    if (!context.any_side && is_hug_skill(skill) && logic::hug_partner(context.unit)) return true;
+    fill_roster(context);
+    if (ai_targets_may_exist(skill, random_source_t(aiming_area_id(skill)), context.unit, context.directions,
+                             skill.flag(info::skillinf_t::keeps_empty_bit), context.any_side, &context.roster))
+        return true;
+    // Each direction's group holds no unit and makes no plan: of its steps only the draw of the
+    // self-only chance is left.
+    if (!skill.flag2(info::skillinf_t::spares_user_bit) && skill.flag2(info::skillinf_t::self_chance_bit))
+        for (std::size_t n = 0; n < context.directions.size(); ++n)
+            self_only_drawn(context.unit, skill, context.order_random);
+    return false;
+}
+
 bool candidate_aim_t::make_plans()
 {
     plans.clear();
     reaim = false;
     hug_partner.reset();
     if (add_hug_plan()) return true;
-    if (!context_.roster_filled) {
-        context_.roster.fill(battle_of(context_.unit));
-        context_.roster_filled = true;
-    }
+    fill_roster(context_);
     may_find_units_ =
         ai_targets_may_exist(skill_, random_source_t(aiming_area_id(skill_)), context_.unit, context_.directions,
                              keep_empty_, context_.any_side, &context_.roster, &reach_memo_);
@@ -201,8 +228,7 @@ void candidate_aim_t::add_direction_plan(std::int32_t d, bool& stop)
         if (any_unit(groups, [&](const unit::unit_t& u) { return &u != &unit; }))
             forget_unit_in_groups(groups, unit.id, unit.area());
     } else if (skill_.flag2(info::skillinf_t::self_chance_bit)) {
-        const std::optional<float> chance = self_only_chance(unit, skill_.id());
-        if (chance && xorshift64_chance(context_.order_random, *chance) &&
+        if (self_only_drawn(unit, skill_, context_.order_random) &&
             any_unit(groups, [&](const unit::unit_t& u) { return &u == &unit; }))
             keep_only(groups, unit);
     }

@@ -298,6 +298,7 @@ void candidate_aim_t::run_follow_ups(const info::skillinf_t* next)
 
 std::int32_t aim_and_run_candidate(evaluation_context_t& context, const info::skillinf_t& skill)
 {
+    if (!candidate_aim_t::may_make_plans(context, skill)) return 0;
     candidate_aim_t aim(context, skill);
     if (!aim.make_plans() || !aim.filter_plans() || !aim.pick_plans()) return 0;
     return aim.run();

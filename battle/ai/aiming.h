@@ -18,6 +18,11 @@ public:
     candidate_aim_t(const candidate_aim_t&) = delete;
     candidate_aim_t& operator=(const candidate_aim_t&) = delete;
 
+    // False where `make_plans` surely answers false: the skill tries no hug plan and no
+    // direction's target query could find a unit. The draws those plans take are taken then, so
+    // that no aim need be built for the skill; true where it cannot tell.
+    static bool may_make_plans(evaluation_context_t& context, const info::skillinf_t& skill);
+
     // Each stage answers false when no plan is left; nothing has been executed then.
     // The hug plan toward a partner on the other side, else one plan per direction.
     bool make_plans();

@@ -32,7 +32,8 @@ constexpr std::int32_t one_hit = 0x22000701, area_hit = 0x22000702, wide = 0x220
                        not_kept_empty = 0x22000708, kin_hit = 0x22000709, kin_unremembered = 0x2200070A,
                        kin_hug = 0x2200070B, far_seen = 0x2200070C, kin_not_player = 0x2200070D;
 constexpr std::int32_t chain_a = 0x22000710, chain_b = 0x22000711, chain_c = 0x22000712, loop_d = 0x22000713,
-                       loop_e = 0x22000714, self_blast = 0x22000715, self_only = 0x22000716;
+                       loop_e = 0x22000714, self_blast = 0x22000715, self_only = 0x22000716,
+                       lone_self_only = 0x22000717;
 constexpr std::int32_t sub_row = 0x800000, repair = 3, follow_up = 50;
 
 record_builder aim_row(std::int32_t id, std::int32_t range, std::int32_t area, std::uint8_t side,
@@ -91,13 +92,16 @@ protected:
                  .f32(0x3c, 1.0f)
                  .i32(0x44, -1)
                  .u8(80, 0x02),
-             aim_row(self_only, square, whole, any_side).u8(82, 0x10), chain_row(chain_a, chain_b),
+             aim_row(self_only, square, whole, any_side).u8(82, 0x10),
+             aim_row(lone_self_only, ring, whole, other_side).u8(82, 0x10), chain_row(chain_a, chain_b),
              chain_row(chain_b, chain_c), chain_row(loop_d, loop_e), chain_row(loop_e, loop_d),
              chain_row(self_blast, chain_b)});
-        // Passive 99: kind 105 keeps to itself for sure, kind 107 never; kind 302 strikes units
-        // of kind 105 (121) and units holding the mark (116) out of `strike`.
+        // Passive 99: kind 105 keeps to itself for sure, kind 107 never, kind 301 at even odds;
+        // kind 302 strikes units of kind 105 (121) and units holding the mark (116) out of
+        // `strike`.
         write_table("btPassive", 48,
                     {passive(kind_105, 99, self_only, 1.0f), passive(kind_107, 99, self_only, 0.0f),
+                     passive(kind_301, 99, lone_self_only, 0.5f),
                      passive(picky_kind, 116, marked).i32(20, strike).i32(24, 1),
                      passive(picky_kind, 121, strike).i32(20, kind_105), passive(marked, 999)});
         player = player_at({1, 7});
@@ -316,6 +320,39 @@ TEST_F(aiming, Passive99MayKeepTheUserAlone)
         const std::vector<unit_ptr> expected =
             alone ? std::vector<unit_ptr>{actor} : std::vector<unit_ptr>{actor, other};
         EXPECT_EQ(aim.plans.front().targets, expected);
+    }
+}
+
+// A skill whose queries surely find no unit is dropped before an aim is built for it, with the
+// draws its direction plans take all the same: the order generator ends where a built aim's
+// plans leave it. A unit in reach leaves the generator to the aim.
+TEST_F(aiming, ASkillFindingNoUnitIsDroppedWithTheDrawsOfItsPlans)
+{
+    const std::vector<std::int32_t> directions{0, 2, 4, 6};
+    auto actor = npc(kind_301, {12, 4});
+    unit_ptr beside;
+    for (const bool neighbour : {false, true}) {
+        SCOPED_TRACE(neighbour ? "a party unit in the ring" : "no unit in the ring");
+        if (neighbour) beside = party_valet({13, 4});
+        const xorshift64_t start = context(actor, directions).order_random;
+        evaluation_context_t& built = context(actor, directions);
+        bool planned = false;
+        {
+            candidate_aim_t aim(built, row(lone_self_only));
+            planned = aim.make_plans();
+        }
+        const xorshift64_t after_plans = built.order_random;
+        EXPECT_EQ(planned, neighbour);
+
+        evaluation_context_t& probed = context(actor, directions);
+        EXPECT_EQ(candidate_aim_t::may_make_plans(probed, row(lone_self_only)), neighbour);
+        const auto words = [](const xorshift64_t& g) { return std::vector<std::uint32_t>{g.words[0], g.words[1]}; };
+        EXPECT_EQ(words(probed.order_random), words(neighbour ? start : after_plans));
+        if (!neighbour) {
+            EXPECT_NE(words(after_plans), words(start)) << "the even odds draw once a direction";
+            EXPECT_EQ(aim_and_run_candidate(context(actor, directions), row(lone_self_only)), 0);
+            EXPECT_TRUE(orders.empty());
+        }
     }
 }
 
