@@ -530,7 +530,7 @@ TEST_F(DeviceDraw, VertexBufferLocksThatDiscardOrKeepTheRestDrawWhatWasWritten)
 {
     IDirect3DVertexBuffer9* vb = nullptr;
     ASSERT_EQ(
-        device->CreateVertexBuffer(12 * sizeof(vertex_tl), D3DUSAGE_WRITEONLY, fvf_tl, D3DPOOL_MANAGED, &vb, nullptr),
+        device->CreateVertexBuffer(18 * sizeof(vertex_tl), D3DUSAGE_WRITEONLY, fvf_tl, D3DPOOL_MANAGED, &vb, nullptr),
         S_OK);
     // Quad q (0..2) covers columns 16q..16q+15 as a list of two triangles.
     auto write = [&](UINT first_quad, UINT quads, const D3DCOLOR* colours, DWORD flags) {
@@ -562,7 +562,7 @@ TEST_F(DeviceDraw, VertexBufferLocksThatDiscardOrKeepTheRestDrawWhatWasWritten)
     const step_t steps[] = {
         {"the whole buffer", 0, 3, {red, green, blue}, 0, 3, {red, green, blue}},
         {"a discarded first quad", 0, 1, {white}, D3DLOCK_DISCARD, 1, {white, black, black}},
-        {"a kept last quad after the discard", 2, 1, {green}, 0, 3, {white, green, green}},
+        {"a plain lock of the middle quad after the discard", 1, 1, {green}, 0, 3, {white, green, blue}},
         {"the first two discarded again", 0, 2, {blue, red}, D3DLOCK_DISCARD, 2, {blue, red, black}},
     };
     for (const step_t& s : steps) {
