@@ -367,8 +367,10 @@ bool CVertexMgr::Upload(IDirect3DDevice9* device)
         fill_quads(static_cast<std::uint16_t*>(indices), run_quads);
         indexBuffer->Unlock();
     }
+    // The frame's vertices replace the whole buffer: what lies past them is never drawn, and the
+    // device need not send it.
     void* into = nullptr;
-    if (FAILED(vertexBuffer->Lock(0, bytes, &into, 0))) return false;
+    if (FAILED(vertexBuffer->Lock(0, bytes, &into, D3DLOCK_DISCARD))) return false;
     std::memcpy(into, frameVertices.data(), bytes);
     vertexBuffer->Unlock();
     device->SetIndices(indexBuffer);

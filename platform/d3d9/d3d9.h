@@ -125,7 +125,8 @@ public:
     // The device the buffer draws on; null once that device is gone.
     IDirect3DDevice9* device() const { return device_; }
     // Uploads the bytes into the GL buffer (bound to `target` by the caller) when they changed
-    // since the last draw.
+    // since the last draw. After a lock with D3DLOCK_DISCARD only the bytes up to the end of
+    // what was locked since are sent: the rest of the buffer is undefined until written again.
     void upload(unsigned target);
     void detach_device()
     {
@@ -143,6 +144,8 @@ private:
     D3DPOOL pool_;
     unsigned gl_name_ = 0;
     bool dirty_ = true;
+    bool discarded_ = false;
+    std::size_t locked_end_ = 0; // the end of what was locked since the last upload
 };
 
 class IDirect3DVertexBuffer9 : public d3d9_buffer_t {

@@ -72,7 +72,7 @@ IDirect3DDevice9::~IDirect3DDevice9()
     for (auto& [key, p] : impl_->specialised)
         if (p) glDeleteProgram(p->name);
     if (impl_->blit_program) glDeleteProgram(impl_->blit_program);
-    for (auto& a : impl_->vertex_arrays)
+    for (auto& [source, a] : impl_->vertex_arrays)
         glDeleteVertexArrays(1, &a.vao);
     glDeleteBuffers(1, &impl_->vertex_stream.name);
     glDeleteBuffers(1, &impl_->index_stream.name);

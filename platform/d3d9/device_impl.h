@@ -5,6 +5,7 @@
 #include "platform/d3d9/specialised.h"
 #include "platform/gl/context.h"
 
+#include <cstdint>
 #include <epoxy/gl.h>
 #include <set>
 #include <string>
@@ -65,16 +66,29 @@ struct IDirect3DDevice9::impl_t {
     stream_t vertex_stream, index_stream;
     // One vertex array per vertex format and source: its attributes point at `buffer` from
     // `offset` (below one stride), so draws move through the buffer by first vertex.
-    struct vertex_array_t {
+    struct vertex_source_t {
         DWORD fvf;
         UINT stride;
         GLuint buffer;
         UINT offset;
+        bool operator==(const vertex_source_t&) const = default;
+    };
+    struct vertex_source_hash_t {
+        std::size_t operator()(const vertex_source_t& s) const
+        {
+            const std::uint64_t a = (std::uint64_t(s.fvf) << 32) | s.buffer;
+            const std::uint64_t b = (std::uint64_t(s.stride) << 32) | s.offset;
+            return std::hash<std::uint64_t>()(a * 0x9E3779B97F4A7C15ull ^ b);
+        }
+    };
+    struct vertex_array_t {
         GLuint vao;
         GLuint element_buffer; // what the array has bound as indices
     };
-    std::vector<vertex_array_t> vertex_arrays;
-    std::size_t last_vertex_array = 0;
+    // Looked up at every draw: a floor with many meshes keeps hundreds.
+    std::unordered_map<vertex_source_t, vertex_array_t, vertex_source_hash_t> vertex_arrays;
+    vertex_array_t* last_vertex_array = nullptr;
+    vertex_source_t last_vertex_source{};
     // Binds the vertex array for the format, made on first use.
     void bind_vertex_array(DWORD fvf, UINT stride, GLuint buffer, UINT offset);
     void bind_element_buffer(GLuint buffer);

@@ -96,29 +96,24 @@ std::size_t IDirect3DDevice9::impl_t::stream_t::append(const void* data, std::si
 
 void IDirect3DDevice9::impl_t::bind_vertex_array(DWORD fvf, UINT stride, GLuint buffer, UINT offset)
 {
-    auto matches = [&](const vertex_array_t& a) {
-        return a.fvf == fvf && a.stride == stride && a.buffer == buffer && a.offset == offset;
-    };
-    std::size_t i = last_vertex_array;
-    if (i >= vertex_arrays.size() || !matches(vertex_arrays[i])) {
-        for (i = 0; i < vertex_arrays.size() && !matches(vertex_arrays[i]); ++i) {
-        }
-        if (i == vertex_arrays.size()) {
-            vertex_array_t a{fvf, stride, buffer, offset, 0, 0};
-            glGenVertexArrays(1, &a.vao);
-            gl.bind_vertex_array(a.vao);
+    const vertex_source_t source{fvf, stride, buffer, offset};
+    if (!last_vertex_array || !(last_vertex_source == source)) {
+        auto [at, made] = vertex_arrays.try_emplace(source, vertex_array_t{0, 0});
+        if (made) {
+            glGenVertexArrays(1, &at->second.vao);
+            gl.bind_vertex_array(at->second.vao);
             gl.bind_array_buffer(buffer);
             bind_fvf(fvf, stride, offset);
-            vertex_arrays.push_back(a);
         }
-        last_vertex_array = i;
+        last_vertex_array = &at->second;
+        last_vertex_source = source;
     }
-    gl.bind_vertex_array(vertex_arrays[i].vao);
+    gl.bind_vertex_array(last_vertex_array->vao);
 }
 
 void IDirect3DDevice9::impl_t::bind_element_buffer(GLuint buffer)
 {
-    vertex_array_t& a = vertex_arrays[last_vertex_array];
+    vertex_array_t& a = *last_vertex_array;
     if (a.element_buffer == buffer) return;
     a.element_buffer = buffer;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
@@ -127,20 +122,19 @@ void IDirect3DDevice9::impl_t::bind_element_buffer(GLuint buffer)
 void IDirect3DDevice9::impl_t::forget_buffer(GLuint buffer)
 {
     gl.forget_buffer(buffer);
-    for (std::size_t i = 0; i < vertex_arrays.size();) {
-        vertex_array_t& a = vertex_arrays[i];
+    for (auto at = vertex_arrays.begin(); at != vertex_arrays.end();) {
+        vertex_array_t& a = at->second;
         // An array that is not bound keeps a deleted index buffer alive under a name GL may reuse.
         if (a.element_buffer == buffer) a.element_buffer = ~0u;
-        if (a.buffer != buffer) {
-            ++i;
+        if (at->first.buffer != buffer) {
+            ++at;
             continue;
         }
         if (gl.vertex_array() == a.vao) gl.bind_vertex_array(0);
         glDeleteVertexArrays(1, &a.vao);
-        a = vertex_arrays.back();
-        vertex_arrays.pop_back();
+        at = vertex_arrays.erase(at);
     }
-    last_vertex_array = 0;
+    last_vertex_array = nullptr;
 }
 
 void IDirect3DDevice9::impl_t::set_fixed_gl_state()
@@ -162,7 +156,7 @@ void IDirect3DDevice9::invalidate_gl_state()
     impl_->gl.invalidate();
     impl_->set_fixed_gl_state();
     // Vertex arrays, programs and samplers are our own objects: only their bindings are in doubt.
-    for (auto& a : impl_->vertex_arrays)
+    for (auto& [source, a] : impl_->vertex_arrays)
         a.element_buffer = ~0u;
     impl_->attached_colour = ~0u;
 }

@@ -303,20 +303,31 @@ d3d9_buffer_t::~d3d9_buffer_t()
     device_->resource_destroyed(pool_);
 }
 
-HRESULT d3d9_buffer_t::Lock(UINT offset, UINT size, void** data, DWORD)
+HRESULT d3d9_buffer_t::Lock(UINT offset, UINT size, void** data, DWORD flags)
 {
     if (!data || offset > bytes_.size() || (size && size > bytes_.size() - offset)) return D3DERR_INVALIDCALL;
     *data = bytes_.data() + offset;
+    const std::size_t end = size ? std::size_t(offset) + size : bytes_.size();
+    if (flags & D3DLOCK_DISCARD) {
+        discarded_ = true;
+        locked_end_ = end;
+    } else {
+        locked_end_ = std::max(locked_end_, end);
+    }
     dirty_ = true;
     return S_OK;
 }
 
 void d3d9_buffer_t::upload(unsigned target)
 {
-    if (dirty_) {
-        glBufferData(target, static_cast<GLsizeiptr>(bytes_.size()), bytes_.data(), GL_DYNAMIC_DRAW);
-        dirty_ = false;
-    }
+    if (!dirty_) return;
+    // A refilled part of a large buffer costs only its own bytes: a new store (draws in flight
+    // keep the old one) as long as what was written.
+    const std::size_t bytes = discarded_ ? locked_end_ : bytes_.size();
+    glBufferData(target, static_cast<GLsizeiptr>(bytes), bytes_.data(), GL_DYNAMIC_DRAW);
+    dirty_ = false;
+    discarded_ = false;
+    locked_end_ = 0;
 }
 
 IDirect3DVertexBuffer9::IDirect3DVertexBuffer9(IDirect3DDevice9* device, UINT length, DWORD usage, DWORD fvf,

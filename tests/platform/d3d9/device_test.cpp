@@ -524,6 +524,59 @@ TEST_F(DeviceDraw, RenderTargetTexturesStretchRectColorFillAndBuffers)
     target->Release();
 }
 
+// A lock that discards sends only what it covers; a later plain lock of another part sends the
+// whole buffer again, so that the part drawn since the discard and the untouched rest both hold.
+TEST_F(DeviceDraw, VertexBufferLocksThatDiscardOrKeepTheRestDrawWhatWasWritten)
+{
+    IDirect3DVertexBuffer9* vb = nullptr;
+    ASSERT_EQ(
+        device->CreateVertexBuffer(18 * sizeof(vertex_tl), D3DUSAGE_WRITEONLY, fvf_tl, D3DPOOL_MANAGED, &vb, nullptr),
+        S_OK);
+    // Quad q (0..2) covers columns 16q..16q+15 as a list of two triangles.
+    auto write = [&](UINT first_quad, UINT quads, const D3DCOLOR* colours, DWORD flags) {
+        void* p = nullptr;
+        ASSERT_EQ(vb->Lock(first_quad * 6 * sizeof(vertex_tl), quads * 6 * sizeof(vertex_tl), &p, flags), S_OK);
+        auto* v = static_cast<vertex_tl*>(p);
+        for (UINT q = 0; q < quads; ++q) {
+            const float l = float(16 * (first_quad + q)) - 0.5f, r = l + 16, t = -0.5f, b = 15.5f;
+            const D3DCOLOR c = colours[q];
+            const vertex_tl quad[6] = {{l, t, 0, 1, c, 0, 0}, {r, t, 0, 1, c, 0, 0}, {r, b, 0, 1, c, 0, 0},
+                                       {l, t, 0, 1, c, 0, 0}, {r, b, 0, 1, c, 0, 0}, {l, b, 0, 1, c, 0, 0}};
+            std::memcpy(v + 6 * q, quad, sizeof quad);
+        }
+        vb->Unlock();
+    };
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetFVF(fvf_tl);
+    device->SetStreamSource(0, vb, 0, sizeof(vertex_tl));
+    struct step_t {
+        const char* what;
+        UINT first_quad, quads;
+        D3DCOLOR colours[3];
+        DWORD flags;
+        UINT drawn_quads;
+        D3DCOLOR expected[3];
+    };
+    const D3DCOLOR red = 0xFFFF0000, green = 0xFF00FF00, blue = 0xFF0000FF, white = 0xFFFFFFFF, black = 0xFF000000;
+    const step_t steps[] = {
+        {"the whole buffer", 0, 3, {red, green, blue}, 0, 3, {red, green, blue}},
+        {"a discarded first quad", 0, 1, {white}, D3DLOCK_DISCARD, 1, {white, black, black}},
+        {"a plain lock of the middle quad after the discard", 1, 1, {green}, 0, 3, {white, green, blue}},
+        {"the first two discarded again", 0, 2, {blue, red}, D3DLOCK_DISCARD, 2, {blue, red, black}},
+    };
+    for (const step_t& s : steps) {
+        SCOPED_TRACE(s.what);
+        write(s.first_quad, s.quads, s.colours, s.flags);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, black, 1.0f, 0);
+        ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2 * s.drawn_quads), S_OK);
+        for (UINT q = 0; q < 3; ++q)
+            EXPECT_TRUE(near_colour(pixel(16 * q + 8, 8), s.expected[q], 0)) << "quad " << q;
+    }
+    device->SetStreamSource(0, nullptr, 0, 0);
+    vb->Release();
+}
+
 TEST_F(DeviceDraw, ReadingAnAreaGivesThePixelsOfTheWholePictureThere)
 {
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
