@@ -302,6 +302,13 @@ void kept_enemy_order_t::mark_read(std::uint32_t floor)
     to_read_.push_back(floor);
 }
 
+// The live floor units by their left edge (then by their place on the floor).
+bool kept_enemy_order_t::x_before(std::uint32_t a, std::uint32_t b) const
+{
+    const std::int32_t xa = floor_[a].area[0], xb = floor_[b].area[0];
+    return xa != xb ? xa < xb : a < b;
+}
+
 void kept_enemy_order_t::read_floor_changes()
 {
     floor_changes_.clear();
@@ -328,8 +335,15 @@ void kept_enemy_order_t::read_floor_changes()
         const bool live = f.unit->has_hp();
         if (!same_area(area, f.area) || live != f.live) {
             floor_changes_.push_back({f.unit, f.area, area, f.live, live});
+            if (f.live)
+                by_x_.erase(std::lower_bound(by_x_.begin(), by_x_.end(), i,
+                                             [this](std::uint32_t a, std::uint32_t b) { return x_before(a, b); }));
             f.area = area;
             f.live = live;
+            if (live)
+                by_x_.insert(std::lower_bound(by_x_.begin(), by_x_.end(), i,
+                                              [this](std::uint32_t a, std::uint32_t b) { return x_before(a, b); }),
+                             i);
         }
     }
 }
@@ -345,11 +359,24 @@ void kept_enemy_order_t::take_facts(entry_t& e, const order_view_t& view) const
     e.player_distance = view.player ? unit_squared_distance(u, *view.player) : 0;
 }
 
+// Outwards along x from the entry's left edge, on each side until the distance along x alone is
+// no nearer than the nearest found.
 std::int64_t kept_enemy_order_t::nearest_of(const entry_t& e) const
 {
     std::int64_t best = INT_MAX;
-    for (const floor_unit_t& f : floor_)
-        if (f.live && f.unit != e.unit) best = std::min(best, corner_distance(e.area, f.area));
+    const std::int32_t x = e.area[0];
+    const auto from =
+        std::partition_point(by_x_.begin(), by_x_.end(), [&](std::uint32_t f) { return floor_[f].area[0] < x; });
+    const auto look = [&](const floor_unit_t& f) {
+        const std::int64_t dx = std::int64_t(f.area[0]) - x;
+        if (dx * dx >= best) return false;
+        if (f.unit != e.unit) best = std::min(best, corner_distance(e.area, f.area));
+        return true;
+    };
+    for (auto it = from; it != by_x_.end() && look(floor_[*it]); ++it) {
+    }
+    for (auto it = from; it != by_x_.begin() && look(floor_[*(it - 1)]); --it) {
+    }
     return best;
 }
 
@@ -462,6 +489,10 @@ void kept_enemy_order_t::rebuild(std::vector<unit_ref_t>& list, const order_view
     }
     std::sort(note_keys_.begin(), note_keys_.end(),
               [](const note_key_t& a, const note_key_t& b) { return std::less<const void*>()(a.at, b.at); });
+    by_x_.clear();
+    for (std::uint32_t f = 0; f < floor_.size(); ++f)
+        if (floor_[f].live) by_x_.push_back(f);
+    std::sort(by_x_.begin(), by_x_.end(), [this](std::uint32_t a, std::uint32_t b) { return x_before(a, b); });
     every_unit_ = false;
     entries_.reserve(list.size());
     for (std::size_t k = 0; k < list.size(); ++k) {

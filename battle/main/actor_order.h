@@ -196,6 +196,7 @@ private:
     void read_floor_changes();
     void mark_read(std::uint32_t floor);
     static bool key_before(const note_key_t& key, const void* at);
+    bool x_before(std::uint32_t a, std::uint32_t b) const;
 
     bool kept_ = false, order_valid_ = false, last_kept_ = false, last_read_all_ = false;
     const unit::unit_map_t* units_ = nullptr;
@@ -220,6 +221,7 @@ private:
     std::vector<note_key_t> note_keys_;  // by address
     std::vector<std::uint32_t> unnoted_; // floor units whose HP changes go unnoted
     std::vector<std::uint32_t> to_read_; // floor units to read in this sort
+    std::vector<std::uint32_t> by_x_;    // the live floor units, by x_before()
     std::vector<floor_change_t> floor_changes_;
     std::vector<std::uint32_t> touched_;
 };
