@@ -280,7 +280,7 @@ bool same_owner(const unit_ref_t& a, const unit_ref_t& b)
 
 void kept_enemy_order_t::sort(std::vector<unit_ref_t>& list, const order_view_t& view)
 {
-    last_kept_ = false;
+    last_kept_ = last_read_all_ = false;
     if (!sort_kept(list, view)) rebuild(list, view);
 }
 
@@ -288,6 +288,64 @@ void kept_enemy_order_t::full_sort(std::vector<unit_ref_t>& list, const order_vi
 {
     order_valid_ = false;
     sort_enemies(list, full_order_floor(view));
+}
+
+bool kept_enemy_order_t::key_before(const note_key_t& key, const void* at)
+{
+    return std::less<const void*>()(key.at, at);
+}
+
+void kept_enemy_order_t::mark_read(std::uint32_t floor)
+{
+    if (floor_[floor].read) return;
+    floor_[floor].read = true;
+    to_read_.push_back(floor);
+}
+
+// The live floor units by their left edge (then by their place on the floor).
+bool kept_enemy_order_t::x_before(std::uint32_t a, std::uint32_t b) const
+{
+    const std::int32_t xa = floor_[a].area[0], xb = floor_[b].area[0];
+    return xa != xb ? xa < xb : a < b;
+}
+
+void kept_enemy_order_t::read_floor_changes()
+{
+    floor_changes_.clear();
+    to_read_.clear();
+    const unit::unit_changes_t& notes = unit::unit_changes();
+    last_read_all_ = every_unit_ || notes_read_ < notes.first();
+    if (last_read_all_) {
+        for (std::uint32_t f = 0; f < floor_.size(); ++f)
+            to_read_.push_back(f);
+    } else {
+        for (const void* at : notes.since(notes_read_))
+            for (auto key = std::lower_bound(note_keys_.begin(), note_keys_.end(), at, key_before);
+                 key != note_keys_.end() && key->at == at; ++key)
+                mark_read(key->floor);
+        for (const std::uint32_t f : unnoted_)
+            mark_read(f);
+    }
+    notes_read_ = notes.end();
+    for (const std::uint32_t i : to_read_) {
+        floor_unit_t& f = floor_[i];
+        f.read = false;
+        if (!f.unit) continue;
+        const area_t& area = f.unit->area_.rect();
+        const bool live = f.unit->has_hp();
+        if (!same_area(area, f.area) || live != f.live) {
+            floor_changes_.push_back({f.unit, f.area, area, f.live, live});
+            if (f.live)
+                by_x_.erase(std::lower_bound(by_x_.begin(), by_x_.end(), i,
+                                             [this](std::uint32_t a, std::uint32_t b) { return x_before(a, b); }));
+            f.area = area;
+            f.live = live;
+            if (live)
+                by_x_.insert(std::lower_bound(by_x_.begin(), by_x_.end(), i,
+                                              [this](std::uint32_t a, std::uint32_t b) { return x_before(a, b); }),
+                             i);
+        }
+    }
 }
 
 void kept_enemy_order_t::take_facts(entry_t& e, const order_view_t& view) const
@@ -301,11 +359,24 @@ void kept_enemy_order_t::take_facts(entry_t& e, const order_view_t& view) const
     e.player_distance = view.player ? unit_squared_distance(u, *view.player) : 0;
 }
 
+// Outwards along x from the entry's left edge, on each side until the distance along x alone is
+// no nearer than the nearest found.
 std::int64_t kept_enemy_order_t::nearest_of(const entry_t& e) const
 {
     std::int64_t best = INT_MAX;
-    for (const floor_unit_t& f : floor_)
-        if (f.live && f.unit != e.unit) best = std::min(best, corner_distance(e.area, f.area));
+    const std::int32_t x = e.area[0];
+    const auto from =
+        std::partition_point(by_x_.begin(), by_x_.end(), [&](std::uint32_t f) { return floor_[f].area[0] < x; });
+    const auto look = [&](const floor_unit_t& f) {
+        const std::int64_t dx = std::int64_t(f.area[0]) - x;
+        if (dx * dx >= best) return false;
+        if (f.unit != e.unit) best = std::min(best, corner_distance(e.area, f.area));
+        return true;
+    };
+    for (auto it = from; it != by_x_.end() && look(floor_[*it]); ++it) {
+    }
+    for (auto it = from; it != by_x_.begin() && look(floor_[*(it - 1)]); --it) {
+    }
     return best;
 }
 
@@ -320,35 +391,53 @@ bool kept_enemy_order_t::special_pair(const entry_t& a, const entry_t& b) const
     return a.room == -1 && b.room == -1 && a.dir == b.dir && a.dir % 2 == 0 && a.dir >= 0 && a.dir < 8;
 }
 
-// The ordering over a list without special pairs whose enemies are all hostile or none: a key,
-// and the list order between equal keys (the sort is stable).
-bool kept_enemy_order_t::key_less(std::uint32_t ia, std::uint32_t ib) const
+kept_enemy_order_t::place_key_t kept_enemy_order_t::key_of(const entry_t& e)
 {
-    const entry_t &a = entries_[ia], &b = entries_[ib];
+    const bool by_distance = e.order_class == 1;
+    return {e.flags, e.order_class, by_distance ? e.player_distance : 0, by_distance ? e.nearest : 0};
+}
+
+// The ordering over a list without special pairs whose enemies are all hostile or none: the key
+// the entry was placed by, and the list order between equal keys (the sort is stable).
+bool kept_enemy_order_t::placed_before(std::uint32_t ia, std::uint32_t ib) const
+{
+    const place_key_t &a = placed_[ia], &b = placed_[ib];
     if ((a.flags & 0xFF00) && ((a.flags ^ b.flags) & 0x100)) return (a.flags & 0x100) != 0;
     if (a.order_class != b.order_class) return a.order_class < b.order_class;
-    if (a.order_class == 1) {
-        if (a.player_distance != b.player_distance) return a.player_distance < b.player_distance;
-        if (a.nearest != b.nearest) return a.nearest < b.nearest;
-    }
+    if (a.player_distance != b.player_distance) return a.player_distance < b.player_distance;
+    if (a.nearest != b.nearest) return a.nearest < b.nearest;
     return ia < ib;
 }
 
-bool kept_enemy_order_t::order_from_keys(std::vector<unit_ref_t>& list, bool place_moved)
+// Takes the leaving and the moved entries out of order_ by the keys they were placed by, and puts
+// the moved ones back by their new keys; false when one is not where its key says.
+bool kept_enemy_order_t::place_moved()
+{
+    const auto before = [this](std::uint32_t a, std::uint32_t b) { return placed_before(a, b); };
+    for (const std::uint32_t i : unplaced_) {
+        const auto at = std::lower_bound(order_.begin(), order_.end(), i, before);
+        if (at == order_.end() || *at != i) return false;
+        order_.erase(at);
+    }
+    for (const std::uint32_t i : moved_) {
+        placed_[i] = key_of(entries_[i]);
+        order_.insert(std::lower_bound(order_.begin(), order_.end(), i, before), i);
+    }
+    return true;
+}
+
+bool kept_enemy_order_t::order_from_keys(std::vector<unit_ref_t>& list, bool place_moved_only)
 {
     if (special_pairs_ != 0 || (hostile_ != 0 && hostile_ != list.size())) return false;
-    if (place_moved && order_valid_) {
-        std::erase_if(order_, [&](std::uint32_t i) { return entries_[i].gone || entries_[i].moved; });
-        for (std::uint32_t i = 0; i < entries_.size(); ++i)
-            if (!entries_[i].gone && entries_[i].moved)
-                order_.insert(std::lower_bound(order_.begin(), order_.end(), i,
-                                               [&](std::uint32_t a, std::uint32_t b) { return key_less(a, b); }),
-                              i);
-    } else {
+    placed_.resize(entries_.size());
+    if (!place_moved_only || !order_valid_ || !place_moved()) {
         order_.clear();
-        for (std::uint32_t i = 0; i < entries_.size(); ++i)
-            if (!entries_[i].gone) order_.push_back(i);
-        std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) { return key_less(a, b); });
+        for (std::uint32_t i = head_; i != none; i = next_[i]) {
+            placed_[i] = key_of(entries_[i]);
+            order_.push_back(i);
+        }
+        std::sort(order_.begin(), order_.end(),
+                  [this](std::uint32_t a, std::uint32_t b) { return placed_before(a, b); });
     }
     order_valid_ = true;
     thread_local std::vector<unit_ref_t> sorted;
@@ -358,6 +447,13 @@ bool kept_enemy_order_t::order_from_keys(std::vector<unit_ref_t>& list, bool pla
     list.swap(sorted);
     sorted.clear();
     return true;
+}
+
+void kept_enemy_order_t::unlink(std::uint32_t i)
+{
+    const std::uint32_t p = prev_[i], n = next_[i];
+    (p == none ? head_ : next_[p]) = n;
+    if (n != none) prev_[n] = p;
 }
 
 void kept_enemy_order_t::rebuild(std::vector<unit_ref_t>& list, const order_view_t& view)
@@ -371,13 +467,33 @@ void kept_enemy_order_t::rebuild(std::vector<unit_ref_t>& list, const order_view
     }
     units_ = view.units;
     map_node_changes_ = unit::unit_map_node_changes;
+    notes_read_ = unit::unit_changes().end();
     floor_id_ = view.floor;
     player_ = view.player.get();
     player_area_ = player_ ? player_->area_.rect() : area_t{};
     player_room_ = view.player && view.room_of ? view.room_of(player_area_[0], player_area_[1]) : -1;
     floor_.reserve(view.units->size());
-    for (const auto& [key, u] : *view.units)
-        floor_.push_back(u ? floor_unit_t{u.get(), u->area_.rect(), u->has_hp()} : floor_unit_t{});
+    note_keys_.clear();
+    unnoted_.clear();
+    for (const auto& [key, u] : *view.units) {
+        const auto f = static_cast<std::uint32_t>(floor_.size());
+        if (!u) {
+            floor_.emplace_back();
+            continue;
+        }
+        floor_.push_back({u.get(), u->area_.rect(), none, u->has_hp()});
+        note_keys_.push_back({u.get(), f});
+        note_keys_.push_back({&u->dir, f});
+        note_keys_.push_back({&u->flags, f});
+        if (!u->hp_changes_noted()) unnoted_.push_back(f);
+    }
+    std::sort(note_keys_.begin(), note_keys_.end(),
+              [](const note_key_t& a, const note_key_t& b) { return std::less<const void*>()(a.at, b.at); });
+    by_x_.clear();
+    for (std::uint32_t f = 0; f < floor_.size(); ++f)
+        if (floor_[f].live) by_x_.push_back(f);
+    std::sort(by_x_.begin(), by_x_.end(), [this](std::uint32_t a, std::uint32_t b) { return x_before(a, b); });
+    every_unit_ = false;
     entries_.reserve(list.size());
     for (std::size_t k = 0; k < list.size(); ++k) {
         const auto u = list[k].lock();
@@ -393,6 +509,21 @@ void kept_enemy_order_t::rebuild(std::vector<unit_ref_t>& list, const order_view
         e.slot = static_cast<std::uint32_t>(k);
         take_facts(e, view);
         if (e.order_class == 1) e.nearest = nearest_of(e);
+        // Its notes find it through its floor unit; one that has none (or shares it) is read on
+        // every sort, with all the others.
+        const auto key = std::lower_bound(note_keys_.begin(), note_keys_.end(), e.unit, key_before);
+        if (key == note_keys_.end() || key->at != e.unit || floor_[key->floor].entry != none)
+            every_unit_ = true;
+        else
+            floor_[key->floor].entry = static_cast<std::uint32_t>(k);
+    }
+    const auto count = static_cast<std::uint32_t>(entries_.size());
+    head_ = count == 0 ? none : 0;
+    next_.resize(count);
+    prev_.resize(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        next_[i] = i + 1 < count ? i + 1 : none;
+        prev_[i] = i == 0 ? none : i - 1;
     }
     // The touching pairs, swept along x: a pair touches only if the right one starts at most at
     // the left one's right edge.
@@ -414,7 +545,6 @@ void kept_enemy_order_t::rebuild(std::vector<unit_ref_t>& list, const order_view
         hostile_ += (e.flags & 0xFF00) != 0 ? 1 : 0;
         class_one_ += e.order_class == 1 ? 1 : 0;
     }
-    floor_stale_ = false;
     kept_ = true;
     if (!order_from_keys(list, false)) full_sort(list, view);
 }
@@ -426,83 +556,84 @@ bool kept_enemy_order_t::sort_kept(std::vector<unit_ref_t>& list, const order_vi
     // The floor's units: the same ones (no unit map made or freed a node since, as the move
     // tracker reads it), but for the cells and HP noted here.
     if (unit::unit_map_node_changes != map_node_changes_) return false;
-    floor_changes_.clear();
-    // Only the nearest-unit distances of class 1 read them: without such an enemy the kept cells
-    // go stale, and a sort that finds one again sorts afresh.
-    if (class_one_ == 0) floor_stale_ = true;
-    for (floor_unit_t& f : floor_) {
-        if (floor_stale_ || !f.unit) continue;
-        const area_t& area = f.unit->area_.rect();
-        const bool live = f.unit->has_hp();
-        if (!same_area(area, f.area) || live != f.live) {
-            floor_changes_.push_back({f.unit, f.area, area, f.live, live});
-            f.area = area;
-            f.live = live;
-        }
-    }
+    read_floor_changes();
     // The list: the kept one in the same order, less the enemies that acted.
     touched_.clear();
-    std::size_t e = 0;
+    std::uint32_t e = head_;
+    // The floor's units stay alive while their nodes stand: only a reference to another unit
+    // can be dead.
     for (std::size_t k = 0; k < list.size(); ++k) {
-        if (list[k].expired()) return false;
-        while (e < entries_.size() && (entries_[e].gone || !same_owner(entries_[e].ref, list[k]))) {
-            if (!entries_[e].gone) touched_.push_back(static_cast<std::uint32_t>(e));
-            ++e;
+        if (every_unit_ && list[k].expired()) return false;
+        while (e != none && !same_owner(entries_[e].ref, list[k])) {
+            touched_.push_back(e);
+            e = next_[e];
         }
-        if (e == entries_.size()) return false;
-        entries_[e++].slot = static_cast<std::uint32_t>(k);
+        if (e == none) return false;
+        entries_[e].slot = static_cast<std::uint32_t>(k);
+        e = next_[e];
     }
-    for (; e < entries_.size(); ++e)
-        if (!entries_[e].gone) touched_.push_back(static_cast<std::uint32_t>(e));
+    for (; e != none; e = next_[e])
+        touched_.push_back(e);
     const std::size_t leaving = touched_.size();
     for (std::uint32_t i : touched_)
         entries_[i].touched = true;
-    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+    const auto see_change = [&](std::uint32_t i) {
         entry_t& x = entries_[i];
-        if (x.gone || x.touched) continue;
+        if (x.touched) return;
         const unit::unit_t& u = *x.unit;
         if (!same_area(u.area_.rect(), x.area) || u.flags != x.flags || u.dir != x.dir ||
             order_class_of(u) != x.order_class) {
             x.touched = true;
             touched_.push_back(i);
         }
+    };
+    if (last_read_all_) {
+        for (std::uint32_t i = head_; i != none; i = next_[i])
+            see_change(i);
+    } else {
+        for (const std::uint32_t f : to_read_)
+            if (floor_[f].entry != none && !entries_[floor_[f].entry].gone) see_change(floor_[f].entry);
     }
     // Every pair with a touched enemy counted once, before and after its facts are taken again.
     const auto count_pairs = [&]() {
         std::int64_t n = 0;
         for (const std::uint32_t v : touched_) {
             if (entries_[v].gone) continue;
-            for (std::uint32_t w = 0; w < entries_.size(); ++w)
-                if (w != v && !entries_[w].gone && !(entries_[w].touched && w < v))
-                    n += special_pair(entries_[v], entries_[w]) ? 1 : 0;
+            for (std::uint32_t w = head_; w != none; w = next_[w])
+                if (w != v && !(entries_[w].touched && w < v)) n += special_pair(entries_[v], entries_[w]) ? 1 : 0;
         }
         return n;
     };
     // Without special pairs before, none had a touched enemy.
     if (special_pairs_ != 0) special_pairs_ -= count_pairs();
+    unplaced_.clear();
+    moved_.clear();
     for (std::size_t t = 0; t < touched_.size(); ++t) {
-        entry_t& x = entries_[touched_[t]];
+        const std::uint32_t i = touched_[t];
+        entry_t& x = entries_[i];
         hostile_ -= (x.flags & 0xFF00) != 0 ? 1 : 0;
         class_one_ -= x.order_class == 1 ? 1 : 0;
+        unplaced_.push_back(i);
         if (t < leaving) {
+            // Gone now, and no longer counted as touched.
             x.gone = true;
+            x.touched = false;
+            unlink(i);
             continue;
         }
         take_facts(x, view);
         hostile_ += (x.flags & 0xFF00) != 0 ? 1 : 0;
         class_one_ += x.order_class == 1 ? 1 : 0;
         x.moved = true;
-        if (x.order_class == 1 && !floor_stale_) x.nearest = nearest_of(x);
+        moved_.push_back(i);
+        if (x.order_class == 1) x.nearest = nearest_of(x);
     }
-    if (class_one_ != 0 && floor_stale_) return false;
-    // The leaving ones are gone now and no longer counted as touched.
-    for (std::size_t t = 0; t < leaving; ++t)
-        entries_[touched_[t]].touched = false;
     special_pairs_ += count_pairs();
     // The nearest-unit distances the changed cells and HP touch.
     if (!floor_changes_.empty()) {
-        for (entry_t& x : entries_) {
-            if (x.gone || x.touched || x.order_class != 1) continue;
+        for (std::uint32_t i = head_; i != none; i = next_[i]) {
+            entry_t& x = entries_[i];
+            if (x.touched || x.order_class != 1) continue;
             std::int64_t nearest = x.nearest;
             bool again = false;
             for (const floor_change_t& c : floor_changes_) {
@@ -514,12 +645,14 @@ bool kept_enemy_order_t::sort_kept(std::vector<unit_ref_t>& list, const order_vi
             if (nearest != x.nearest) {
                 x.nearest = nearest;
                 x.moved = true;
+                unplaced_.push_back(i);
+                moved_.push_back(i);
             }
         }
     }
     const bool keyed = order_from_keys(list, true);
-    for (entry_t& x : entries_)
-        x.touched = x.moved = false;
+    for (const std::uint32_t i : moved_)
+        entries_[i].touched = entries_[i].moved = false;
     if (!keyed) full_sort(list, view);
     last_kept_ = keyed;
     return true;

@@ -7,6 +7,7 @@
 #include "core/driver/kept_memory.h"
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -121,14 +122,16 @@ order_floor_t full_order_floor(const order_view_t& view);
 
 // The enemies' order kept from one sort to the next, for the turn driver's sort after every
 // actor: each enemy's facts (cells, room, facing, flags, order class, distances) are kept, and a
-// sort looks at every unit of the floor only to see whose cells or HP changed; it takes again
-// the facts of the enemies that changed (and the nearest-unit distances those changes touch)
-// and moves only those enemies to their new place. That is only sound while the ordering is a
-// strict weak order over the list: no two touching enemies of one class in the player's room or
-// facing alike in a corridor, and every enemy hostile or none. Otherwise, and whenever the list
-// is not the kept one less some enemies (an arrival, a new turn's list), the units of the floor
-// changed, the player moved or another floor is up, it sorts in full with sort_enemies. Either
-// way the order is sort_enemies' own, element for element.
+// sort reads again only the units noted in unit::unit_changes() since the last one (and those
+// whose HP changes go unnoted: the player, the companions); when the notes were dropped unread
+// it looks at every unit of the floor. It takes again the facts of the enemies that changed (and
+// the nearest-unit distances those changes touch) and moves only those enemies to their new
+// place. That is only sound while the ordering is a strict weak order over the list: no two
+// touching enemies of one class in the player's room or facing alike in a corridor, and every
+// enemy hostile or none. Otherwise, and whenever the list is not the kept one less some enemies
+// (an arrival, a new turn's list), the units of the floor changed, the player moved or another
+// floor is up, it sorts in full with sort_enemies. Either way the order is sort_enemies' own,
+// element for element.
 class kept_enemy_order_t {
 public:
     // `list` in the order the driver builds it (registration order).
@@ -136,8 +139,11 @@ public:
     // Whether the last sort placed again only the enemies that changed (rather than sorting
     // afresh or in full).
     bool last_kept() const { return last_kept_; }
+    // Whether the last kept sort looked at every unit of the floor rather than at the noted ones.
+    bool last_read_every_unit() const { return last_read_all_; }
 
 private:
+    static constexpr std::uint32_t none = UINT32_MAX;
     struct entry_t {
         unit_ref_t ref;
         const unit::unit_t* unit = nullptr;
@@ -153,12 +159,19 @@ private:
     struct floor_unit_t {
         const unit::unit_t* unit = nullptr;
         std::array<std::int32_t, 4> area{};
+        std::uint32_t entry = none; // its entry, if it is in the list
         bool live = false;
+        bool read = false; // to be read in this sort
     };
     struct floor_change_t {
         const unit::unit_t* unit = nullptr;
         std::array<std::int32_t, 4> old_area{}, new_area{};
         bool was_live = false, live = false;
+    };
+    // A noted address (a unit, its facing or its flags) and the floor unit it belongs to.
+    struct note_key_t {
+        const void* at = nullptr;
+        std::uint32_t floor = 0;
     };
 
     bool sort_kept(std::vector<unit_ref_t>& list, const order_view_t& view);
@@ -166,24 +179,49 @@ private:
     void take_facts(entry_t& e, const order_view_t& view) const;
     std::int64_t nearest_of(const entry_t& e) const;
     bool special_pair(const entry_t& a, const entry_t& b) const;
-    bool key_less(std::uint32_t a, std::uint32_t b) const;
-    // Sorts `list` from the kept facts when the ordering allows; false: it needs the full sort.
-    bool order_from_keys(std::vector<unit_ref_t>& list, bool place_moved);
+    // What the keyed ordering compares of an entry.
+    struct place_key_t {
+        std::int32_t flags = 0, order_class = 0;
+        std::int64_t player_distance = 0, nearest = 0; // class 1 only
+    };
+    static place_key_t key_of(const entry_t& e);
+    bool placed_before(std::uint32_t a, std::uint32_t b) const;
+    bool place_moved();
+    // Sorts `list` from the kept facts when the ordering allows (with `place_moved_only`, by
+    // placing again only the leaving and moved entries); false: it needs the full sort.
+    bool order_from_keys(std::vector<unit_ref_t>& list, bool place_moved_only);
+    void unlink(std::uint32_t entry);
     void full_sort(std::vector<unit_ref_t>& list, const order_view_t& view);
+    // The floor units to read again: the noted ones (or all), their changes into floor_changes_.
+    void read_floor_changes();
+    void mark_read(std::uint32_t floor);
+    static bool key_before(const note_key_t& key, const void* at);
+    bool x_before(std::uint32_t a, std::uint32_t b) const;
 
-    bool kept_ = false, order_valid_ = false, last_kept_ = false;
+    bool kept_ = false, order_valid_ = false, last_kept_ = false, last_read_all_ = false;
     const unit::unit_map_t* units_ = nullptr;
     const void* floor_id_ = nullptr;
     const unit::unit_t* player_ = nullptr;
     std::array<std::int32_t, 4> player_area_{};
     std::int32_t player_room_ = -1;
     std::uint64_t map_node_changes_ = 0;
+    std::uint64_t notes_read_ = 0; // unit::unit_changes().end() at the last sort
+    bool every_unit_ = false;      // some enemy of the list is not a floor unit: read them all
     std::int64_t special_pairs_ = 0;
     std::size_t hostile_ = 0, class_one_ = 0; // in the list
-    bool floor_stale_ = false;                // `floor_` not read since some sort
     std::vector<entry_t> entries_;            // in list order, with the ones that acted
-    std::vector<std::uint32_t> order_;
+    // The entries still in the list, linked in list order.
+    std::uint32_t head_ = none;
+    std::vector<std::uint32_t> next_, prev_;
+    std::vector<std::uint32_t> order_;    // the entries in the list, by their placed keys
+    std::vector<place_key_t> placed_;     // by entry: the key it is placed by in order_
+    std::vector<std::uint32_t> unplaced_; // this sort: the leaving and moved entries
+    std::vector<std::uint32_t> moved_;    // this sort: the entries to place again
     std::vector<floor_unit_t> floor_;
+    std::vector<note_key_t> note_keys_;  // by address
+    std::vector<std::uint32_t> unnoted_; // floor units whose HP changes go unnoted
+    std::vector<std::uint32_t> to_read_; // floor units to read in this sort
+    std::vector<std::uint32_t> by_x_;    // the live floor units, by x_before()
     std::vector<floor_change_t> floor_changes_;
     std::vector<std::uint32_t> touched_;
 };

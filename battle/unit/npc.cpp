@@ -392,6 +392,7 @@ bool enemy_unit_t::set_hp(double value, bool limited, double cap)
 {
     if (value >= 99999.0) value = cap;
     enemy_status_value_t& st = edit_status();
+    unit_changes().note(this);
     if (limited && value > st.hp && !race_view_t::fixed_hp(current_race)) {
         st.hp = std::min(value, cap);
         return false;
@@ -428,7 +429,7 @@ bool enemy_unit_t::set_race(const info::unitinf_t* record, bool on)
 {
     bool changed = false;
     if (record != current_race) {
-        current_race = record;
+        take_race(record);
         reset_caches();
         changed = true;
     }

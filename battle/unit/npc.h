@@ -93,6 +93,7 @@ public:
     data::level_change_t add_exp(int n) override;
     void clamp_exp(int) override {}
     double hp() const override;
+    bool hp_changes_noted() const override { return true; }
     double max_hp() const override;
     double base_max_hp() const override;
     bool set_hp(double value, bool limited, double cap) override;

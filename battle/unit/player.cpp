@@ -240,7 +240,7 @@ bool player_unit_t::set_race(const info::unitinf_t* record, bool on)
         changed = true;
     }
     if (record != current_race) {
-        current_race = record;
+        take_race(record);
         reset_caches();
         changed = true;
     }

@@ -123,7 +123,7 @@ bool unit_t::set_race(const info::unitinf_t* record, bool on)
 {
     (void)on;
     if (record == current_race) return false;
-    current_race = record;
+    take_race(record);
     reset_caches();
     return true;
 }

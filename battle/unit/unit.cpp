@@ -17,22 +17,16 @@ std::int32_t take_unit_id(std::int32_t& counter)
     return std::int32_t(0x20000000u | (c & 0xFFFFFFu));
 }
 
-namespace {
-// Past this many sets unread the list goes: nobody is tracking moves (a tracker reads after
-// every actor), and one who does walks all its units once.
-constexpr std::size_t unread_area_changes_limit = 4096;
-} // namespace
-
 area_changes_t& area_changes()
 {
     static area_changes_t changes;
     return changes;
 }
 
-void area_changes_t::note(const unit_t& unit)
+unit_changes_t& unit_changes()
 {
-    if (units_.size() >= unread_area_changes_limit) drop();
-    units_.push_back(&unit);
+    static unit_changes_t changes;
+    return changes;
 }
 
 namespace {

@@ -52,31 +52,90 @@ private:
     rect_t rect_{};
 };
 
-// The units whose area was set, in the order of the sets, for the move tracker
-// (battle/logic/movement): a tracker that read up to end() looks only at the units set since.
-// The list is dropped once read, or when it grows long unread; a tracker that fell behind the
-// dropped part walks all its units again.
-class area_changes_t {
+// A list of changes in the order they were noted, read with cursors: a reader that read up to
+// end() looks only at the notes since. Past `limit` notes the list is dropped whole; a reader
+// behind first() looks at all its units again.
+template <class T, std::size_t limit> class change_list_t {
 public:
     std::uint64_t first() const { return first_; }
-    std::uint64_t end() const { return first_ + units_.size(); }
-    // The units set from `from` (at least first()) on; they may be gone, so only compare them.
-    std::span<const unit_t* const> since(std::uint64_t from) const
+    std::uint64_t end() const { return first_ + noted_.size(); }
+    // The notes from `from` (at least first()) on; the units may be gone, so only compare them.
+    std::span<const T> since(std::uint64_t from) const
     {
-        return std::span<const unit_t* const>(units_).subspan(std::size_t(from - first_));
+        return std::span<const T>(noted_).subspan(std::size_t(from - first_));
     }
-    void note(const unit_t& unit);
+    void note(T changed)
+    {
+        if (noted_.size() >= limit) drop();
+        noted_.push_back(changed);
+    }
     void drop()
     {
         first_ = end();
-        units_.clear();
+        noted_.clear();
     }
 
 private:
     std::uint64_t first_ = 0;
-    std::vector<const unit_t*> units_;
+    std::vector<T> noted_;
 };
+
+// The units whose area was set, for the move tracker (battle/logic/movement), which drops the
+// list once read. Past 4096 sets unread the list goes: nobody is tracking moves (a tracker reads
+// after every actor), and one who does walks all its units once.
+using area_changes_t = change_list_t<const unit_t*, 4096>;
 area_changes_t& area_changes();
+
+// What changed of the units, for the readers that keep facts of them from one actor to the next
+// (the turn driver's kept enemy order): the unit itself when its area, an enemy's HP or its race
+// was set, the address of its `dir` or `flags` when that number changed. Each reader keeps its
+// own cursor and nobody drops the list once read. One actor's decision sets the areas and
+// facings of many trial moves: past 16384 notes the list goes, and its readers look at every
+// unit once.
+using unit_changes_t = change_list_t<const void*, 16384>;
+unit_changes_t& unit_changes();
+
+// A number of the unit read like a plain int32 whose every change is noted, by the number's
+// address, in unit_changes().
+class noted_int_t {
+public:
+    noted_int_t() = default;
+    explicit noted_int_t(std::int32_t value) : value_(value) {}
+    noted_int_t(const noted_int_t&) = default;
+    noted_int_t& operator=(const noted_int_t& other) { return *this = other.value_; }
+    noted_int_t& operator=(std::int32_t value)
+    {
+        if (value != value_) {
+            value_ = value;
+            unit_changes().note(this);
+        }
+        return *this;
+    }
+    operator std::int32_t() const { return value_; }
+    std::int32_t value() const { return value_; }
+    noted_int_t& operator|=(std::int32_t v) { return *this = value_ | v; }
+    noted_int_t& operator&=(std::int32_t v) { return *this = value_ & v; }
+    noted_int_t& operator^=(std::int32_t v) { return *this = value_ ^ v; }
+    noted_int_t& operator+=(std::int32_t v) { return *this = value_ + v; }
+    noted_int_t& operator-=(std::int32_t v) { return *this = value_ - v; }
+    noted_int_t& operator++() { return *this = value_ + 1; }
+    noted_int_t& operator--() { return *this = value_ - 1; }
+    std::int32_t operator++(int)
+    {
+        const std::int32_t old = value_;
+        *this = value_ + 1;
+        return old;
+    }
+    std::int32_t operator--(int)
+    {
+        const std::int32_t old = value_;
+        *this = value_ - 1;
+        return old;
+    }
+
+private:
+    std::int32_t value_ = 0;
+};
 
 // The unit classes a unit is, as bits of unit_t::kinds() (each class names its bit `kind`): the
 // turn's phases list the units of one class on every step, without a type test.
@@ -209,11 +268,12 @@ public:
     void add_reactions(reactions_t& list, int kind, int arg) const override;
     bool accepts(int kind) const override;
     rect_t area() const final { return area_; }
-    // Moves the unit; noted in area_changes().
+    // Moves the unit; noted in area_changes() and unit_changes().
     void set_area(const rect_t& area)
     {
         area_.rect_ = area;
-        area_changes().note(*this);
+        area_changes().note(this);
+        unit_changes().note(this);
     }
     std::uint8_t kinds() const { return kinds_; }
 
@@ -230,6 +290,9 @@ public:
     double clamp_to_hp(double x) const { return has_hp() ? std::min(x, hp()) : 0.0; }
     double hp_clamped() const { return has_hp() ? std::min(hp(), max_hp()) : 0.0; }
     virtual double hp() const = 0;
+    // Whether every change of hp() after the unit is made is noted in unit_changes() (the
+    // player's and the companions' HP live in the party record, which others set too).
+    virtual bool hp_changes_noted() const { return false; }
     virtual double max_hp() const;
     virtual double base_max_hp() const { return max_hp(); }
     // Returns whether the value exceeded the cap.
@@ -318,8 +381,8 @@ public:
     std::uint32_t seeds[2] = {0, 0}; // low word first
     std::int32_t size = 1;
     unit_area_t area_{};
-    std::int32_t dir = 0;
-    std::int32_t flags = 0;
+    noted_int_t dir{};
+    noted_int_t flags{};
     // The unit's controller: a non-player unit's ai_t, the player's pc_t, else a plain log_t,
     // made on first use.
     virtual logic::log_t* logic();
@@ -341,6 +404,12 @@ public:
 
 protected:
     explicit unit_t(const spawn_args_t& args);
+    // Sets the current race, noted in unit_changes().
+    void take_race(const info::unitinf_t* record)
+    {
+        current_race = record;
+        unit_changes().note(this);
+    }
     // Each class of unit_class_bits adds its bit in its constructor.
     std::uint8_t kinds_ = 0;
     // The player adds its session bonus on top of the passive bonus.

@@ -52,7 +52,7 @@ valet_unit_t::valet_unit_t(const valet_spawn_args_t& args)
     if (holds_condition(mutant_condition)) {
         flags |= valet_mutant_flag;
         if (current_race != race) {
-            current_race = race;
+            take_race(race);
             reset_caches();
         }
     } else {
@@ -175,7 +175,7 @@ bool valet_unit_t::set_race(const info::unitinf_t* record, bool on)
         changed = true;
     }
     if (record != current_race) {
-        current_race = record;
+        take_race(record);
         reset_caches();
         changed = true;
     }

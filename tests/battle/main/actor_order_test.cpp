@@ -1,7 +1,10 @@
+#include "battle/data/levels.h"
+#include "battle/info/tables.h"
 #include "battle/main/bounded_sort.h"
 #include "main_fixture.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <numeric>
 #include <random>
@@ -202,12 +205,76 @@ TEST_F(actor_order_test, ACycleOfEnemiesSortsWithinTheList)
     EXPECT_EQ(got, want) << "every enemy is still in the list once";
 }
 
+// One change that reorders two class 1 enemies at one distance from the player (B is nearer to
+// a companion than A to its own neighbour D, so B comes first), by every way the kept order
+// learns of it: a noted area, flags, race or HP, the companion's HP set in the party record
+// (noted nowhere), and a change whose notes were dropped unread. The kept sort after it is the
+// full sort, answered from the kept facts, and the order did change.
+TEST_F(actor_order_test, KeptEnemyOrderSeesEveryKindOfChange)
+{
+    struct case_t {
+        const char* name;
+        std::function<void(units::unit_t& a, units::unit_t& b, units::unit_t& healed, units::valet_unit_t& c)> change;
+        bool reads_every_unit = false;
+    };
+    const std::vector<case_t> cases{
+        {"B steps away from the player",
+         [](auto&, auto& b, auto&, auto&) {
+             b.set_area({2, 5, 3, 6});
+         }},
+        {"A gains bit 8", [](auto& a, auto&, auto&, auto&) { a.flags |= 0x0100; }},
+        {"B's race is of class 2",
+         [](auto&, auto& b, auto&, auto&) { b.set_race(info_table_find(mains::class2_kind), false); }},
+        {"an enemy beside A is healed", [](auto&, auto&, auto& e, auto&) { e.set_hp(e.max_hp(), false, e.max_hp()); }},
+        {"the companion's HP is set in the party record",
+         [](auto&, auto&, auto&, auto& c) { halvex::data::set_unit_stored_hp(c.valet_id, 0.0); }},
+        {"A gains bit 8, its note dropped unread",
+         [](auto& a, auto&, auto&, auto&) {
+             a.flags |= 0x0100;
+             const int marker = 0;
+             for (int i = 0; i < 20000; ++i)
+                 units::unit_changes().note(&marker);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        battle->units.clear();
+        const auto p = hero({6, 6});
+        const auto a = foe(mains::class1_kind, {6, 2}), b = foe(mains::class1_kind, {2, 6});
+        const auto d = foe(mains::class2_kind, {8, 2});
+        const auto healed = foe(mains::class2_kind, {6, 1});
+        healed->set_hp(0, false, healed->max_hp());
+        const auto valet = std::static_pointer_cast<units::valet_unit_t>(companion({2, 7}));
+        for (const auto& u : {a, b, d, healed})
+            u->flags = 0x0200;
+        const order_view_t view{&battle->units, p, {}, nullptr};
+        kept_enemy_order_t kept;
+        std::vector<unit_ref_t> list = refs({a, b, d, healed});
+        kept.sort(list, view);
+        const std::vector<std::int32_t> before = ids(list);
+        ASSERT_EQ(before.front(), b->id);
+
+        c.change(*a, *b, *healed, *valet);
+        list = refs({a, b, d, healed});
+        std::vector<unit_ref_t> full = list;
+        kept.sort(list, view);
+        sort_enemies(full, full_order_floor(view));
+        EXPECT_EQ(ids(list), ids(full));
+        EXPECT_NE(ids(list), before) << "the change reorders nothing: the case shows no fault";
+        EXPECT_TRUE(kept.last_kept());
+        EXPECT_EQ(kept.last_read_every_unit(), c.reads_every_unit);
+    }
+}
+
 // Turns of a floor with two rooms and corridors between them: after every actor the kept order
 // answers as the full sort over the same list. The first enemy of each list acts: it steps or
 // turns, knocks another unit back or turns it, strikes it down (left on the floor or taken off
-// it) or heals it, changes its flags or calls an arrival; some turns begin with the player's own
-// step. The enemies crowd a corner of
-// the floor, so that many are at one distance from the player and their nearest units decide.
+// it) or heals it, changes its flags or its race or calls an arrival; some turns begin with the
+// player's own step. A companion's HP also changes in the party record, which notes nothing, and
+// some changes are followed by so many others that their notes are dropped unread: the kept
+// order must see those too. The enemies crowd a corner of the floor, so that many are at one
+// distance from the player and their nearest units decide.
 TEST_F(actor_order_test, KeptEnemyOrderIsTheFullSortAfterEveryActor)
 {
     const room_of_t room_of = [](std::int32_t x, std::int32_t z) {
@@ -215,7 +282,7 @@ TEST_F(actor_order_test, KeptEnemyOrderIsTheFullSortAfterEveryActor)
         return x >= 8 && z >= 8 ? 1 : -1;
     };
     const int rooms_floor = 0;
-    int sorts = 0, kept_sorts = 0;
+    int sorts = 0, kept_sorts = 0, noted_sorts = 0;
     for (std::uint32_t seed = 1; seed <= 24; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         battle->units.clear();
@@ -231,9 +298,10 @@ TEST_F(actor_order_test, KeptEnemyOrderIsTheFullSortAfterEveryActor)
         };
         for (int i = 0; i < 16; ++i)
             new_foe();
-        companion({pick(12), pick(12)});
+        const auto valet = std::static_pointer_cast<units::valet_unit_t>(companion({pick(12), pick(12)}));
 
         kept_enemy_order_t kept;
+        bool flooded = false;
         for (int turn = 0; turn < 6; ++turn) {
             if (turn % 3 == 2) p->set_area({3 + turn % 2, 3, 4 + turn % 2, 4});
             std::set<std::int32_t> acted;
@@ -249,6 +317,11 @@ TEST_F(actor_order_test, KeptEnemyOrderIsTheFullSortAfterEveryActor)
                 ASSERT_EQ(ids(list), ids(full));
                 ++sorts;
                 kept_sorts += kept.last_kept() ? 1 : 0;
+                if (kept.last_kept()) {
+                    noted_sorts += kept.last_read_every_unit() ? 0 : 1;
+                    if (flooded) EXPECT_TRUE(kept.last_read_every_unit()) << "the dropped notes went unseen";
+                }
+                flooded = false;
 
                 const auto actor = list.front().lock();
                 acted.insert(actor->id);
@@ -263,7 +336,7 @@ TEST_F(actor_order_test, KeptEnemyOrderIsTheFullSortAfterEveryActor)
                     if (pick(4)) u.set_area({x, z, x + 1, z + 1});
                     u.dir = pick(4) ? 2 * pick(2) : pick(8);
                 };
-                switch (pick(16)) {
+                switch (pick(20)) {
                 case 0: other->set_hp(0, false, other->max_hp()); break;
                 case 1: other->set_hp(other->max_hp(), false, other->max_hp()); break;
                 case 2:
@@ -271,6 +344,16 @@ TEST_F(actor_order_test, KeptEnemyOrderIsTheFullSortAfterEveryActor)
                     break;
                 case 3: new_foe(); break;
                 case 4: other->flags ^= 0x0300; break;
+                case 9:
+                    other->set_race(info_table_find(pick(2) ? mains::class1_kind : mains::class2_kind), false);
+                    break;
+                case 10: halvex::data::set_unit_stored_hp(valet->valet_id, pick(2) ? 0.0 : valet->max_hp()); break;
+                case 11:
+                    step_or_turn(*other);
+                    for (int i = 0; i < 20000; ++i)
+                        units::unit_changes().note(&flooded);
+                    flooded = true;
+                    break;
                 case 5:
                 case 6:
                 case 7:
@@ -282,4 +365,6 @@ TEST_F(actor_order_test, KeptEnemyOrderIsTheFullSortAfterEveryActor)
     }
     EXPECT_GT(kept_sorts, sorts / 2) << "the kept order sorted afresh or in full " << sorts - kept_sorts << " times of "
                                      << sorts;
+    EXPECT_GT(noted_sorts, kept_sorts / 2) << "the kept order read every unit in " << kept_sorts - noted_sorts
+                                           << " of its " << kept_sorts << " kept sorts";
 }
