@@ -8,6 +8,7 @@
 #include "script/LuaScript/script_flow.h"
 #include "script/bindings/function_index.h"
 #include "script/functions/online_functions.h"
+#include "script/message/message_bank.h"
 #include "script/process/page_commands.h"
 #include "script/stage/snapshot.h"
 
@@ -32,7 +33,9 @@ void register_with_shell()
         };
         static desktop_opener_t desktop;
         set_web_page_opener(&desktop);
-        return EnsureScriptHost();
+        if (!EnsureScriptHost()) return false;
+        PreloadMessagePictures();
+        return true;
     });
     app::add_startup_hook(app::startup_step::first_script, [] {
         // Without its first script the game shows nothing: a failed start, as missing data is.
@@ -51,6 +54,7 @@ void register_with_shell()
         return true;
     });
     app::add_exit_hook(app::exit_step::script_engine, [] {
+        ReleasePreloadedMessagePictures();
         ShutdownScenario();
         DestroyScriptHost();
     });

@@ -57,6 +57,7 @@ void prepare_background(MessageBank& bank, int index, float fade)
             if (const char* path = ResourcePath(resource_path_table, 6, name.c_str()))
                 bank.background->LoadTexture(path);
         }
+        ReleasePreloadedMessagePictures();
     }
     D3DPlane* plane = bank.background;
     if (!plane->texture) return;
