@@ -10,7 +10,9 @@
 #include "script/functions/online_functions.h"
 #include "script/message/message_bank.h"
 #include "script/process/page_commands.h"
+#include "script/process/script_process.h"
 #include "script/stage/snapshot.h"
+#include "sprite/puppet/sprite_holder.h"
 
 #include <string>
 
@@ -35,6 +37,7 @@ void register_with_shell()
         set_web_page_opener(&desktop);
         if (!EnsureScriptHost()) return false;
         PreloadMessagePictures();
+        WarmUpSceneDraws();
         return true;
     });
     app::add_startup_hook(app::startup_step::first_script, [] {
@@ -55,6 +58,7 @@ void register_with_shell()
     });
     app::add_exit_hook(app::exit_step::script_engine, [] {
         ReleasePreloadedMessagePictures();
+        puppet::release_warm_up_pictures();
         ShutdownScenario();
         DestroyScriptHost();
     });
