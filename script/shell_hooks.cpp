@@ -8,8 +8,11 @@
 #include "script/LuaScript/script_flow.h"
 #include "script/bindings/function_index.h"
 #include "script/functions/online_functions.h"
+#include "script/message/message_bank.h"
 #include "script/process/page_commands.h"
+#include "script/process/script_process.h"
 #include "script/stage/snapshot.h"
+#include "sprite/puppet/sprite_holder.h"
 
 #include <string>
 
@@ -32,7 +35,10 @@ void register_with_shell()
         };
         static desktop_opener_t desktop;
         set_web_page_opener(&desktop);
-        return EnsureScriptHost();
+        if (!EnsureScriptHost()) return false;
+        PreloadMessagePictures();
+        WarmUpSceneDraws();
+        return true;
     });
     app::add_startup_hook(app::startup_step::first_script, [] {
         // Without its first script the game shows nothing: a failed start, as missing data is.
@@ -51,6 +57,8 @@ void register_with_shell()
         return true;
     });
     app::add_exit_hook(app::exit_step::script_engine, [] {
+        ReleasePreloadedMessagePictures();
+        puppet::release_warm_up_pictures();
         ShutdownScenario();
         DestroyScriptHost();
     });

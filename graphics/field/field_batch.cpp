@@ -130,29 +130,47 @@ void field_batch_t::build(const std::vector<std::shared_ptr<CFieldMap>>& pieces)
             animated_.push_back(piece.get());
             continue;
         }
-        platform::d3dx::for_each_mesh_container(map.model->object->root, [&](D3DXFRAME& f, D3DXMESHCONTAINER& m) {
-            if (m.indices.empty() || m.positions.empty()) return;
-            if (last >= looks_.size() || !SameMeshLook(*looks_[last].mesh, m)) {
-                last = 0;
-                while (last < looks_.size() && !SameMeshLook(*looks_[last].mesh, m))
-                    ++last;
-                if (last == looks_.size()) {
-                    look_t fresh;
-                    fresh.mesh = &m;
-                    fresh.fvf = MeshVertexFormat(m);
-                    fresh.stride = MeshVertexStride(fresh.fvf);
-                    looks_.push_back(std::move(fresh));
-                }
-            }
-            look_t& look = looks_[last];
-            const std::uint32_t base = std::uint32_t(look.vertices.size() / look.stride);
-            look.vertices.resize(look.vertices.size() + m.positions.size() * look.stride);
-            const D3DXMATRIX world = FrameMatrix(&f);
-            WriteMeshVertices(m, m.positions.data(), m.normals.data(), m.normals.size(), &world,
-                              look.vertices.data() + std::size_t(base) * look.stride);
-            for (std::uint32_t i : m.indices)
-                look.indices.push_back(base + i);
-        });
+        platform::d3dx::for_each_mesh_container(map.model->object->root,
+                                                [&](D3DXFRAME& f, D3DXMESHCONTAINER& m) { add_mesh(f, m, last); });
+    }
+}
+
+void field_batch_t::add_mesh(D3DXFRAME& f, D3DXMESHCONTAINER& m, std::size_t& last)
+{
+    if (m.indices.empty() || m.positions.empty()) return;
+    if (last >= looks_.size() || !SameMeshLook(*looks_[last].mesh, m)) {
+        last = 0;
+        while (last < looks_.size() && !SameMeshLook(*looks_[last].mesh, m))
+            ++last;
+        if (last == looks_.size()) {
+            look_t fresh;
+            fresh.mesh = &m;
+            fresh.fvf = MeshVertexFormat(m);
+            fresh.stride = MeshVertexStride(fresh.fvf);
+            looks_.push_back(std::move(fresh));
+        }
+    }
+    look_t& look = looks_[last];
+    const std::uint32_t base = std::uint32_t(look.vertices.size() / look.stride);
+    look.vertices.resize(look.vertices.size() + m.positions.size() * look.stride);
+    const D3DXMATRIX world = FrameMatrix(&f);
+    WriteMeshVertices(m, m.positions.data(), m.normals.data(), m.normals.size(), &world,
+                      look.vertices.data() + std::size_t(base) * look.stride);
+    for (std::uint32_t i : m.indices)
+        look.indices.push_back(base + i);
+}
+
+void field_batch_t::warm_up(IDirect3DDevice9* device, const std::vector<D3DXMESHCONTAINER*>& meshes)
+{
+    field_batch_t batch;
+    D3DXFRAME place;
+    std::size_t last = 0;
+    for (D3DXMESHCONTAINER* m : meshes)
+        if (m) batch.add_mesh(place, *m, last);
+    model_pass_t pass;
+    for (const int kind : {MODEL_PASS_SCENE, MODEL_PASS_TRANSLUCENT}) {
+        pass.kind = kind;
+        batch.draw(device, pass);
     }
 }
 

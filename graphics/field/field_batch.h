@@ -37,6 +37,11 @@ public:
         hi = hi_;
     }
 
+    // Draws the meshes (held by the caller), placed as they are, as one batch in the scene and
+    // translucent passes with the device's current states: a draw for the driver to build its
+    // code for these looks before a field meets them.
+    static void warm_up(IDirect3DDevice9* device, const std::vector<platform::d3dx::mesh_container*>& meshes);
+
     // Draws per pass for the still pieces (one per look) and pieces posed every frame.
     std::size_t look_count() const { return looks_.size(); }
     std::size_t animated_count() const { return animated_.size(); }
@@ -52,6 +57,8 @@ private:
         IDirect3DIndexBuffer9* index_buffer = nullptr;
     };
     static void on_reset(int flag, void* user);
+    // Adds the mesh, placed by its frame, to the look it shares (`last`: the look tried first).
+    void add_mesh(platform::d3dx::frame& frame, platform::d3dx::mesh_container& mesh, std::size_t& last);
     void release_buffers();
     bool make_buffers(IDirect3DDevice9* device);
     HRESULT draw_looks(IDirect3DDevice9* device, const model_pass_t& pass);

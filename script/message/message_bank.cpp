@@ -13,6 +13,7 @@
 #include "script/message/message_window.h"
 #include "script/scenario/scenario_state.h"
 #include "sprite/sprite/sprite.h"
+#include "sprite/sprite/sprite_data.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,12 @@ std::vector<cached_font_t> font_cache;
 
 // Whether the default frame sprite exists: tested once per run.
 int default_frame_known = -1;
+
+// What PreloadMessagePictures holds until the window takes its own references.
+struct preloaded_t {
+    SpriteData* frame = nullptr;
+    D3DTexture* background = nullptr;
+} preloaded;
 
 template <class T> void release(T*& p)
 {
@@ -158,6 +165,22 @@ bool EnsureMessageFrame()
         RefreshMessageButtonStates();
     }
     return true;
+}
+
+void PreloadMessagePictures()
+{
+    ReleasePreloadedMessagePictures();
+    // Both banks start with the default names; the window loads these by the same names.
+    if (frame_sprite_exists("message")) preloaded.frame = SpriteData::Acquire("message", 1);
+    if (const char* path = ResourcePath(resource_path_table, 6, "MsgBack.png"))
+        if (FAILED(D3D_LoadTexture(path, &preloaded.background))) preloaded.background = nullptr;
+}
+
+void ReleasePreloadedMessagePictures()
+{
+    if (preloaded.frame) SpriteData::Release(preloaded.frame);
+    preloaded.frame = nullptr;
+    release(preloaded.background);
 }
 
 void ResetMessageBank(MessageBank& bank)

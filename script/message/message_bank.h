@@ -61,6 +61,12 @@ double canvas_scale();
 
 // Frame and geometry of the current bank; false when it has no frame.
 bool EnsureMessageFrame();
+// Reads the default frame's sprite and the default window background once the device stands
+// and holds them, so that the first page or floor that shows the window finds them loaded
+// rather than reading and decoding them in its frame. The holds go once the window has taken
+// its background (ReleasePreloadedMessagePictures) or at the exit, whichever comes first.
+void PreloadMessagePictures();
+void ReleasePreloadedMessagePictures();
 // A bank back to its start values, releasing everything it holds.
 void ResetMessageBank(MessageBank& bank);
 // Both banks reset, the buttons destroyed and the font cache cleared.

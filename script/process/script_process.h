@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+class IDirect3DDevice9;
 class LuaScriptHost;
 
 class CScriptProcess : public CProcess {
@@ -32,6 +33,13 @@ void EndModeIndicator();
 void UpdateModeIndicator();
 // The scene's first layer: the process beneath the scenario, on the background colour.
 void DrawScenarioBackdrop();
+// The states the scenario's draw leaves on the device at the end of every frame, which the
+// next frame's scene draws meet first.
+void ApplyScenarioDrawStates(IDirect3DDevice9* device);
+// Throwaway draws, where nothing shows, of what a floor draws first (a field batch, a round
+// shadow, a puppet's sprite) under the states the frame leaves and the field sets, so that the
+// driver builds its code for them at start-up rather than in the first floor's frame.
+void WarmUpSceneDraws();
 // The glyph drawn in place of a missing "dibo" sprite.
 extern const char* const continue_glyph;
 // Above 0 while the camp updates "Script" from inside its own frame (the camp is then on the

@@ -6,7 +6,9 @@
 #include "base/name.h"
 #include "base/path.h"
 #include "graphics/device/application.h"
+#include "graphics/field/field_warm_up.h"
 #include "graphics/plane/plane.h"
+#include "graphics/state/hidden_draw.h"
 #include "graphics/texture/texture.h"
 #include "platform/win32/time.h"
 #include "script/backlog/backlog_view.h"
@@ -18,6 +20,7 @@
 #include "script/scenario/scenario_state.h"
 #include "script/stage/scene.h"
 #include "script/viewer/variable_viewer.h"
+#include "sprite/puppet/sprite_holder.h"
 #include "sprite/sprite/sprite.h"
 
 #include <algorithm>
@@ -57,6 +60,7 @@ void prepare_background(MessageBank& bank, int index, float fade)
             if (const char* path = ResourcePath(resource_path_table, 6, name.c_str()))
                 bank.background->LoadTexture(path);
         }
+        ReleasePreloadedMessagePictures();
     }
     D3DPlane* plane = bank.background;
     if (!plane->texture) return;
@@ -281,6 +285,17 @@ void DrawContinueMarker()
     bank.font->Draw(p);
 }
 
+void WarmUpSceneDraws()
+{
+    hidden_draw_t hidden;
+    IDirect3DDevice9* d = hidden.device();
+    if (!d) return;
+    ApplyScenarioDrawStates(d);
+    graphic::apply_warm_up_scene_states(d);
+    graphic::warm_up_field_draws(d);
+    puppet::warm_up_puppet_draws();
+}
+
 } // namespace halvex::script
 
 using namespace halvex::script;
@@ -307,6 +322,27 @@ void refresh_periodic_capture()
 
 } // namespace
 
+void halvex::script::ApplyScenarioDrawStates(IDirect3DDevice9* d)
+{
+    d->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    d->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+    d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    d->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    d->SetRenderState(D3DRS_FOGENABLE, FALSE);
+    d->SetRenderState(D3DRS_LIGHTING, FALSE);
+    d->SetRenderState(D3DRS_ZENABLE, TRUE);
+    d->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    d->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+}
+
 bool CScriptProcess::Draw()
 {
     auto& s = scenario();
@@ -317,25 +353,7 @@ bool CScriptProcess::Draw()
     DrawBacklogView();
     UpdateMessageButtonEnables();
     UpdateModeIndicator();
-    if (d) {
-        d->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
-        d->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
-        d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
-        d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
-        d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-        d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-        d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-        d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-        d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-        d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-        d->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
-        d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-        d->SetRenderState(D3DRS_FOGENABLE, FALSE);
-        d->SetRenderState(D3DRS_LIGHTING, FALSE);
-        d->SetRenderState(D3DRS_ZENABLE, TRUE);
-        d->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
-        d->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-    }
+    if (d) ApplyScenarioDrawStates(d);
     const int current = current_bank_index();
     const bool multi = s.flags[MultiMsg] != 0;
     bool drawn[2] = {false, false};

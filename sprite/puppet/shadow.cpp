@@ -26,14 +26,33 @@ std::shared_ptr<core::ROUND_SHADOW::shadow_t> shared_batch(core::core_t& core)
 {
     static std::weak_ptr<core::ROUND_SHADOW::shadow_t> live;
     if (auto batch = live.lock()) return batch;
-    const char* path = ResourcePath(resource_path_table, resource_kind::picture, "battle\\shadow");
-    auto batch = std::make_shared<core::ROUND_SHADOW::shadow_t>(path ? graphic::make_file_texture(path) : nullptr);
+    auto batch = std::make_shared<core::ROUND_SHADOW::shadow_t>(round_shadow_picture());
     live = batch;
     core::ROUND_SHADOW::keep_round_shadow(core, batch);
     return batch;
 }
 
 } // namespace
+
+std::shared_ptr<graphic::texture_t> round_shadow_picture()
+{
+    const char* path = ResourcePath(resource_path_table, resource_kind::picture, "battle\\shadow");
+    return path ? graphic::make_file_texture(path) : nullptr;
+}
+
+void warm_up_round_shadow(const std::shared_ptr<graphic::texture_t>& picture)
+{
+    core::ROUND_SHADOW::shadow_t batch(picture);
+    // The unit quad stood up to face the target.
+    for (vertex_t v : quad) {
+        v.y = v.z;
+        v.z = 0.5f;
+        v.colour = 0x80FFFFFFu;
+        batch.vertices.push_back(v);
+    }
+    batch.indices.assign(std::begin(pattern), std::end(pattern));
+    batch.render(0);
+}
 
 shadow_t::shadow_t(core::core_t& core, const D3DXVECTOR3& offset, std::vector<std::unique_ptr<locater_t>> points,
                    float strength, float k)

@@ -13,9 +13,18 @@ namespace halvex::core {
 class core_t;
 }
 
+namespace halvex::graphic {
+class texture_t;
+}
+
 namespace halvex::puppet {
 
 struct locater_t;
+
+// The picture every round shadow is drawn with (null when the data has none).
+std::shared_ptr<graphic::texture_t> round_shadow_picture();
+// One round shadow with that picture drawn through the shadow batch with the device's states.
+void warm_up_round_shadow(const std::shared_ptr<graphic::texture_t>& picture);
 
 class shadow_t {
 public:

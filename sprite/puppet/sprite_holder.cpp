@@ -1,10 +1,15 @@
 #include "sprite/puppet/sprite_holder.h"
 
+#include "graphics/camera/camera.h"
+#include "graphics/device/application.h"
 #include "graphics/state/scopes.h"
+#include "graphics/texture/texture.h"
+#include "sprite/puppet/shadow.h"
 #include "sprite/sprite/sprite.h"
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace halvex::puppet {
 namespace {
@@ -28,6 +33,68 @@ private:
 };
 
 } // namespace
+
+void warm_up_sprite_draw()
+{
+    const D3DApplication* app = d3d_application();
+    if (!app) return;
+    // Two cells on two textures of the format pictures load into, as a puppet's sprite has them
+    // (drawn from one atlas where the sampler wraps). The data is nobody else's: the sprite's
+    // release frees it.
+    auto* data = new SpriteData;
+    data->path = "(warm-up)";
+    for (int i = 0; i < 2; ++i) {
+        if (FAILED(D3D_CreateTexture(8, 8, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &data->textures[i])))
+            data->textures[i] = nullptr;
+        data->texture_count = i + 1;
+        SpriteCell cell;
+        cell.texture = std::uint32_t(i);
+        cell.source = RECT{0, 0, 8, 8};
+        data->cells.push_back(cell);
+    }
+    data->cell_count = int(data->cells.size());
+    auto* sprite = new ISprite;
+    sprite->data = data;
+    sprite->colour = 0xFFFFFFFFu;
+    sprite->scale[0] = sprite->scale[1] = sprite->scale[2] = 1.0f;
+    sprite->flags = play_flags | ISprite::flag_ignore_depth_range;
+    sprite_t holder(sprite, 0);
+    // For this draw the scene camera puts the world's origin at the target's centre, at a depth
+    // (w) that draws a cell of 8 pixels 16 wide; it is put back after.
+    const D3DXMATRIX kept = scene_camera.screen;
+    const float w = app->pixel_scale > 0 ? app->pixel_scale / 128.0f : 1.0f;
+    scene_camera.screen = D3DXMATRIX(1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 8 * w, 8 * w, 0, w);
+    class plain_param_t final : public render_param_t {
+    public:
+        bool check_invert() const override { return false; }
+        bool has_parameters() const override { return false; }
+        void get_parameters(render_params_t&) const override {}
+    } params;
+    holder.render(pass_t{1, false}, 255, params);
+    scene_camera.screen = kept;
+}
+
+namespace {
+std::shared_ptr<graphic::texture_t>& kept_shadow_picture()
+{
+    static std::shared_ptr<graphic::texture_t> picture;
+    return picture;
+}
+} // namespace
+
+void warm_up_puppet_draws()
+{
+    auto& picture = kept_shadow_picture();
+    picture = round_shadow_picture();
+    if (picture) picture->prepare();
+    warm_up_round_shadow(picture);
+    warm_up_sprite_draw();
+}
+
+void release_warm_up_pictures()
+{
+    kept_shadow_picture().reset();
+}
 
 sprite_t::sprite_t(const std::string& name, int name_style) : style_(name_style)
 {

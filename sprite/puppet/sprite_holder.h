@@ -8,6 +8,15 @@ class ISprite;
 
 namespace halvex::puppet {
 
+// One sprite of two textures drawn in the scene as a puppet's sprite is, in two steps, with the
+// device's states.
+void warm_up_sprite_draw();
+// Throwaway puppet draws for start-up warm-ups, with the device's states: a round shadow and a
+// puppet's sprite. The round shadows' picture is read now and held until
+// release_warm_up_pictures, so that the first floor finds it loaded.
+void warm_up_puppet_draws();
+void release_warm_up_pictures();
+
 class sprite_t : public holder_t {
 public:
     // A holder without a sprite: it plays and draws nothing.
