@@ -124,7 +124,10 @@ template class basic_string_t<wchar_t>;
 
 basic_string_t<char> string_cast_t<char, wchar_t>::operator()(std::wstring_view text) const
 {
-    return basic_string_t<char>(to_multibyte(text));
+    // Converted in the thread's kept buffer: only the string's own block is new.
+    thread_local std::string converted;
+    to_multibyte_into(converted, text);
+    return basic_string_t<char>(converted);
 }
 
 } // namespace halvex

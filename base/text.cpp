@@ -15,13 +15,20 @@ std::wstring to_wide(const char* text, int length, UINT code_page)
 
 std::string to_multibyte(std::wstring_view text, UINT code_page)
 {
-    if (text.empty()) return {};
+    std::string out;
+    to_multibyte_into(out, text, code_page);
+    return out;
+}
+
+void to_multibyte_into(std::string& out, std::wstring_view text, UINT code_page)
+{
+    out.clear();
+    if (text.empty()) return;
     const int length = static_cast<int>(text.size());
     const int n = WideCharToMultiByte(code_page, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-    if (n <= 0) return {};
-    std::string out(static_cast<std::size_t>(n), '\0');
+    if (n <= 0) return;
+    out.resize(static_cast<std::size_t>(n));
     WideCharToMultiByte(code_page, 0, text.data(), length, out.data(), n, nullptr, nullptr);
-    return out;
 }
 
 HMODULE mlang_module()

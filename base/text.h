@@ -13,6 +13,8 @@ inline std::wstring to_wide(std::string_view text, UINT code_page = 3)
     return to_wide(text.data(), static_cast<int>(text.size()), code_page);
 }
 std::string to_multibyte(std::wstring_view text, UINT code_page = 3);
+// The same into `out` (emptied first), whose memory is kept.
+void to_multibyte_into(std::string& out, std::wstring_view text, UINT code_page = 3);
 
 // The text without leading and trailing spaces, tabs and carriage returns (lines of
 // hand-edited files). Inline, so the tools use it without linking base.

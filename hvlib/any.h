@@ -116,6 +116,8 @@ public:
     // A held double: bools 1/0, integers and floats converted, strings parsed as reals, held
     // long doubles narrowed; a held double is returned as it is, anything else unchanged.
     CAny as_double() const;
+    // The double `as_double` would hold, without holding it: false where it would hold none.
+    bool to_double(double& out) const;
     // The member of an object with that key; an empty value otherwise.
     const CAny& find_member(std::string_view key) const;
 

@@ -10,11 +10,18 @@ namespace any {
 
 CAny CAny::as_double() const
 {
+    if (held<double>()) return *this;
+    double d = 0.0;
+    return to_double(d) ? hold(d) : *this;
+}
+
+bool CAny::to_double(double& out) const
+{
     switch (tag_) {
-    case tag_bool: return hold(payload_.b ? 1.0 : 0.0);
-    case tag_int64: return hold(static_cast<double>(payload_.i));
-    case tag_uint64: return hold(static_cast<double>(payload_.u));
-    case tag_real: return hold(static_cast<double>(payload_.f));
+    case tag_bool: out = payload_.b ? 1.0 : 0.0; return true;
+    case tag_int64: out = static_cast<double>(payload_.i); return true;
+    case tag_uint64: out = static_cast<double>(payload_.u); return true;
+    case tag_real: out = static_cast<double>(payload_.f); return true;
     case tag_string: {
         double d = 0.0;
         const std::string& s = string_value();
@@ -23,13 +30,20 @@ CAny CAny::as_double() const
             ++begin;
         if (*begin == '+') ++begin;
         std::from_chars(begin, s.data() + s.size(), d);
-        return hold(d);
+        out = d;
+        return true;
     }
     case tag_holder:
-        if (held<double>()) return *this;
-        if (const long double* d = held<long double>()) return hold(static_cast<double>(*d));
-        return *this;
-    default: return *this;
+        if (const double* d = held<double>()) {
+            out = *d;
+            return true;
+        }
+        if (const long double* d = held<long double>()) {
+            out = static_cast<double>(*d);
+            return true;
+        }
+        return false;
+    default: return false;
     }
 }
 

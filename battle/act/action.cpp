@@ -42,7 +42,8 @@ std::shared_ptr<action_t> make_action(const user_t& user, const std::int32_t& so
                                       std::shared_ptr<void> warp_record, const std::uint8_t& use_flags,
                                       const info::skillinf_t& skill, const info::skillinf_t* const& alt_skill)
 {
-    return std::make_shared<action_t>(user, source_id, flag_a, std::move(warp_record), use_flags, skill, alt_skill);
+    // In kept memory: every use makes one, and it ends with its turn's presentation.
+    return driver::make_kept<action_t>(user, source_id, flag_a, std::move(warp_record), use_flags, skill, alt_skill);
 }
 
 void register_act_action(battle::system_t& system, action_t& action)

@@ -109,7 +109,7 @@ public:
     std::uint8_t use_flags = 0;
     user_t user;
     // A deque: a subject appended during a use leaves the others where they are.
-    std::deque<subject_t> subjects;
+    subjects_t subjects;
     std::map<unit_id_t, pre_unit_t> pushed_units;
     std::vector<std::int32_t> play_values_a, play_values_b;
     std::vector<std::array<std::uint8_t, 60>> play_records;

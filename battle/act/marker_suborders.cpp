@@ -14,7 +14,7 @@ using iface_t = Interface::interface_t;
 
 void note_suborder(const timing_t& timing, double start, const line_t& line)
 {
-    if (timing.context) timing.context->schedule(start, line.str());
+    if (timing.context) timing.context->schedule(start, line);
 }
 
 void show_on_side(iface_t& iface, timeline_pair_t& timelines, const timing_t& timing, double start, const line_t& line,

@@ -6,10 +6,12 @@
 #include "base/object.h"
 #include "base/string.h"
 #include "battle/system/interface.h"
+#include "core/driver/kept_memory.h"
 
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <map>
 #include <memory>
@@ -364,6 +366,9 @@ struct subject_t : unit_t, pre_subject_t {
 private:
     void copy_own(const subject_t& other);
 };
+
+// An action's targets, in kept memory: an action is made for every use.
+using subjects_t = std::deque<subject_t, driver::kept_allocator_t<subject_t>>;
 
 // When a pile-up link is hit, in seconds from the blow's start, as the blow part works it out:
 // its flight, the share of the flight before the crash, the crash itself (the delay of the

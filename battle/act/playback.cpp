@@ -65,7 +65,17 @@ std::shared_ptr<driver::stopper_t> make_stopper(const driver::node_ptr& node)
 
 void record(play_context_t* context, const line_t& line)
 {
-    if (context) context->record(line.str());
+    if (context) context->record(line);
+}
+
+void play_context_t::record(const line_t& line)
+{
+    if (trace) trace->line(line.str());
+}
+
+void play_context_t::schedule(double start, const line_t& line)
+{
+    if (trace) scheduled_.push_back({start, line.str()});
 }
 
 void play_context_t::record(std::string line)
@@ -135,7 +145,7 @@ driver::node_ptr play_context_t::move_node(unit_id_t unit)
     return end_step(std::move(node), unit, false, false);
 }
 
-driver::node_ptr play_context_t::action_node(unit_id_t unit, const std::deque<subject_t>& subjects, std::int32_t value,
+driver::node_ptr play_context_t::action_node(unit_id_t unit, const subjects_t& subjects, std::int32_t value,
                                              bool secondary)
 {
     const std::int32_t before = std::exchange(previous_kind, 2);
@@ -285,7 +295,7 @@ void turnend_t::play(play_context_t& ctx)
 node_ptr on_enemy_t::play_on(iface_t& iface, const node_ptr& node)
 {
     if (!context || !context->holding || !context->sync_node) return node;
-    context->record(line_t("on_enemy").str());
+    context->record(line_t("on_enemy"));
     // The last action's end is driven from now on, whatever becomes of the order's node.
     driver::node_ptr sync = std::move(context->sync_node);
     iface.primary_lane().push(sync);
@@ -303,8 +313,7 @@ void action_t::play(play_context_t& ctx)
                    .id("user", user.unit_id)
                    .id("skill", unit_id_t(skill.key()))
                    .val("subjects", subjects.size())
-                   .val("suborders", suborders.size())
-                   .str());
+                   .val("suborders", suborders.size()));
     build_presentation(ctx);
 }
 
@@ -335,7 +344,7 @@ void move_t::play(play_context_t& ctx)
 {
     interface_t& iface = *ctx.iface;
     ++ctx.state->move_pacing;
-    ctx.record(line_t("move").id("unit", unit).cell(x, y).val("dir", dir).val("pace", ctx.state->move_pacing).str());
+    ctx.record(line_t("move").id("unit", unit).cell(x, y).val("dir", dir).val("pace", ctx.state->move_pacing));
     driver::node_ptr node = ctx.move_node(unit);
     const double s = step_seconds(*this, *ctx.state);
     std::shared_ptr<int> hold;
@@ -353,7 +362,7 @@ void move_t::play(play_context_t& ctx)
 // lasts half the "RUN2" motion, at least 0.375 s and at most the whole of it.
 void still_t::play(play_context_t& ctx)
 {
-    ctx.record(line_t("still").id("unit", unit).val("dir", value).str());
+    ctx.record(line_t("still").id("unit", unit).val("dir", value));
     interface_t& iface = *ctx.iface;
     constexpr std::int32_t run_state = 10;
     auto motion = driver::make_kept<int>(0), start = driver::make_kept<int>(0);

@@ -19,6 +19,7 @@
 
 namespace halvex::battle::act {
 
+class line_t;
 class move_t;
 struct subject_t;
 
@@ -54,8 +55,7 @@ struct play_context_t {
     // The node a unit's move step plays on, and the one its action plays on (the subjects' units
     // join the wait).
     driver::node_ptr move_node(unit_id_t unit);
-    driver::node_ptr action_node(unit_id_t unit, const std::deque<subject_t>& subjects, std::int32_t value,
-                                 bool secondary);
+    driver::node_ptr action_node(unit_id_t unit, const subjects_t& subjects, std::int32_t value, bool secondary);
     // Pushes the pending camera target into the node; false when none was pending.
     bool flush_camera(const node_ptr& node);
     // Ends the earlier hold at the node, then (with a holder) holds an object on the unit's actor
@@ -68,9 +68,12 @@ struct play_context_t {
 
     // Hands a line of what the playback showed to the trace.
     void record(std::string line);
+    // The same with the line's text made only when a trace hears it.
+    void record(const line_t& line);
     // Keeps a suborder's line at its start time within the current action; the lines go to the
     // trace by start time once the action is done.
     void schedule(double start, std::string line);
+    void schedule(double start, const line_t& line);
     void flush_schedule();
 
     Interface::interface_t* iface;

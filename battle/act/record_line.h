@@ -6,7 +6,9 @@
 
 #include <iomanip>
 #include <memory>
+#include <ostream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,9 @@ namespace halvex::battle::act {
 
 class line_t {
 public:
-    explicit line_t(const char* name) { out_ << name; }
+    explicit line_t(const char* name) : out_(&buffer_) { out_ << name; }
+    line_t(const line_t&) = delete;
+    line_t& operator=(const line_t&) = delete;
     line_t& id(const char* key, unit_id_t v)
     {
         out_ << ' ' << key << "=0x" << std::hex << std::uppercase << v << std::dec << std::nouppercase;
@@ -45,10 +49,50 @@ public:
         out_ << " \"" << t.view() << '"';
         return *this;
     }
-    std::string str() const { return out_.str(); }
+    std::string str() const { return buffer_.str(); }
 
 private:
-    std::ostringstream out_;
+    // The line's characters in place while it is short (most are), on the heap past that: a
+    // line is made for every order played, and only a traced playback reads it.
+    class buffer_t final : public std::streambuf {
+    public:
+        buffer_t() { setp(chars_, chars_ + sizeof chars_); }
+        std::string str() const
+        {
+            return spilled_ ? std::string(long_) : std::string(pbase(), std::size_t(pptr() - pbase()));
+        }
+
+    protected:
+        int_type overflow(int_type c) override
+        {
+            if (!spilled_) {
+                long_.assign(pbase(), std::size_t(pptr() - pbase()));
+                spilled_ = true;
+                setp(nullptr, nullptr);
+            }
+            if (!traits_type::eq_int_type(c, traits_type::eof())) long_.push_back(traits_type::to_char_type(c));
+            return traits_type::not_eof(c);
+        }
+        std::streamsize xsputn(const char* s, std::streamsize n) override
+        {
+            if (!spilled_ && n <= epptr() - pptr()) {
+                traits_type::copy(pptr(), s, std::size_t(n));
+                pbump(int(n));
+                return n;
+            }
+            overflow(traits_type::eof());
+            long_.append(s, std::size_t(n));
+            return n;
+        }
+
+    private:
+        char chars_[192];
+        std::string long_;
+        bool spilled_ = false;
+    };
+
+    buffer_t buffer_;
+    std::ostream out_;
 };
 
 struct play_context_t;

@@ -21,6 +21,11 @@ void schedule(const timing_t& t, double start, std::string line)
     if (t.context) t.context->schedule(start, std::move(line));
 }
 
+void schedule(const timing_t& t, double start, const line_t& line)
+{
+    if (t.context) t.context->schedule(start, line);
+}
+
 } // namespace
 
 // ---- Timing suborders ----
@@ -33,15 +38,14 @@ void timing_suborder_t<0>::play(iface_t& iface, timeline_pair_t& timelines, cons
 void show_log_t<0>::play_at(iface_t& iface, const node_ptr& node, const timing_t& t)
 {
     // The record's line is built only when something records it: this runs for every log line.
-    if (t.context)
-        schedule(t, t.start_of_timing(timing),
-                 line_t("log").val("timing", timing).val("seq", sequence).text(text).str());
+    if (t.context && t.context->trace)
+        schedule(t, t.start_of_timing(timing), line_t("log").val("timing", timing).val("seq", sequence).text(text));
     push_command(iface, node, iface.dynamic_log2(sequence, text.str(), extra.lock(), false));
 }
 
 void discard_object_t<0>::play_at(iface_t& iface, const node_ptr& node, const timing_t& t)
 {
-    schedule(t, t.start_of_timing(timing), line_t("discard_object").val("timing", timing).str());
+    schedule(t, t.start_of_timing(timing), line_t("discard_object").val("timing", timing));
     push_command(iface, node, iface.release_later(std::move(object)));
     object.reset();
 }
@@ -49,14 +53,14 @@ void discard_object_t<0>::play_at(iface_t& iface, const node_ptr& node, const ti
 void discard_objects_t<0>::play_at(iface_t& iface, const node_ptr& node, const timing_t& t)
 {
     schedule(t, t.start_of_timing(timing),
-             line_t("discard_objects").val("timing", timing).val("objects", objects.size()).str());
+             line_t("discard_objects").val("timing", timing).val("objects", objects.size()));
     push_command(iface, node, iface.release_list_later(objects));
     objects.clear();
 }
 
 void burn_item_t<0>::play_at(iface_t& iface, const node_ptr& node, const timing_t& t)
 {
-    schedule(t, t.start_of_timing(timing), line_t("burn_item").id("owner", owner).val("item", item).str());
+    schedule(t, t.start_of_timing(timing), line_t("burn_item").id("owner", owner).val("item", item));
     push_command(iface, node, iface.pop_item(item, {x, y}, owner != 0, 0));
 }
 
@@ -77,13 +81,13 @@ void push_fades(iface_t& iface, const node_ptr& node, show_hide_so& s, bool show
 
 void hides_so<0>::play_at(iface_t& iface, const node_ptr& node, const timing_t& t)
 {
-    schedule(t, t.start_of_timing(timing), line_t("hides").val("actors", hides.size()).val("mode", mode).str());
+    schedule(t, t.start_of_timing(timing), line_t("hides").val("actors", hides.size()).val("mode", mode));
     push_fades(iface, node, *this, false);
 }
 
 void shows_so<0>::play_at(iface_t& iface, const node_ptr& node, const timing_t& t)
 {
-    schedule(t, t.start_of_timing(timing), line_t("shows").val("actors", hides.size()).val("mode", mode).str());
+    schedule(t, t.start_of_timing(timing), line_t("shows").val("actors", hides.size()).val("mode", mode));
     push_fades(iface, node, *this, true);
 }
 
@@ -92,7 +96,7 @@ void shows_so<0>::play_at(iface_t& iface, const node_ptr& node, const timing_t& 
 void scheduled_so::play(iface_t& iface, timeline_pair_t& timelines, const timing_t& timing)
 {
     const double at = start(timing);
-    schedule(timing, at, describe());
+    if (timing.context && timing.context->trace) schedule(timing, at, describe());
     show(iface, timelines, timing, timelines.side.node_at(at));
 }
 

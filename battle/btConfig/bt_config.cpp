@@ -121,9 +121,9 @@ double bt_config_get_real(int id, double def)
 {
     const data_value_t* entry = bt_config_find(id);
     if (!entry) return def;
-    const data_value_t v = entry->as_double();
-    const double* d = v.held<double>();
-    return d ? *d : def;
+    // Read in place: a converted double would be held on the heap, and this is asked every turn.
+    double d = 0.0;
+    return entry->to_double(d) ? d : def;
 }
 
 void bt_config_unload()

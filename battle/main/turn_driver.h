@@ -11,6 +11,7 @@
 #include "battle/logic/turn/order_steps.h"
 #include "battle/main/actor_order.h"
 #include "battle/system/system.h"
+#include "core/driver/kept_memory.h"
 
 #include <array>
 #include <cstdint>
@@ -59,6 +60,9 @@ struct reaction_run_t {
     bool changed = false;          // the actor turned to react
 };
 
+// The ids of the units that acted this turn, in kept memory: a turn inserts every actor.
+using acted_set_t = std::set<std::int32_t, std::less<std::int32_t>, driver::kept_allocator_t<std::int32_t>>;
+
 // What one unit step shares with the others of the turn.
 struct turn_context_t {
     system_t* system = nullptr;
@@ -69,7 +73,7 @@ struct turn_context_t {
     logic::move_tracker_t tracker; // where the units stood before the step
     std::shared_ptr<act::action_t> player_action;
     std::shared_ptr<unit::unit_t> player;
-    std::set<std::int32_t> acted;
+    acted_set_t acted;
     bool enemy_reacted = false;
     std::int32_t view_refresh = 0; // -1: the player's view must be worked out again
     bool stop = false;             // a trap under the player: the turn ends at once
@@ -140,7 +144,7 @@ bool may_act_now(std::vector<std::shared_ptr<unit::unit_t>>& slow_list, unit::un
 // Whether a unit takes part in a pass.
 struct eligibility_t {
     bool no_player_turn = false;
-    const std::set<std::int32_t>* acted = nullptr;
+    const acted_set_t* acted = nullptr;
 };
 bool is_eligible_actor(const eligibility_t& criteria, unit::unit_t& unit);
 

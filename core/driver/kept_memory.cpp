@@ -8,7 +8,7 @@ namespace halvex::driver {
 
 namespace {
 
-constexpr std::size_t step = 16, classes = 64;
+constexpr std::size_t step = 16, classes = 128;
 // Blocks kept per size at most; past it, freed blocks go back to the heap.
 constexpr std::uint32_t kept_limit = 4096;
 

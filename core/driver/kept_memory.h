@@ -1,8 +1,9 @@
 #pragma once
 // Memory kept for reuse by the driver's short-lived objects: the nodes a presentation makes and
 // ends every turn, and their follower lists. Freed blocks go onto the calling thread's free
-// list of their size (steps of 16 bytes up to 1 KiB), and the next object of that size takes
-// one back, so that a warm turn allocates nothing for them. Larger blocks use the heap.
+// list of their size (steps of 16 bytes up to 2 KiB: an action of the battle's playback is
+// larger than 1 KiB), and the next object of that size takes one back, so that a warm turn
+// allocates nothing for them. Larger blocks use the heap.
 // Off under the address sanitizer, whose own heap catches a use after an end.
 #include <cstddef>
 #include <memory>
@@ -42,6 +43,29 @@ private:
 template <class T, class... Args> std::shared_ptr<T> make_kept(Args&&... args)
 {
     return std::allocate_shared<T>(kept_allocator_t<T>(), std::forward<Args>(args)...);
+}
+
+// Ends an object made by make_kept_unique and keeps its block.
+template <class T> struct kept_delete_t {
+    void operator()(T* p) const noexcept
+    {
+        p->~T();
+        keep_memory(p, sizeof(T));
+    }
+};
+template <class T> using kept_unique_ptr = std::unique_ptr<T, kept_delete_t<T>>;
+
+// std::make_unique over the kept memory.
+template <class T, class... Args> kept_unique_ptr<T> make_kept_unique(Args&&... args)
+{
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "kept blocks have the heap's alignment");
+    void* memory = take_kept_memory(sizeof(T));
+    try {
+        return kept_unique_ptr<T>(new (memory) T(std::forward<Args>(args)...));
+    } catch (...) {
+        keep_memory(memory, sizeof(T));
+        throw;
+    }
 }
 
 } // namespace halvex::driver

@@ -43,19 +43,21 @@ struct converter {
     }
 };
 
-std::wstring decode(UINT code_page, const char* text, std::size_t length, bool& ok)
+// Into `out` (emptied first): the callers keep it per thread, so that a warm conversion of a
+// length seen before allocates nothing.
+void decode(UINT code_page, const char* text, std::size_t length, bool& ok, std::wstring& out)
 {
     thread_local converter conv;
     ok = true;
-    std::wstring out;
+    out.clear();
     if (code_page == CP_UTF8) {
         out = platform::wide_from_utf8(std::string(text, length));
-        return out;
+        return;
     }
     iconv_t cd = conv.get(code_page, true);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         ok = false;
-        return out;
+        return;
     }
     out.reserve(length);
     char* in = const_cast<char*>(text);
@@ -74,20 +76,24 @@ std::wstring decode(UINT code_page, const char* text, std::size_t length, bool& 
         --in_left;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
-    return out;
 }
 
-std::string encode(UINT code_page, const wchar_t* wide, std::size_t length, char fallback, bool& used_default, bool& ok)
+// Into `out` (emptied first), as `decode`.
+void encode(UINT code_page, const wchar_t* wide, std::size_t length, char fallback, bool& used_default, bool& ok,
+            std::string& out)
 {
     thread_local converter conv;
     ok = true;
     used_default = false;
-    if (code_page == CP_UTF8) return platform::utf8_from_wide(std::wstring(wide, length));
-    std::string out;
+    out.clear();
+    if (code_page == CP_UTF8) {
+        out = platform::utf8_from_wide(std::wstring(wide, length));
+        return;
+    }
     iconv_t cd = conv.get(code_page, false);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         ok = false;
-        return out;
+        return;
     }
     out.reserve(length * 2);
     char* in = reinterpret_cast<char*>(const_cast<wchar_t*>(wide));
@@ -106,7 +112,6 @@ std::string encode(UINT code_page, const wchar_t* wide, std::size_t length, char
         in_left = in_left >= sizeof(wchar_t) ? in_left - sizeof(wchar_t) : 0;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
-    return out;
 }
 
 } // namespace
@@ -120,7 +125,8 @@ int MultiByteToWideChar(UINT code_page, DWORD, const char* text, int length, wch
     const bool with_terminator = length < 0;
     const std::size_t n = with_terminator ? std::strlen(text) : static_cast<std::size_t>(length);
     bool ok = false;
-    std::wstring out = decode(code_page, text, n, ok);
+    thread_local std::wstring out;
+    decode(code_page, text, n, ok, out);
     if (!ok) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -150,7 +156,8 @@ int WideCharToMultiByte(UINT code_page, DWORD, const wchar_t* wide, int length, 
     const std::size_t n = with_terminator ? std::wcslen(wide) : static_cast<std::size_t>(length);
     bool used = false;
     bool ok = false;
-    std::string out = encode(code_page, wide, n, default_char ? *default_char : '?', used, ok);
+    thread_local std::string out;
+    encode(code_page, wide, n, default_char ? *default_char : '?', used, ok, out);
     if (used_default) *used_default = used ? TRUE : FALSE;
     if (!ok) {
         SetLastError(ERROR_INVALID_PARAMETER);

@@ -358,6 +358,24 @@ TEST(Driver, KeptMemoryGoesToTheNextObjectOfItsSizeAndOffLetsItGo)
         EXPECT_NE(other, first);
         keep_memory(other, sizeof(step_t) + 64);
     }
+    {
+        // An object of its own (past 1 KiB, as a battle action is) ends and gives its block on.
+        struct large_t {
+            explicit large_t(int& ends) : ends(&ends) {}
+            ~large_t() { ++*ends; }
+            int* ends;
+            char room[1400] = {};
+        };
+        int ends = 0;
+        const void* block = nullptr;
+        {
+            auto made = make_kept_unique<large_t>(ends);
+            block = made.get();
+        }
+        EXPECT_EQ(ends, 1) << "the kept object was not ended";
+        auto again = make_kept_unique<large_t>(ends);
+        EXPECT_EQ(again.get(), block) << "a block of 1.4 KiB was not kept for the next of its size";
+    }
     // Followers queued in kept lists still run and end in order once the lists are reused.
     container_t c(0);
     for (int round = 0; round < 3; ++round) {

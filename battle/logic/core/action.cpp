@@ -50,15 +50,27 @@ void queue_order(const std::shared_ptr<unit::unit_t>& unit)
 std::vector<const info::skillinf_t*> effect_list(const info::skillinf_t& head)
 {
     std::vector<const info::skillinf_t*> rows;
+    effect_list(head, rows);
+    return rows;
+}
+
+void effect_list(const info::skillinf_t& head, std::vector<const info::skillinf_t*>& rows)
+{
+    rows.clear();
     const auto [first, last] = info::skill_table().equal_range(head.key() | row_bits::effect_row_bit);
     for (const info::skillinf_t* r = first; r != last; ++r)
         if (r != &head) rows.push_back(r);
     std::sort(rows.begin(), rows.end(),
               [](const info::skillinf_t* a, const info::skillinf_t* b) { return a->row() < b->row(); });
-    const auto split = std::stable_partition(
-        rows.begin(), rows.end(), [](const info::skillinf_t* r) { return r->flag(info::skillinf_t::pre_bit); });
+    // A stable partition in place (std::stable_partition asks for a buffer): each `pre` row
+    // moves down to the end of those before it, the others keep their order behind them.
+    auto split = rows.begin();
+    for (auto it = rows.begin(); it != rows.end(); ++it)
+        if ((*it)->flag(info::skillinf_t::pre_bit)) {
+            std::rotate(split, it, it + 1);
+            ++split;
+        }
     rows.insert(split, &head);
-    return rows;
 }
 
 bool on_kind5_trap(battle::system_t* system, const unit::rect_t& area)

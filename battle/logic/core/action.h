@@ -62,6 +62,8 @@ void queue_order(const std::shared_ptr<unit::unit_t>& unit);
 // The rows a use runs: the effect rows of the head row's group (id | 0x800000) in file
 // order, those flagged to run first before the head row, the others after it.
 std::vector<const info::skillinf_t*> effect_list(const info::skillinf_t& head);
+// The same into `rows`, emptied first, so that a kept list is filled without a new block.
+void effect_list(const info::skillinf_t& head, std::vector<const info::skillinf_t*>& rows);
 
 // Whether a kind-5 trap lies under an area of at most one cell.
 bool on_kind5_trap(battle::system_t* system, const unit::rect_t& area);

@@ -306,6 +306,11 @@ std::vector<const info::skillinf_t*> collect_effect_records(const info::skillinf
     return effect_list(skill);
 }
 
+void collect_effect_records(const info::skillinf_t& skill, std::vector<const info::skillinf_t*>& rows)
+{
+    effect_list(skill, rows);
+}
+
 void make_default_effect_record(info::skillinf_t& record, std::int32_t kind)
 {
     record = info::skillinf_t{};

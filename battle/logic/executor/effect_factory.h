@@ -97,6 +97,8 @@ const effect_class_t* effect_class(std::int32_t kind);
 // The rows of a use of `skill`: its sub-effect rows (id with bit 23 set) in file order, the
 // `pre` ones first, then the skill's own row, then the other sub-effect rows.
 std::vector<const info::skillinf_t*> collect_effect_records(const info::skillinf_t& skill);
+// The same into `rows`, emptied first.
+void collect_effect_records(const info::skillinf_t& skill, std::vector<const info::skillinf_t*>& rows);
 
 // Fills a record that exists only in memory: all zero but `kind`, `param1` to `param4` unset
 // (0x80000000), the real parameters a quiet NaN and `flags` side mode 2.

@@ -22,6 +22,7 @@
 #include "battle/text/bt_text_table.h"
 #include "battle/unit/classes.h"
 #include "battle/unit/lower.h"
+#include "core/driver/kept_memory.h"
 
 #include <algorithm>
 #include <optional>
@@ -149,7 +150,8 @@ void confused_turn(unit::unit_t& user)
 
 // Step 14: the candidate the use goes to; null when no candidate has units.
 const target_group_t* choose_group(const std::vector<target_group_t>& candidates, const unit::unit_t& user,
-                                   const std::shared_ptr<unit::unit_t>& origin)
+                                   const std::shared_ptr<unit::unit_t>& origin,
+                                   std::vector<const target_group_t*>& kept)
 {
     if (origin) {
         const target_group_t* best = nullptr;
@@ -159,7 +161,7 @@ const target_group_t* choose_group(const std::vector<target_group_t>& candidates
                 best = &g;
         if (best) return best;
     }
-    std::vector<const target_group_t*> kept;
+    kept.clear();
     for (const target_group_t& g : candidates)
         kept.push_back(&g);
     const auto targetable = [](const target_group_t* g) {
@@ -193,14 +195,61 @@ std::vector<std::int32_t> condition_filter_list(const unit::unit_t& user, std::i
 
 namespace {
 
+// The lists of one use, kept from one use to the next on each thread (emptied in between), so
+// that a use fills lists that already have their room. A use inside a use takes the next set.
+struct use_lists_t {
+    std::vector<const skillinf_t*> records;
+    std::vector<std::shared_ptr<unit::unit_t>> target_units;
+    std::vector<driver::kept_unique_ptr<fighter_t>> target_records;
+    targets_t targets;
+    effects_t effects;
+    std::vector<const target_group_t*> groups; // the candidates a choice looks at
+    std::vector<has_is_hit_t*> hit_parts;      // per action, its hit test
+};
+
+class kept_use_lists_t {
+public:
+    kept_use_lists_t()
+    {
+        if (depth_ == sets_.size()) sets_.push_back(std::make_unique<use_lists_t>());
+        lists_ = sets_[depth_++].get();
+    }
+    ~kept_use_lists_t() { --depth_; }
+    kept_use_lists_t(const kept_use_lists_t&) = delete;
+    kept_use_lists_t& operator=(const kept_use_lists_t&) = delete;
+    use_lists_t& lists() const { return *lists_; }
+
+private:
+    static thread_local std::vector<std::unique_ptr<use_lists_t>> sets_;
+    static thread_local std::size_t depth_;
+    use_lists_t* lists_;
+};
+
+thread_local std::vector<std::unique_ptr<use_lists_t>> kept_use_lists_t::sets_;
+thread_local std::size_t kept_use_lists_t::depth_ = 0;
+
 // What the steps of one use share: the request, the order it makes, its targets and its actions.
 struct use_run_t {
-    use_run_t(unit::unit_t& user_in, use_t& use_in, const execution_t& how_in, const skillinf_t& skill_in)
+    use_run_t(unit::unit_t& user_in, use_t& use_in, const execution_t& how_in, const skillinf_t& skill_in,
+              use_lists_t& lists_in)
         : user(user_in), use(use_in), how(how_in), skill(skill_in), shown(*use_in.skill_shown()), self(user_in.self()),
           start_area(user_in.area()), system(battle_of(user_in)), is_player(is_the_player(system, user_in)),
-          user_flag(how_in.user_flag), rolls(how_in.rolls)
+          user_flag(how_in.user_flag), rolls(how_in.rolls), lists(lists_in)
     {
     }
+    // The kept lists are emptied as the use's own lists ended: the actions first.
+    ~use_run_t()
+    {
+        effects.clear();
+        targets.clear();
+        target_records.clear();
+        target_units.clear();
+        records.clear();
+        lists.groups.clear();
+        lists.hit_parts.clear();
+    }
+    use_run_t(const use_run_t&) = delete;
+    use_run_t& operator=(const use_run_t&) = delete;
     unit::unit_t& user;
     use_t& use;
     const execution_t& how;
@@ -215,15 +264,16 @@ struct use_run_t {
     pre_rolls_t own_rolls;
     bool committed = false, warped = false, user_on_trap = false, took_cells = false;
     std::uint8_t flags_byte = 0;
+    use_lists_t& lists;
     std::shared_ptr<act::action_t> order;
-    std::vector<const skillinf_t*> records;
-    std::vector<std::shared_ptr<unit::unit_t>> target_units;
-    std::vector<std::unique_ptr<fighter_t>> target_records;
-    targets_t targets;
+    std::vector<const skillinf_t*>& records = lists.records;
+    std::vector<std::shared_ptr<unit::unit_t>>& target_units = lists.target_units;
+    std::vector<driver::kept_unique_ptr<fighter_t>>& target_records = lists.target_records;
+    targets_t& targets = lists.targets;
     std::optional<fighter_t> user_record; // made once the targets are known
     const skillinf_t* base_skill = nullptr;
     use_set_t known_ids;
-    effects_t effects;
+    effects_t& effects = lists.effects;
     std::int32_t after_flag = 1;
 };
 
@@ -291,7 +341,7 @@ bool choose_targets(use_run_t& run)
     if (run.skill.kind() == effect_kind::object)
         for (target_group_t& g : candidates)
             if (first_overlapping_unit(g.units.begin(), g.units.end(), g.aim) == g.units.end()) g.units.clear();
-    run.records = collect_effect_records(run.skill);
+    collect_effect_records(run.skill, run.records);
 
     const auto take_area = [&](const target_group_t& g) {
         run.took_cells = true;
@@ -305,7 +355,8 @@ bool choose_targets(use_run_t& run)
     } else if (candidates.size() == 1 && candidates[0].units.empty()) {
         take_area(candidates[0]);
     } else if (const target_group_t* chosen =
-                   choose_group(candidates, run.user, std::static_pointer_cast<unit::unit_t>(run.use.origin.lock()))) {
+                   choose_group(candidates, run.user, std::static_pointer_cast<unit::unit_t>(run.use.origin.lock()),
+                                run.lists.groups)) {
         take_area(*chosen);
         run.target_units = chosen->units;
     } else {
@@ -326,13 +377,23 @@ bool choose_targets(use_run_t& run)
     }
     if (run.target_units.empty() && !run.committed) return false;
 
-    std::stable_sort(run.target_units.begin(), run.target_units.end(), [&](const auto& a, const auto& b) {
+    // Nearest first, equals in their order: a stable insertion sort, as std::stable_sort asks
+    // for a buffer (a use has few targets).
+    auto& units = run.target_units;
+    const auto nearer = [&](const auto& a, const auto& b) {
         return squared_centre_distance(a->area(), run.user.area()) <
                squared_centre_distance(b->area(), run.user.area());
-    });
+    };
+    for (std::size_t i = 1; i < units.size(); ++i) {
+        std::size_t j = i;
+        while (j > 0 && nearer(units[i], units[j - 1]))
+            --j;
+        std::rotate(units.begin() + std::ptrdiff_t(j), units.begin() + std::ptrdiff_t(i),
+                    units.begin() + std::ptrdiff_t(i) + 1);
+    }
     if (run.skill.flag2(flag2_reversed)) std::reverse(run.target_units.begin(), run.target_units.end());
     for (const auto& u : run.target_units) {
-        run.target_records.push_back(std::make_unique<fighter_t>(u));
+        run.target_records.push_back(driver::make_kept_unique<fighter_t>(u));
         run.targets.push_back(run.target_records.back().get());
     }
     return true;
@@ -401,7 +462,8 @@ std::int32_t run_phases(use_run_t& run, outcome_context_t& outcomes)
     const std::vector<std::int32_t> holds =
         condition_filter_list(run.user, passive_filter_holds, run.how.filter130_mode, run.skill.id());
     // Asked once per action, not once per target.
-    std::vector<has_is_hit_t*> hit_part;
+    std::vector<has_is_hit_t*>& hit_part = run.lists.hit_parts;
+    hit_part.clear();
     for (const auto& a : run.effects)
         hit_part.push_back(dynamic_cast<has_is_hit_t*>(a.get()));
     std::int32_t result = executed::done;
@@ -475,7 +537,8 @@ std::int32_t execute_action(act::order_list_t& order_list, std::shared_ptr<act::
         log_write_line("execute_action: error: a use without a skill record is ignored");
         return executed::nothing;
     }
-    use_run_t run(user, use, how, *skill_in_effect);
+    const kept_use_lists_t kept;
+    use_run_t run(user, use, how, *skill_in_effect, kept.lists());
     make_order(run, order_out);
     if (!choose_targets(run)) return executed::nothing;
     make_effects(run);

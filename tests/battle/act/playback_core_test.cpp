@@ -1,3 +1,4 @@
+#include "battle/act/record_line.h"
 #include "play_harness.h"
 
 #include <gtest/gtest.h>
@@ -220,4 +221,22 @@ TEST(PlaybackCore, AMirrorImageResetsTheSteps)
     push_command(stage.iface, ctx.move_node(a), stage.iface.named("step"));
     stage.iface.run(3.0);
     EXPECT_GE(stage.iface.start_of("step"), 1.0 - join_slack);
+}
+
+TEST(PlaybackCore, ARecordLineReadsTheSameWhateverItsLength)
+{
+    // The line is built in place while it is short and on the heap past that: every length
+    // reads as the pieces written, across the switch too.
+    for (const std::size_t length : {std::size_t(0), std::size_t(1), std::size_t(150), std::size_t(171),
+                                     std::size_t(172), std::size_t(173), std::size_t(400)}) {
+        SCOPED_TRACE(length);
+        const std::string words(length, 'w');
+        halvex::battle::act::line_t line("log");
+        line.id("unit", 0x2Au)
+            .val("seq", 7)
+            .text(halvex::basic_string_t<char>(words))
+            .flag("late", true)
+            .val("at", 0.25);
+        EXPECT_EQ(line.str(), "log unit=0x2A seq=7 \"" + words + "\" late at=0.25");
+    }
 }

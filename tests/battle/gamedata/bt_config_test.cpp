@@ -61,6 +61,10 @@ TEST_F(BtConfigTest, SettingsReadThroughEveryGetterWithTheirDefaults)
     EXPECT_EQ(bt_config_get_int(255, 0), int(halvex::battle::bt_config_marker));
     EXPECT_EQ(bt_config_get_int(256, 42), 42) << "an id equal to the size gives the default";
     EXPECT_EQ(bt_config_get_real(-1, 2.5), 2.5);
+    EXPECT_EQ(bt_config_get_real(3, 0), 1.0);
+    EXPECT_EQ(bt_config_get_real(4, 0), 7.0);
+    EXPECT_EQ(bt_config_get_real(5, 0), -3.0);
+    EXPECT_EQ(bt_config_get_real(7, 2.5), 2.5) << "an empty entry holds no double";
     const std::string log = log_text().substr(mark);
     EXPECT_EQ(count_of(log, "unknown config type. "), 1u);
     EXPECT_NE(log.find("unknown config type. 7:"), std::string::npos);
@@ -104,12 +108,23 @@ TEST(DataValueTextTest, ValuesAsMessageText)
         {data_value_t::hold(std::vector<int>{}), "(std::vector<int, std::allocator<int>>)"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
         std::ostringstream out;
         data_value_text(out, c.value);
         EXPECT_EQ(out.str(), c.text);
+        // Reading the double in place agrees with the held conversion.
+        double d = -1.0;
+        const bool read = c.value.to_double(d);
+        const data_value_t converted = c.value.as_double();
+        const double* held = converted.held<double>();
+        ASSERT_EQ(read, held != nullptr);
+        if (held) EXPECT_EQ(d, *held);
     }
     EXPECT_EQ(*data_value_t(true).as_double().held<double>(), 1.0);
     EXPECT_EQ(*data_value_t("2.25").as_double().held<double>(), 2.25);
+    double parsed = 0.0;
+    EXPECT_TRUE(data_value_t(" +2.25").to_double(parsed));
+    EXPECT_EQ(parsed, 2.25);
     const data_value_t object(data_value_t::object_t{{"k", 2}});
     EXPECT_EQ(object.find_member("k").int64_value(), 2);
     EXPECT_TRUE(object.find_member("x").empty());

@@ -40,6 +40,16 @@ TEST(Win32Text, Cp932RoundTripAndBadBytes)
     wchar_t small[2];
     EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "abc", -1, small, 2), 0) << "no room";
     EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "abc", -1, nullptr, 0), 4) << "counts the terminator";
+    // A long text (past the converter's chunks) and then a short one: nothing of the first is
+    // left in the second.
+    std::string long_bytes;
+    for (int i = 0; i < 700; ++i)
+        long_bytes += "\x82\xA0";
+    EXPECT_EQ(decode(long_bytes), std::wstring(700, L'\u3042'));
+    EXPECT_EQ(decode("ab"), L"ab");
+    EXPECT_EQ(encode(std::wstring(700, L'\u3042')), long_bytes);
+    EXPECT_EQ(encode(L"ab"), "ab");
+    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, L"ab", -1, nullptr, 0, nullptr, nullptr), 3) << "counts the terminator";
 }
 
 TEST(Win32Text, LeadBytesAndCharNext)

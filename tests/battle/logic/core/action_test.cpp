@@ -116,6 +116,10 @@ TEST_F(action_base_test, EffectListPutsFlaggedRowsBeforeTheHeadInFileOrder)
     const auto sole = logic::effect_list(row(sole_head_id));
     ASSERT_EQ(sole.size(), 1u);
     EXPECT_EQ(sole[0], &row(sole_head_id));
+    // A kept list is emptied before it is filled.
+    std::vector<const info::skillinf_t*> kept = logic::effect_list(row(head_id));
+    logic::effect_list(row(all_first_id), kept);
+    EXPECT_EQ(ids(kept), (std::vector<std::int32_t>{1, 2, 0}));
 }
 
 TEST_F(action_base_test, RepelIsDecidedOncePerUnitAndNeverForTheUser)
