@@ -13,6 +13,7 @@
 #include "system/online/update_check.h"
 #include "testing/temp_env.h"
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -361,9 +362,11 @@ protected:
     struct answers_t final : platform::window::message_box_host_t {
         std::deque<int> answers;
         std::vector<std::string> texts;
+        std::atomic<int> shown{0}; // read by the download's thread
         int show(HWND, const char* text, const char*, UINT) override
         {
             texts.push_back(text ? text : "");
+            ++shown;
             if (answers.empty()) return IDNO;
             const int a = answers.front();
             answers.pop_front();
@@ -446,8 +449,14 @@ TEST_F(UpdateRun, YesDownloadsEveryFileWithProgressAndNamesTheFolderWithoutRunni
 
 TEST_F(UpdateRun, ClosingTheDialogAsksAndCancellingEmptiesTheFolder)
 {
-    // Slow pieces: the close comes while the download runs.
-    server.files.on_piece = [] { std::this_thread::sleep_for(std::chrono::milliseconds(40)); };
+    // The first piece waits for the cancel question, so that the close comes while the
+    // download runs however slow the frames are; later pieces stay slow.
+    server.files.on_piece = [this] {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (boxes.shown < 2 && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    };
     stop_after = 3;
     boxes.answers = {IDYES, IDYES};
     EXPECT_EQ(check(), 0);
