@@ -6,11 +6,35 @@
 // allocates nothing for them. Larger blocks use the heap.
 // Off under the address sanitizer, whose own heap catches a use after an end.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <utility>
 
 namespace halvex::driver {
+
+// One thread's lists of freed blocks by size (steps of 16 bytes up to 2 KiB; larger blocks use
+// the heap each time). Plain data, so that it outlives nothing: blocks freed during the program's
+// exit still find it. The driver's kept memory is one; the effects keep another.
+class free_lists_t {
+public:
+    // A block of at least `size` bytes, with the heap's alignment.
+    void* take(std::size_t size);
+    // Hands back a block of `size` bytes taken above (null does nothing); it goes to the heap
+    // when `keep` is false or `limit` blocks of its size are kept already.
+    void keep(void* memory, std::size_t size, bool keep, std::uint32_t limit) noexcept;
+    // Hands every kept block back to the heap.
+    void clear() noexcept;
+
+private:
+    static constexpr std::size_t step = 16, classes = 128;
+    struct free_block_t {
+        free_block_t* next;
+    };
+    static std::size_t class_of(std::size_t size) { return (size + step - 1) / step; }
+    free_block_t* blocks_[classes] = {};
+    std::uint32_t counts_[classes] = {};
+};
 
 void* take_kept_memory(std::size_t size);
 void keep_memory(void* memory, std::size_t size) noexcept;
